@@ -1,0 +1,1 @@
+// Keeps object libraries with no sources of their own valid.

@@ -1,0 +1,82 @@
+#pragma once
+// Components live on one game object and die with it. Behaviour adds the enabled flag and the engine's
+// callbacks; colliders, renderers and game scripts are behaviours.
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Object.h"
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class Routine;
+class RoutineHandle;
+
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(const std::string& t) const;
+  static const char* StaticTypeName() { return "Component"; }
+
+  template <class T> T* GetComponent() const;
+  template <class T> std::vector<T*> GetComponents() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+};
+
+class Behaviour : public Component {
+ public:
+  static const char* StaticTypeName() { return "Behaviour"; }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e);
+  // Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Engine callbacks; all optional.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(Collision&) {}
+  virtual void OnCollisionExit(Collision&) {}
+  virtual void OnApplicationFocus(bool) {}
+  virtual void OnApplicationPause(bool) {}
+
+  // Routines hosted by this behaviour (defined with the routine scheduler).
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+
+  bool hasAwoken() const { return awoken_; }
+  bool hasStarted() const { return started_; }
+
+ private:
+  friend class Scene;
+  friend class GameObject;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableDelivered_ = false;  // OnEnable sent and no OnDisable since
+  bool startQueued_ = false;
+  int updateIndex_ = -1;  // slot in the scene's update list
+};

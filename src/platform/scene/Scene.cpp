@@ -1,0 +1,474 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+#include "platform/time/Time.h"
+
+namespace {
+Scene* gCurrent = nullptr;
+constexpr float kTimeTolerance = 1e-6f;
+}  // namespace
+
+Scene* Scene::current() { return gCurrent; }
+void Scene::setCurrent(Scene* s) { gCurrent = s; }
+
+Scene::Scene(std::string name) : name_(std::move(name)) {
+  if (!gCurrent) gCurrent = this;
+}
+
+Scene::~Scene() {
+  Clear();
+  // Services go last, newest first: they may still be told about components above.
+  while (!systems_.empty()) systems_.pop_back();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Scene::AddSystem(std::unique_ptr<SceneSystem> s, std::type_index key) {
+  s->scene = this;
+  systemIndex_[key] = s.get();
+  systems_.push_back(std::move(s));
+}
+
+// --- creation and hierarchy --------------------------------------------------------------------------
+
+GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent, bool live) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject(this, name));
+  GameObject* raw = obj.get();
+  if (parent) {
+    raw->parent_ = parent->gameObject();
+    parent->gameObject()->children_.push_back(std::move(obj));
+    raw->activeInHierarchy_ = isLive(raw->parent_) && raw->parent_->activeInHierarchy_;
+  } else if (live) {
+    roots_.push_back(std::move(obj));
+    raw->activeInHierarchy_ = true;
+  } else {
+    detached_.push_back(std::move(obj));
+  }
+  return raw;
+}
+
+bool Scene::isLive(const GameObject* obj) const {
+  const GameObject* g = obj;
+  while (g->parent_) g = g->parent_;
+  for (auto& d : detached_)
+    if (d.get() == g) return false;
+  return true;
+}
+
+std::vector<std::unique_ptr<GameObject>>* Scene::SiblingsOf(GameObject* obj) {
+  if (obj->parent_) return &obj->parent_->children_;
+  for (auto& r : roots_)
+    if (r.get() == obj) return &roots_;
+  return &detached_;
+}
+
+void Scene::Reparent(GameObject* obj, GameObject* newParent, int index) {
+  auto* from = SiblingsOf(obj);
+  auto it = std::find_if(from->begin(), from->end(), [&](auto& p) { return p.get() == obj; });
+  if (it == from->end()) return;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  from->erase(it);
+  auto* to = newParent ? &newParent->children_ : &roots_;
+  obj->parent_ = newParent;
+  int n = static_cast<int>(to->size());
+  if (index < 0 || index > n) index = n;
+  to->insert(to->begin() + index, std::move(owned));
+  bool parentActive = newParent ? (isLive(newParent) && newParent->activeInHierarchy_) : true;
+  RefreshActive(obj, parentActive);
+  obj->transform_->MarkDirty();
+}
+
+void Scene::Attach(GameObject* obj, Transform* parent, bool worldPositionStays) {
+  if (!obj) return;
+  if (worldPositionStays) {
+    obj->transform_->SetParent(parent, true);
+  } else {
+    Reparent(obj, parent ? parent->gameObject() : nullptr);
+  }
+}
+
+void Scene::CollectSubtree(GameObject* obj, std::vector<GameObject*>& out) const {
+  out.push_back(obj);
+  for (auto& ch : obj->children_) CollectSubtree(ch.get(), out);
+}
+
+// --- activation --------------------------------------------------------------------------------------
+
+void Scene::OnComponentAttached(Component* c) {
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (!b) return;
+  b->updateIndex_ = static_cast<int>(behaviours_.size());
+  behaviours_.push_back(b);
+  if (c->gameObject()->activeInHierarchy_ && !clearing_) Activate(b);
+}
+
+void Scene::OnActiveChanged(GameObject* obj) {
+  bool parentActive = obj->parent_ ? obj->parent_->activeInHierarchy_ : isLive(obj);
+  RefreshActive(obj, parentActive);
+}
+
+// Recomputes activeInHierarchy for a subtree and delivers the callbacks in hierarchy order.
+void Scene::RefreshActive(GameObject* obj, bool parentActive) {
+  std::vector<GameObject*> nodes;
+  CollectSubtree(obj, nodes);
+  std::vector<Ref<GameObject>> changedOn, changedOff;
+  bool live = isLive(obj);
+  for (GameObject* g : nodes) {
+    bool pa = (g == obj) ? parentActive : (g->parent_->activeInHierarchy_);
+    bool now = live && pa && g->activeSelf_ && !g->destroying_;
+    if (now != g->activeInHierarchy_) {
+      g->activeInHierarchy_ = now;
+      (now ? changedOn : changedOff).push_back(g);
+    }
+  }
+  for (auto& r : changedOff) {
+    GameObject* g = r.get();
+    if (!g) continue;
+    std::vector<Ref<Behaviour>> bs;
+    for (auto& c : g->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    for (auto& rb : bs)
+      if (Behaviour* b = rb.get()) {
+        Deactivate(b);
+        for (auto& s : systems_) s->OnBehaviourDeactivated(b);
+      }
+  }
+  for (auto& r : changedOn) {
+    GameObject* g = r.get();
+    if (!g || !g->activeInHierarchy_) continue;  // a callback switched it off again
+    std::vector<Ref<Behaviour>> bs;
+    for (auto& c : g->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    for (auto& rb : bs) {
+      Behaviour* b = rb.get();
+      if (b && g->activeInHierarchy_) Activate(b);
+    }
+  }
+}
+
+void Scene::Activate(Behaviour* b) {
+  if (!b->awoken_) {
+    b->awoken_ = true;
+    b->Awake();
+  }
+  Ref<Behaviour> ref(b);
+  if (!ref || !b->gameObject()->activeInHierarchy_) return;
+  if (b->enabled_ && !b->enableDelivered_ && !b->pendingDestroy_) {
+    b->enableDelivered_ = true;
+    b->OnEnable();
+    if (ref && !b->started_ && !b->startQueued_) {
+      b->startQueued_ = true;
+      startQueue_.push_back(b);
+    }
+  }
+}
+
+void Scene::Deactivate(Behaviour* b) {
+  if (b->enableDelivered_) {
+    b->enableDelivered_ = false;
+    b->OnDisable();
+  }
+}
+
+void Scene::OnBehaviourEnabledChanged(Behaviour* b) {
+  if (!b->gameObject()->activeInHierarchy_) return;
+  if (b->enabled_)
+    Activate(b);
+  else
+    Deactivate(b);
+}
+
+void Behaviour::setEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (gameObject() && gameObject()->scene()) gameObject()->scene()->OnBehaviourEnabledChanged(this);
+}
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
+
+// --- look-ups ----------------------------------------------------------------------------------------
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& f) const {
+  std::vector<GameObject*> nodes;
+  for (auto& r : roots_) CollectSubtree(r.get(), nodes);
+  for (GameObject* g : nodes) f(*g);
+}
+
+namespace {
+GameObject* FindIn(const std::vector<std::unique_ptr<GameObject>>& roots, const std::string& what, bool inactive) {
+  if (what.find('/') != std::string::npos) {
+    std::string p = what[0] == '/' ? what.substr(1) : what;
+    size_t slash = p.find('/');
+    std::string first = p.substr(0, slash);
+    for (auto& r : roots) {
+      if (r->name != first) continue;
+      GameObject* g = slash == std::string::npos ? r.get() : r->FindChild(p.substr(slash + 1));
+      if (g && (inactive || g->activeInHierarchy())) return g;
+    }
+    return nullptr;
+  }
+  std::vector<GameObject*> stack;
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    if (g->name == what && (inactive || g->activeInHierarchy())) return g;
+    auto& ch = g->children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+}  // namespace
+
+GameObject* Scene::Find(const std::string& nameOrPath) const { return FindIn(roots_, nameOrPath, false); }
+GameObject* Scene::FindIncludingInactive(const std::string& nameOrPath) const {
+  return FindIn(roots_, nameOrPath, true);
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& g) {
+    if (!found && g.activeInHierarchy() && g.tag == tag) found = &g;
+  });
+  return found;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  ForEachObject([&](GameObject& g) {
+    if (g.activeInHierarchy() && g.tag == tag) out.push_back(&g);
+  });
+  return out;
+}
+
+// --- destruction -------------------------------------------------------------------------------------
+
+void Scene::Destroy(GameObject* obj, float delay) {
+  if (!obj || obj->pendingDestroy_) return;
+  if (delay > 0) {
+    delayed_.push_back({Ref<Object>(obj), true, Time::time() + delay});
+    return;
+  }
+  obj->pendingDestroy_ = true;
+  destroyQueue_.push_back(obj);
+}
+
+void Scene::Destroy(Component* c, float delay) {
+  if (!c || c->pendingDestroy_) return;
+  if (c == c->gameObject()->transform()) {
+    Log::Warning("Destroying a transform is not allowed; destroy its object instead ({0})", c->name());
+    return;
+  }
+  if (delay > 0) {
+    delayed_.push_back({Ref<Object>(c), false, Time::time() + delay});
+    return;
+  }
+  c->pendingDestroy_ = true;
+  destroyQueue_.push_back(c);
+}
+
+void Scene::DestroyImmediate(GameObject* obj) {
+  if (obj) DestroyNow(obj);
+}
+void Scene::DestroyImmediate(Component* c) {
+  if (c) DestroyComponentNow(c);
+}
+
+void Scene::DestroyNow(GameObject* obj) {
+  if (obj->destroying_) return;
+  std::vector<GameObject*> nodes;
+  CollectSubtree(obj, nodes);
+  std::vector<Ref<GameObject>> refs(nodes.begin(), nodes.end());
+  // OnDisable for everything still enabled, then OnDestroy for everything that woke.
+  for (GameObject* g : nodes) g->destroying_ = true;
+  GameObject* parent = obj->parent_;
+  RefreshActive(obj, parent ? parent->activeInHierarchy_ : true);
+  for (auto& r : refs) {
+    GameObject* g = r.get();
+    if (!g) continue;
+    std::vector<Ref<Behaviour>> bs;
+    for (auto& c : g->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    for (auto& rb : bs)
+      if (Behaviour* b = rb.get(); b && b->awoken_) b->OnDestroy();
+  }
+  for (auto& r : refs) {
+    GameObject* g = r.get();
+    if (!g) continue;
+    for (auto& c : g->components_) {
+      for (auto& s : systems_) s->OnComponentDestroyed(c.get());
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) ForgetBehaviour(b);
+    }
+    for (auto& s : systems_) s->OnObjectDestroyed(g);
+  }
+  if (!refs[0]) return;  // a callback destroyed it already
+  auto* sib = SiblingsOf(obj);
+  auto it = std::find_if(sib->begin(), sib->end(), [&](auto& p) { return p.get() == obj; });
+  if (it != sib->end()) {
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    sib->erase(it);
+    owned.reset();
+  }
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+  GameObject* g = c->gameObject();
+  if (c == g->transform_) return;
+  Ref<Component> ref(c);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    Deactivate(b);
+    if (ref && b->awoken_) b->OnDestroy();
+    if (!ref) return;
+    ForgetBehaviour(b);
+  }
+  for (auto& s : systems_) s->OnComponentDestroyed(c);
+  auto it = std::find_if(g->components_.begin(), g->components_.end(), [&](auto& p) { return p.get() == c; });
+  if (it != g->components_.end()) g->components_.erase(it);
+}
+
+void Scene::ProcessDestroys() {
+  float now = Time::time();
+  for (size_t i = 0; i < delayed_.size();) {
+    if (delayed_[i].at <= now + kTimeTolerance) {
+      PendingDestroy d = delayed_[i];
+      delayed_.erase(delayed_.begin() + static_cast<long>(i));
+      if (Object* o = d.target.get()) {
+        if (d.isObject)
+          Destroy(static_cast<GameObject*>(o));
+        else
+          Destroy(static_cast<Component*>(o));
+      }
+    } else {
+      ++i;
+    }
+  }
+  // Destroying may queue more (OnDestroy destroying others); loop until quiet.
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& r : queue) {
+      Object* o = r.get();
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o))
+        DestroyNow(g);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponentNow(c);
+    }
+  }
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateIndex_ = static_cast<int>(i);
+}
+
+void Scene::ForgetBehaviour(Behaviour* b) {
+  if (b->updateIndex_ >= 0 && b->updateIndex_ < static_cast<int>(behaviours_.size()) &&
+      behaviours_[b->updateIndex_] == b)
+    behaviours_[b->updateIndex_] = nullptr;
+  b->updateIndex_ = -1;
+}
+
+void Scene::Clear() {
+  clearing_ = true;
+  while (!roots_.empty()) DestroyNow(roots_.back().get());
+  while (!detached_.empty()) DestroyNow(detached_.back().get());
+  behaviours_.clear();
+  startQueue_.clear();
+  delayed_.clear();
+  destroyQueue_.clear();
+  clearing_ = false;
+}
+
+// --- the frame ---------------------------------------------------------------------------------------
+
+void Scene::RunPhase(FramePhase p) {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhase(p);
+}
+
+void Scene::ProcessStarts() {
+  // Starts may enable further behaviours; they start in the same pass.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Behaviour* b = startQueue_[i].get();
+    if (!b) continue;
+    b->startQueued_ = false;
+    if (b->started_ || !b->isActiveAndEnabled()) continue;
+    b->started_ = true;
+    b->Start();
+  }
+  startQueue_.clear();
+}
+
+void Scene::FixedSteps() {
+  Time::State& ts = Time::S();
+  fixedAccumulator_ += ts.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + kTimeTolerance >= ts.fixedDeltaTime && steps < Time::kMaxFixedStepsPerFrame) {
+    fixedAccumulator_ -= ts.fixedDeltaTime;
+    ++steps;
+    ts.fixedTime += ts.fixedDeltaTime;
+    ts.inFixedStep = true;
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_) b->FixedUpdate();
+    }
+    RunPhase(FramePhase::FixedUpdate);
+    RunPhase(FramePhase::PhysicsStep);
+    RunPhase(FramePhase::PhysicsCallbacks);
+    ts.inFixedStep = false;
+  }
+  if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ >= ts.fixedDeltaTime) {
+    fixedAccumulator_ = 0;  // too far behind: drop the rest rather than spiral
+  }
+  if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void Scene::Frame(float unscaledDelta) {
+  Scene* previous = gCurrent;
+  gCurrent = this;
+  Time::BeginFrame(unscaledDelta);
+  ProcessStarts();
+  FixedSteps();
+  RunPhase(FramePhase::Input);
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_) b->Update();
+  }
+  RunPhase(FramePhase::Routines);
+  RunPhase(FramePhase::Tweens);
+  RunPhase(FramePhase::Navigation);
+  n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_) b->LateUpdate();
+  }
+  RunPhase(FramePhase::Render);
+  RunPhase(FramePhase::EndOfFrame);
+  ProcessDestroys();
+  if (previous && previous != this) gCurrent = previous;
+}
+
+void Scene::SendApplicationFocus(bool focus) {
+  std::vector<Ref<Behaviour>> bs(behaviours_.begin(), behaviours_.end());
+  for (auto& r : bs)
+    if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) b->OnApplicationFocus(focus);
+}
+
+void Scene::SendApplicationPause(bool pause) {
+  std::vector<Ref<Behaviour>> bs(behaviours_.begin(), behaviours_.end());
+  for (auto& r : bs)
+    if (Behaviour* b = r.get(); b && b->isActiveAndEnabled()) b->OnApplicationPause(pause);
+}
+
+// --- free functions ----------------------------------------------------------------------------------
+
+void Destroy(GameObject* obj, float delay) {
+  if (obj && obj->scene()) obj->scene()->Destroy(obj, delay);
+}
+void Destroy(Component* c, float delay) {
+  if (c && c->gameObject() && c->gameObject()->scene()) c->gameObject()->scene()->Destroy(c, delay);
+}
+GameObject* CreateGameObject(const std::string& name, Transform* parent) {
+  Scene* s = parent ? parent->gameObject()->scene() : Scene::current();
+  return s ? s->CreateGameObject(name, parent) : nullptr;
+}
