@@ -78,6 +78,7 @@ struct MethodInfo {
   std::string name;
   const TypeInfo* owner = nullptr;
   std::function<void(void*, int)> invoke;
+  bool takesInt = true;
 };
 
 struct TypeInfo {
@@ -229,7 +230,13 @@ class TypeBuilder {
   }
   template <class R>
   TypeBuilder& Method(const std::string& name, R (T::*m)(int)) {
-    info_.methods.push_back({name, &info_, [m](void* self, int v) { (static_cast<T*>(self)->*m)(v); }});
+    info_.methods.push_back({name, &info_, [m](void* self, int v) { (static_cast<T*>(self)->*m)(v); }, true});
+    return *this;
+  }
+  // Methods without arguments (animation events); called with the int ignored.
+  template <class R>
+  TypeBuilder& Method(const std::string& name, R (T::*m)()) {
+    info_.methods.push_back({name, &info_, [m](void* self, int) { (static_cast<T*>(self)->*m)(); }, false});
     return *this;
   }
   TypeBuilder& Configurable() {
