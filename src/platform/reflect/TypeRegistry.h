@@ -64,6 +64,10 @@ struct FieldType {
   // Enums: value names in order of their integer values (may be empty: then written as ints).
   std::vector<std::string> enumNames;
   int enumSize = 4;  // bytes of the enum's underlying type
+  // ObjectRef/ComponentRef/AssetRef: the target behind the field, and setting it; setTarget refuses
+  // (returns false, field unchanged) a target that is not of the field's type. Null clears.
+  Object* (*getTarget)(const void*) = nullptr;
+  bool (*setTarget)(void*, Object*) = nullptr;
   const TypeInfo* record() const;
 };
 
@@ -161,7 +165,6 @@ template <> struct FieldTypeOf<Color> { static const FieldType* get() { return r
 template <> struct FieldTypeOf<TemplateRef> { static const FieldType* get() { return reflect_detail::Make<TemplateRef>(FieldKind::TemplateRef); } };
 template <> struct FieldTypeOf<Sprite> { static const FieldType* get() { return reflect_detail::Make<Sprite>(FieldKind::Sprite); } };
 template <> struct FieldTypeOf<AnimationCurve> { static const FieldType* get() { return reflect_detail::Make<AnimationCurve>(FieldKind::Curve); } };
-template <> struct FieldTypeOf<Ref<GameObject>> { static const FieldType* get() { return reflect_detail::Make<Ref<GameObject>>(FieldKind::ObjectRef); } };
 
 template <class E>
 struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -177,16 +180,46 @@ struct FieldTypeOf<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
 };
 
+namespace reflect_detail {
+// Reference fields: a Ref<T> handle or a plain T* (assets), with type-checked access through Object*.
+template <class F, class T>
+const FieldType* MakeRef(FieldKind k, std::string refType) {
+  static FieldType ft = [&] {
+    FieldType f;
+    f.kind = k;
+    f.refType = refType;
+    f.getTarget = [](const void* v) -> Object* {
+      if constexpr (std::is_pointer_v<F>)
+        return *static_cast<const F*>(v);
+      else
+        return static_cast<const F*>(v)->get();
+    };
+    f.setTarget = [](void* v, Object* o) -> bool {
+      T* t = dynamic_cast<T*>(o);
+      if (o && !t) return false;
+      *static_cast<F*>(v) = t;
+      return true;
+    };
+    return f;
+  }();
+  return &ft;
+}
+}  // namespace reflect_detail
+
+template <> struct FieldTypeOf<Ref<GameObject>> {
+  static const FieldType* get() { return reflect_detail::MakeRef<Ref<GameObject>, GameObject>(FieldKind::ObjectRef, ""); }
+};
+
 // Ref<T> to a component type.
 template <class T>
 struct FieldTypeOf<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
-  static const FieldType* get() { return reflect_detail::Make<Ref<T>>(FieldKind::ComponentRef, T::StaticTypeName()); }
+  static const FieldType* get() { return reflect_detail::MakeRef<Ref<T>, T>(FieldKind::ComponentRef, T::StaticTypeName()); }
 };
 
 // T* to an asset type.
 template <class T>
 struct FieldTypeOf<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-  static const FieldType* get() { return reflect_detail::Make<T*>(FieldKind::AssetRef, T::StaticTypeName()); }
+  static const FieldType* get() { return reflect_detail::MakeRef<T*, T>(FieldKind::AssetRef, T::StaticTypeName()); }
 };
 
 template <class T>
@@ -259,7 +292,10 @@ TypeInfo& DeclareType(const char* name, const char* baseName) {
   }
   if constexpr (std::is_base_of_v<Component, T>) {
     info.isComponent = true;
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    // A transform subclass (RectTransform) is not added beside the transform: it replaces it.
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && std::is_base_of_v<Transform, T>)
+      info.addTo = [](GameObject& go) -> Component* { return go.ReplaceTransform<T>(); };
+    else if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info.addTo = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
   }
   if constexpr (std::is_base_of_v<Asset, T>) {

@@ -1,0 +1,71 @@
+#include "app/HeadlessRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "app/GameSession.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+void PrintProgress(double t) {
+  KeyValueStore& s = Store::Get();
+  std::printf("t=%5.0fs  money=%d  minutes=%d  constructions=%d\n", t, s.GetInt("money", 400),
+              s.GetInt("session-minutes", 0), s.GetInt("total-construction-count", 0));
+  std::fflush(stdout);
+}
+}  // namespace
+
+void DumpStoreJson() {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (auto& e : Store::Get().Entries()) {
+    nlohmann::ordered_json v;
+    v["kind"] = KeyValueStore::KindName(e.kind);
+    std::visit(
+        [&](auto&& x) {
+          using X = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<X, float>)
+            v["value"] = std::stod(fmt::format("{}", x));  // the float's shortest form, not its double expansion
+          else
+            v["value"] = x;
+        },
+        e.value);
+    out[e.key] = v;
+  }
+  std::printf("%s\n", out.dump(2).c_str());
+}
+
+void DumpSceneJson(const Scene& scene) { std::printf("%s\n", DumpScene(scene).dump(2).c_str()); }
+
+int RunHeadless(const Options& options, double progressEvery) {
+  GameSession session(options);
+  if (!session.Start()) return 1;
+  double seconds = options.seconds.value_or(60.0);
+  long frames = std::lround(seconds / kFrame);
+  double nextProgress = progressEvery;
+  auto wallStart = std::chrono::steady_clock::now();
+  for (long i = 1; i <= frames; ++i) {
+    session.Frame(kFrame);
+    double t = i * static_cast<double>(kFrame);
+    if (progressEvery > 0 && t + 1e-9 >= nextProgress) {
+      PrintProgress(t);
+      nextProgress += progressEvery;
+    }
+    if (options.realtime) {
+      auto due = wallStart + std::chrono::duration<double>(t);
+      std::this_thread::sleep_until(due);
+    }
+  }
+  if (options.dumpScene && session.scene()) DumpSceneJson(*session.scene());
+  session.Quit();
+  if (options.dumpStore) DumpStoreJson();
+  return 0;
+}

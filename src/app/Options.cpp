@@ -1,0 +1,114 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+bool ToDouble(const std::string& s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0' && v >= 0;
+}
+bool ToUnsigned(const std::string& s, unsigned& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string UsageText() {
+  return R"(Usage: crudeworks [options]
+
+Plays Crudeworks in a window. Without a display it says so and runs a short headless demo.
+
+Options:
+  --headless              run without a window, as fast as the CPU allows
+  --seconds S             with --headless: simulate S seconds of game time (fixed 1/60 s frames)
+  --realtime              with --headless: pace frames to the wall clock
+  --data-dir DIR          where the save, log and analytics files live
+                          (default: $XDG_DATA_HOME/crudeworks or ~/.local/share/crudeworks)
+  --reset                 erase the save before starting
+  --seed N                seed of the game's random numbers
+  --remote-config FILE    remote configuration values (JSON)
+  --scenario FILE         run a scenario script headless; exit 1 on the first failed check
+  --autoplay              let the bot play
+  --scene FILE            load another level file instead of content/scenes/oil.scene.json
+  --dump-store            print every stored key with its kind and value as JSON at exit
+  --dump-scene            print the object tree with every component's fields as JSON at exit
+  --screenshot FILE.png   render one frame to a PNG and exit (works without an X server)
+  --at S                  with --screenshot: the game time of that frame (default 0)
+  --bench-render          measure frame times of the window renderer and exit
+  --verbose               print debug log lines too
+  --help                  show this text
+)";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--realtime") {
+      o.realtime = true;
+    } else if (a == "--seconds") {
+      double d;
+      if (!value(v)) return false;
+      if (!ToDouble(v, d)) {
+        error = "--seconds needs a number of seconds, got '" + v + "'";
+        return false;
+      }
+      o.seconds = d;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--reset") {
+      o.reset = true;
+    } else if (a == "--seed") {
+      unsigned s;
+      if (!value(v)) return false;
+      if (!ToUnsigned(v, s)) {
+        error = "--seed needs a whole number, got '" + v + "'";
+        return false;
+      }
+      o.seed = s;
+    } else if (a == "--remote-config") {
+      if (!value(o.remoteConfig)) return false;
+    } else if (a == "--scenario") {
+      if (!value(o.scenario)) return false;
+      o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--dump-store") {
+      o.dumpStore = true;
+    } else if (a == "--dump-scene") {
+      o.dumpScene = true;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--at") {
+      if (!value(v)) return false;
+      if (!ToDouble(v, o.screenshotAt)) {
+        error = "--at needs a number of seconds, got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--bench-render") {
+      o.benchRender = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return false;
+    }
+  }
+  return true;
+}

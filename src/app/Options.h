@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the crudeworks executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<double> seconds;  // headless: game seconds to simulate
+  bool realtime = false;          // headless: pace frames to the wall clock
+  std::string dataDir;            // empty: the default data directory
+  bool reset = false;             // erase the save before starting
+  std::optional<unsigned> seed;
+  std::string remoteConfig;
+  std::string scenario;
+  bool autoplay = false;
+  bool dumpStore = false;
+  bool dumpScene = false;
+  std::string screenshot;
+  double screenshotAt = 0;
+  std::string scene;  // level file; empty: content/scenes/oil.scene.json
+  bool verbose = false;
+  bool benchRender = false;
+};
+
+// Fills `out`; returns false with a message in `error` for an unknown flag or a bad value.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string UsageText();

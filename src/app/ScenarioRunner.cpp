@@ -1,0 +1,298 @@
+#include "app/ScenarioRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "platform/input/Input.h"
+#include "platform/json/FieldJson.h"
+#include "platform/log/Log.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/KeyValueStore.h"
+
+using nlohmann::json;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Scenario {
+ public:
+  Scenario(const Options& o, std::string file) : session_(o), file_(std::move(file)) {
+    listener_ = Log::AddListener([this](LogLevel, const std::string& line) { lines_.push_back(line); });
+  }
+  ~Scenario() { Log::RemoveListener(listener_); }
+
+  int Run(const json& doc) {
+    if (!session_.Start()) return Fail(0, "start", "the game could not start");
+    const json& steps = doc.contains("steps") ? doc["steps"] : doc;
+    if (!steps.is_array()) return Fail(0, "file", "a scenario is a list of steps (or {\"steps\": [...]})");
+    for (size_t i = 0; i < steps.size(); ++i) {
+      std::string err;
+      bool ok = false;
+      try {
+        ok = RunStep(steps[i], err);
+      } catch (const json::exception& ex) {
+        err = std::string("bad value in the step: ") + ex.what();
+      }
+      if (!ok) return Fail(static_cast<int>(i + 1), steps[i].dump(), err);
+    }
+    std::printf("scenario %s: %zu steps passed\n", file_.c_str(), steps.size());
+    if (session_.options().dumpStore) DumpStoreJson();
+    session_.Quit();
+    return 0;
+  }
+
+ private:
+  int Fail(int step, const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "scenario %s: step %d failed: %s\n  %s\n", file_.c_str(), step, what.c_str(), why.c_str());
+    return 1;
+  }
+
+  void RunFrames(double seconds) {
+    long frames = std::lround(seconds / kFrame);
+    for (long i = 0; i < frames && session_.running(); ++i) session_.Frame(kFrame);
+  }
+
+  bool RunStep(const json& s, std::string& err) {
+    if (!s.is_object()) {
+      err = "a step is an object";
+      return false;
+    }
+    if (s.contains("joystick")) {
+      const json& j = s["joystick"];
+      if (!j.is_array() || j.size() != 2) {
+        err = "joystick needs [x, y]";
+        return false;
+      }
+      Input::SetJoystick({j[0].get<float>(), j[1].get<float>()});
+      RunFrames(s.value("for", 0.0));
+      if (s.value("release", true)) Input::SetJoystick({0, 0});
+      return true;
+    }
+    if (s.contains("wait")) {
+      RunFrames(s["wait"].get<double>());
+      return true;
+    }
+    if (s.contains("press")) {
+      KeyCode k = Input::KeyFromName(s["press"].get<std::string>());
+      if (k == KeyCode::None) {
+        err = "unknown key " + s["press"].dump();
+        return false;
+      }
+      Input::TapKey(k);
+      RunFrames(kFrame);  // the press is seen by the next frame
+      return true;
+    }
+    if (s.contains("focus")) {
+      session_.SetFocus(s["focus"].get<bool>());
+      return true;
+    }
+    if (s.contains("pause")) {
+      session_.SetPause(s["pause"].get<bool>());
+      return true;
+    }
+    if (s.contains("restart")) {
+      lines_.clear();
+      if (!session_.Restart()) {
+        err = "the game did not start again";
+        return false;
+      }
+      return true;
+    }
+    if (s.contains("setStore")) {
+      for (auto& [k, v] : s["setStore"].items()) {
+        if (v.is_number_integer())
+          Store::Get().SetInt(k, v.get<int>());
+        else if (v.is_number())
+          Store::Get().SetFloat(k, v.get<float>());
+        else if (v.is_string())
+          Store::Get().SetString(k, v.get<std::string>());
+        else {
+          err = "setStore values are numbers or strings";
+          return false;
+        }
+      }
+      return true;
+    }
+    if (s.contains("expect")) return Expect(s["expect"], err);
+    err = "unknown step";
+    return false;
+  }
+
+  bool Expect(const json& e, std::string& err) {
+    if (e.contains("store"))
+      for (auto& [key, want] : e["store"].items())
+        if (!ExpectStore(key, want, err)) return false;
+    if (e.contains("text"))
+      for (auto& [path, want] : e["text"].items())
+        if (!ExpectText(path, want.get<std::string>(), err)) return false;
+    if (e.contains("active"))
+      for (auto& [path, want] : e["active"].items()) {
+        GameObject* g = session_.scene()->FindIncludingInactive(path);
+        if (!g) {
+          err = "no object at " + path;
+          return false;
+        }
+        if (g->activeInHierarchy() != want.get<bool>()) {
+          err = "active " + path + ": expected " + want.dump() + ", got " + (g->activeInHierarchy() ? "true" : "false");
+          return false;
+        }
+      }
+    if (e.contains("analytics"))
+      for (auto& want : (e["analytics"].is_array() ? e["analytics"] : json::array({e["analytics"]})))
+        if (!ExpectAnalytics(want, err)) return false;
+    if (e.contains("field"))
+      for (auto& [spec, want] : e["field"].items())
+        if (!ExpectField(spec, want, err)) return false;
+    if (e.contains("log")) {
+      std::vector<std::string> wants;
+      if (e["log"].is_array())
+        for (auto& w : e["log"]) wants.push_back(w.get<std::string>());
+      else
+        wants.push_back(e["log"].get<std::string>());
+      for (auto& want : wants) {
+        bool found = false;
+        for (auto& l : lines_) found = found || l.find(want) != std::string::npos;
+        if (!found) {
+          err = "log: no line contains \"" + want + "\"";
+          return false;
+        }
+      }
+    }
+    if (e.contains("noLog")) {
+      std::string want = e["noLog"].get<std::string>();
+      for (auto& l : lines_)
+        if (l.find(want) != std::string::npos) {
+          err = "log: unexpected line \"" + l + "\"";
+          return false;
+        }
+    }
+    return true;
+  }
+
+  bool ExpectStore(const std::string& key, const json& want, std::string& err) {
+    KeyValueStore& st = Store::Get();
+    const KeyValueStore::Entry* found = nullptr;
+    auto entries = st.Entries();
+    for (auto& en : entries)
+      if (en.key == key) found = &en;
+    std::string got = "(missing)";
+    if (found) std::visit([&](auto&& v) { got = json(v).dump(); }, found->value);
+    bool ok = false;
+    if (want.is_null()) {
+      ok = !found;
+    } else if (found) {
+      if (want.is_number_integer() && found->kind == KeyValueStore::Kind::Int)
+        ok = std::get<int>(found->value) == want.get<int>();
+      else if (want.is_number() && found->kind == KeyValueStore::Kind::Float)
+        ok = std::fabs(std::get<float>(found->value) - want.get<float>()) <= 1e-4f * std::max(1.0f, std::fabs(want.get<float>()));
+      else if (want.is_string() && found->kind == KeyValueStore::Kind::String)
+        ok = std::get<std::string>(found->value) == want.get<std::string>();
+    }
+    if (!ok) err = "store \"" + key + "\": expected " + want.dump() + ", got " + got;
+    return ok;
+  }
+
+  // Some line of analytics.jsonl holds every member of `want` (objects compared member by member).
+  static bool Contains(const json& have, const json& want) {
+    if (want.is_object()) {
+      if (!have.is_object()) return false;
+      for (auto& [k, v] : want.items())
+        if (!have.contains(k) || !Contains(have[k], v)) return false;
+      return true;
+    }
+    if (want.is_number() && have.is_number()) return std::fabs(have.get<double>() - want.get<double>()) < 1e-6;
+    return have == want;
+  }
+
+  bool ExpectAnalytics(const json& want, std::string& err) {
+    std::ifstream in(session_.dataDir() + "/analytics.jsonl");
+    std::string line;
+    while (std::getline(in, line)) {
+      json have = json::parse(line, nullptr, false);
+      if (!have.is_discarded() && Contains(have, want)) return true;
+    }
+    err = "analytics: no line of " + session_.dataDir() + "/analytics.jsonl matches " + want.dump();
+    return false;
+  }
+
+  // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
+  bool ExpectField(const std::string& spec, const json& want, std::string& err) {
+    size_t hash = spec.find('#'), dot = spec.rfind('.');
+    if (hash == std::string::npos || dot == std::string::npos || dot < hash) {
+      err = "field: write \"Path#Type.field\", got \"" + spec + "\"";
+      return false;
+    }
+    std::string path = spec.substr(0, hash), type = spec.substr(hash + 1, dot - hash - 1), name = spec.substr(dot + 1);
+    GameObject* g = session_.scene()->FindIncludingInactive(path);
+    if (!g) {
+      err = "no object at " + path;
+      return false;
+    }
+    Component* c = FindComponentByTypeName(*g, type);
+    const TypeInfo* t = c ? TypeOfObject(c) : nullptr;
+    const FieldInfo* f = t ? t->FindField(name) : nullptr;
+    if (!f) {
+      err = "no field " + type + "." + name + " on " + path;
+      return false;
+    }
+    FieldJsonContext ctx;
+    json have = FieldToJson(*f->type, FieldAddress(*f, c), ctx);
+    if (!Contains(have, want)) {
+      err = "field " + spec + ": expected " + want.dump() + ", got " + have.dump();
+      return false;
+    }
+    return true;
+  }
+
+  // The text of the first component on the object with a string field named "text".
+  bool ExpectText(const std::string& path, const std::string& want, std::string& err) {
+    GameObject* g = session_.scene()->FindIncludingInactive(path);
+    if (!g) {
+      err = "no object at " + path;
+      return false;
+    }
+    for (auto& c : g->components()) {
+      const TypeInfo* t = TypeOfObject(c.get());
+      const FieldInfo* f = t ? t->FindField("text") : nullptr;
+      if (!f || f->type->kind != FieldKind::String) continue;
+      auto* s = static_cast<std::string*>(FieldAddress(*f, c.get()));
+      if (!s) continue;
+      if (*s != want) {
+        err = "text " + path + ": expected \"" + want + "\", got \"" + *s + "\"";
+        return false;
+      }
+      return true;
+    }
+    err = "no text component on " + path;
+    return false;
+  }
+
+  GameSession session_;
+  std::string file_;
+  std::vector<std::string> lines_;
+  int listener_ = 0;
+};
+}  // namespace
+
+int RunScenario(const Options& options) {
+  std::ifstream in(options.scenario);
+  if (!in) {
+    std::fprintf(stderr, "scenario %s: cannot read the file\n", options.scenario.c_str());
+    return 1;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  json doc = json::parse(ss.str(), nullptr, false, true);
+  if (doc.is_discarded()) {
+    std::fprintf(stderr, "scenario %s: not valid JSON\n", options.scenario.c_str());
+    return 1;
+  }
+  Scenario sc(options, options.scenario);
+  return sc.Run(doc);
+}

@@ -1,0 +1,13 @@
+#include "app/StaticState.h"
+
+#include "core/Lazy.h"
+#include "platform/input/Input.h"
+#include "services/Analytics.h"
+#include "services/MyAdManager.h"
+
+void ResetStatics() {
+  Lazy::Reset();
+  Input::Reset();
+  MyAdManager::Reset();
+  ServicesInitializerState::setAppReady(false);
+}

@@ -1,0 +1,12 @@
+#include "core/CurrentGame.h"
+
+#include "core/Lazy.h"
+#include "core/MainHud.h"
+#include "platform/store/KeyValueStore.h"
+
+int CurrentGame::money() { return Store::Get().GetInt("money", kStartMoney); }
+
+void CurrentGame::setMoney(int value) {
+  Store::Get().SetInt("money", value);
+  if (MainHud* hud = Lazy::mainHud.get()) hud->SetMoneyText(value);
+}

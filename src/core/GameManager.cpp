@@ -1,0 +1,115 @@
+#include "core/GameManager.h"
+
+#include "core/CurrentGame.h"
+#include "core/Lazy.h"
+#include "platform/camera/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Tweens.h"
+#include "services/Analytics.h"
+#include "services/MyAdManager.h"
+
+REGISTER_TYPE(GameManager) {
+  t.Field("warningText", &GameManager::warningText);
+  t.Field("forkliftVCAM", &GameManager::forkliftVCAM);
+  t.Method("OnGearChange", &GameManager::OnGearChange);
+  t.Method("OnForkliftExit", &GameManager::OnForkliftExit);
+}
+
+int GameManager::SessionMinutes() { return Store::Get().GetInt("session-minutes", 0); }
+void GameManager::setSessionMinutes(int v) { Store::Get().SetInt("session-minutes", v); }
+int GameManager::TotalConstructionsBought() { return Store::Get().GetInt("total-construction-count", 0); }
+void GameManager::setTotalConstructionsBought(int v) { Store::Get().SetInt("total-construction-count", v); }
+int GameManager::TotalOilDrills() { return Store::Get().GetInt("total-drill-count", 0); }
+void GameManager::setTotalOilDrills(int v) { Store::Get().SetInt("total-drill-count", v); }
+int GameManager::TotalDrillersBought() { return Store::Get().GetInt("total-driller-bought", 0); }
+void GameManager::setTotalDrillersBought(int v) { Store::Get().SetInt("total-driller-bought", v); }
+
+float GameManager::_sessionCarrySeconds() const { return Store::Get().GetFloat("session-carry-seconds", 0); }
+void GameManager::set_sessionCarrySeconds(float v) { Store::Get().SetFloat("session-carry-seconds", v); }
+
+void GameManager::Awake() {
+  Lazy::gameManager = this;
+  if (Camera* cam = Camera::main()) Lazy::mainCameraTransform = cam->transform();
+  Time::setTargetFrameRate(60);
+  adsSubscription_ = MyAdManager::Initialized().Subscribe(this, [this] { OnAdsInitialized(); });
+  MyAdManager::Initialize();
+  _tickTimer = true;
+  _sessionTimer = _sessionCarrySeconds();
+}
+
+void GameManager::OnAdsInitialized() { MyAdManager::ToggleBanner(true); }
+
+void GameManager::Update() {
+  if (Input::GetKeyDown(KeyCode::Space)) CurrentGame::setMoney(CurrentGame::money() + 1000);
+  if (!_tickTimer) return;
+  _sessionTimer += Time::unscaledDeltaTime();
+  if (_sessionTimer >= 60.0) {
+    int minutes = SessionMinutes() + 1;
+    setSessionMinutes(minutes);
+    Log::Info("[VELMOR][ANALYTICS] Session time: {0}", minutes);
+    Analytics::LogEvent("PlayTime", {{"progress", TotalConstructionsBought()}});
+    Analytics::CheckLvlConversions();
+    _sessionTimer -= 60.0;  // one minute per frame at most; the rest carries on
+  }
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+  _tickTimer = hasFocus;
+  if (!hasFocus) set_sessionCarrySeconds(static_cast<float>(_sessionTimer));
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  _tickTimer = !paused;
+  if (paused) set_sessionCarrySeconds(static_cast<float>(_sessionTimer));
+}
+
+Routine GameManager::Warning(std::string warning) {
+  Ref<Text> label = warningText;
+  if (!label) co_return;
+  label->text = warning;
+  Tweens::Kill(label.get());
+  Tweens::Kill(label->transform());
+  Tweens::Scale(label->transform(), Vec3{1, 1, 1}, 0.4f).SetEase(Ease::OutBack);
+  co_await WaitForSeconds(1.5f);
+  if (!label) co_return;
+  Tweens::Scale(label->transform(), Vec3{0, 0, 0}, 0.4f).SetEase(Ease::InBack);
+}
+
+namespace {
+// The forklift registers these methods by name; found through the registry so the core needs no forklift.
+Component* FindForklift() {
+  Scene* s = Scene::current();
+  if (!s) return nullptr;
+  Component* found = nullptr;
+  s->ForEachObject([&](GameObject& g) {
+    if (found) return;
+    for (auto& c : g.components()) {
+      const TypeInfo* t = TypeOfObject(c.get());
+      if (t && t->IsA("Forklift")) {
+        found = c.get();
+        return;
+      }
+    }
+  });
+  return found;
+}
+
+void CallForklift(Component* forklift, const char* method) {
+  const TypeInfo* t = TypeOfObject(forklift);
+  if (const MethodInfo* m = t ? t->FindMethod(method) : nullptr) InvokeMethod(*m, forklift, 0);
+}
+}  // namespace
+
+void GameManager::OnGearChange() {
+  if (Component* f = FindForklift()) CallForklift(f, "OnGearChangeButtonClicked");
+}
+
+void GameManager::OnForkliftExit() {
+  Component* f = FindForklift();
+  if (!f) return;
+  if (VirtualCamera* vcam = forkliftVCAM.get()) vcam->gameObject()->SetActive(false);
+  CallForklift(f, "Land");
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Scene-wide references, each written once by the component named when it is created with the scene.
+#include "platform/scene/Object.h"
+
+class GameManager;
+class MainHud;
+class Player;
+class PlayerOil;
+class Transform;
+
+class Lazy {
+ public:
+  static inline Ref<GameManager> gameManager;
+  static inline Ref<MainHud> mainHud;
+  static inline Ref<Player> player;
+  static inline Ref<PlayerOil> playerOil;
+  static inline Ref<Transform> mainCameraTransform;
+  static void Reset() {
+    gameManager = nullptr;
+    mainHud = nullptr;
+    player = nullptr;
+    playerOil = nullptr;
+    mainCameraTransform = nullptr;
+  }
+};

@@ -1,0 +1,232 @@
+#include "platform/json/Json.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace {
+// Line and column of a byte offset (1-based), for parse errors.
+std::string Where(const std::string& text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return fmt::format("line {}, column {}", line, col);
+}
+
+const Json* Member(const Json& o, const char* key) {
+  auto it = o.find(key);
+  return it == o.end() ? nullptr : &*it;
+}
+
+// Reads n floats from an array of exactly n numbers or from an object's named members (all required).
+bool ReadFloats(const Json& v, const char* const* keys, size_t n, float* out, size_t required) {
+  float tmp[4] = {};
+  if (v.is_array()) {
+    if (v.size() < required || v.size() > n) return false;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (!ReadFloat(v[i], tmp[i])) return false;
+    for (size_t i = 0; i < v.size(); ++i) out[i] = tmp[i];
+    return true;
+  }
+  if (v.is_object()) {
+    for (size_t i = 0; i < n; ++i) {
+      const Json* m = Member(v, keys[i]);
+      if (!m) {
+        if (i < required) return false;
+        tmp[i] = out[i];
+        continue;
+      }
+      if (!ReadFloat(*m, tmp[i])) return false;
+    }
+    for (size_t i = 0; i < n; ++i) out[i] = tmp[i];
+    return true;
+  }
+  return false;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+std::optional<Json> ParseJson(const std::string& text, std::string* error) {
+  try {
+    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    if (error) {
+      // nlohmann's text is "[json.exception.parse_error.101] parse error at line L, column C: ..."
+      std::string what = e.what();
+      size_t at = what.find("line ");
+      *error = at != std::string::npos ? what.substr(at) : Where(text, e.byte) + ": " + what;
+    }
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+  }
+  return std::nullopt;
+}
+
+bool ReadTextFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  out = ss.str();
+  return true;
+}
+
+std::optional<Json> ParseJsonFile(const std::string& path, std::string* error) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    if (error) *error = "cannot read " + path;
+    return std::nullopt;
+  }
+  return ParseJson(text, error);
+}
+
+Json JsonFloat(float v) {
+  if (!std::isfinite(v)) return Json(static_cast<double>(v));  // written as null
+  // fmt prints the shortest text that reads back as the same float; as a double it dumps the same way.
+  std::string s = fmt::format("{}", v);
+  return Json(std::strtod(s.c_str(), nullptr));
+}
+
+std::string JsonKindName(const Json& v) {
+  if (v.is_null()) return "null";
+  if (v.is_boolean()) return "bool";
+  if (v.is_number()) return "number " + v.dump();
+  if (v.is_string()) return "string \"" + v.get_ref<const std::string&>() + "\"";
+  if (v.is_array()) return "array";
+  if (v.is_object()) return "object";
+  return "value";
+}
+
+Json ToJson(const Vec2& v) {
+  Json j = Json::object();
+  j["x"] = JsonFloat(v.x);
+  j["y"] = JsonFloat(v.y);
+  return j;
+}
+
+Json ToJson(const Vec3& v) {
+  Json j = Json::object();
+  j["x"] = JsonFloat(v.x);
+  j["y"] = JsonFloat(v.y);
+  j["z"] = JsonFloat(v.z);
+  return j;
+}
+
+Json ToJson(const Quat& q) {
+  Json j = Json::object();
+  j["x"] = JsonFloat(q.x);
+  j["y"] = JsonFloat(q.y);
+  j["z"] = JsonFloat(q.z);
+  j["w"] = JsonFloat(q.w);
+  return j;
+}
+
+Json ToJson(const Color& c) {
+  Json j = Json::object();
+  j["r"] = JsonFloat(c.r);
+  j["g"] = JsonFloat(c.g);
+  j["b"] = JsonFloat(c.b);
+  j["a"] = JsonFloat(c.a);
+  return j;
+}
+
+Json EulerToJson(const Quat& q) { return ToJson(q.eulerAngles()); }
+
+bool ReadFloat(const Json& v, float& out) {
+  if (!v.is_number()) return false;
+  out = static_cast<float>(v.get<double>());
+  return true;
+}
+
+bool ReadInt(const Json& v, int& out) {
+  if (v.is_number_integer()) {
+    if (v.is_number_unsigned()) {
+      auto u = v.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+      out = static_cast<int>(u);
+      return true;
+    }
+    auto i = v.get<int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(i);
+    return true;
+  }
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+      return false;
+    out = static_cast<int>(d);
+    return true;
+  }
+  return false;
+}
+
+bool ReadVec2(const Json& v, Vec2& out) {
+  static const char* const keys[] = {"x", "y"};
+  float f[2] = {out.x, out.y};
+  if (!ReadFloats(v, keys, 2, f, 2)) return false;
+  out = {f[0], f[1]};
+  return true;
+}
+
+bool ReadVec3(const Json& v, Vec3& out) {
+  static const char* const keys[] = {"x", "y", "z"};
+  float f[3] = {out.x, out.y, out.z};
+  if (!ReadFloats(v, keys, 3, f, 3)) return false;
+  out = {f[0], f[1], f[2]};
+  return true;
+}
+
+bool ReadQuat(const Json& v, Quat& out) {
+  bool quaternion = (v.is_array() && v.size() == 4) || (v.is_object() && v.contains("w"));
+  if (quaternion) {
+    static const char* const keys[] = {"x", "y", "z", "w"};
+    float f[4] = {};
+    if (!ReadFloats(v, keys, 4, f, 4)) return false;
+    out = Quat{f[0], f[1], f[2], f[3]}.normalized();
+    return true;
+  }
+  Vec3 e;
+  if (!ReadVec3(v, e)) return false;
+  out = Quat::Euler(e);
+  return true;
+}
+
+bool ReadColor(const Json& v, Color& out) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+      int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
+      if (hi < 0 || lo < 0) return false;
+      c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+  static const char* const keys[] = {"r", "g", "b", "a"};
+  float f[4] = {out.r, out.g, out.b, 1.0f};
+  if (!ReadFloats(v, keys, 4, f, 3)) return false;
+  out = {f[0], f[1], f[2], f[3]};
+  return true;
+}

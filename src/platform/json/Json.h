@@ -1,0 +1,44 @@
+#pragma once
+// JSON as the engine uses it: nlohmann's ordered_json (members keep the order they were written in, so
+// saved records and dumps read like their classes), comments allowed in every file, and nothing thrown to
+// callers: parsing returns an empty optional and a message with line and column.
+//
+// Vectors, quaternions and colours are written as objects ({"x":1.0,"y":2.0,"z":3.0}, the serialiser style
+// of saved records) and read from objects or arrays ([x, y, z]), which is what hand-written files use.
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+#include "platform/math/Math.h"
+
+using Json = nlohmann::ordered_json;
+
+// Parses text; comments (// and /* */) are allowed. On failure: nullopt and, when `error` is given,
+// "line L, column C: what went wrong".
+std::optional<Json> ParseJson(const std::string& text, std::string* error = nullptr);
+// Reads and parses a file; a missing or unreadable file is an error too ("cannot read PATH").
+std::optional<Json> ParseJsonFile(const std::string& path, std::string* error = nullptr);
+bool ReadTextFile(const std::string& path, std::string& out);
+
+// A float as its shortest decimal form (1.1f is written 1.1, not 1.100000023841858).
+Json JsonFloat(float v);
+// "number", "string", "array", ... for messages.
+std::string JsonKindName(const Json& v);
+
+Json ToJson(const Vec2& v);
+Json ToJson(const Vec3& v);
+Json ToJson(const Quat& q);   // {"x","y","z","w"}
+Json ToJson(const Color& c);  // {"r","g","b","a"}
+// Euler angles in degrees as an {"x","y","z"} object (scene files and dumps).
+Json EulerToJson(const Quat& q);
+
+// Readers leave `out` unchanged and return false when the value has the wrong shape.
+bool ReadFloat(const Json& v, float& out);  // any number
+bool ReadInt(const Json& v, int& out);      // an integer, or a float with an integral value, in range
+bool ReadVec2(const Json& v, Vec2& out);    // [x, y] or {"x","y"}
+bool ReadVec3(const Json& v, Vec3& out);    // [x, y, z] or {"x","y","z"}
+// [x, y, z] or {"x","y","z"}: Euler degrees; [x, y, z, w] or {"x","y","z","w"}: the quaternion itself.
+bool ReadQuat(const Json& v, Quat& out);
+// [r, g, b], [r, g, b, a], {"r","g","b"[,"a"]} (0..1), or "#rrggbb" / "#rrggbbaa".
+bool ReadColor(const Json& v, Color& out);

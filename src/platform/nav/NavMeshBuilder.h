@@ -1,0 +1,76 @@
+#pragma once
+// Builds one single-tile Detour navigation mesh from flat walkable floors and box obstacles, all given in
+// world space (+Y up, like Recast). Built meshes are cached in memory by their input, so reloading the
+// same level reuses the mesh instead of rebuilding it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+class dtNavMesh;
+
+struct NavMeshBuildSettings {
+  float agentRadius = 0.5f;
+  float agentHeight = 2.0f;
+  float agentMaxClimb = 0.4f;
+  float cellSize = 0.25f;
+  float cellHeight = 0.1f;
+  float maxSlope = 45.0f;  // degrees
+};
+
+// A flat walkable quad (corners in order around it).
+struct NavFloorQuad {
+  Vec3 corners[4];
+};
+
+// A volume cut out of the walkable area: a convex footprint in XZ between two heights.
+struct NavCutVolume {
+  std::vector<Vec2> footprint;  // (x, z), convex
+  float minY = 0;
+  float maxY = 0;
+};
+
+struct NavMeshBuildInput {
+  NavMeshBuildSettings settings;
+  std::vector<NavFloorQuad> floors;
+  std::vector<NavCutVolume> cuts;
+  // Every number of the input, as bytes: equal keys build equal meshes.
+  std::string Key() const;
+
+  // A floor rectangle (size x by z, turned by yaw degrees about its centre) given in a local space.
+  void AddFloor(const Mat4& localToWorld, const Vec3& center, const Vec2& size, float yaw);
+  // A box (size x, y, z, turned by yaw degrees about its centre) given in a local space; its world
+  // footprint is the outline of its eight corners, so a tilted box cuts all it covers.
+  void AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size, float yaw);
+};
+
+// A built mesh; read-only once built, so scenes may share it.
+class NavMeshData {
+ public:
+  ~NavMeshData();
+  NavMeshData(const NavMeshData&) = delete;
+  NavMeshData& operator=(const NavMeshData&) = delete;
+  dtNavMesh* navMesh() const { return mesh_; }
+  int polygonCount() const { return polygons_; }
+  double buildMilliseconds() const { return buildMs_; }
+
+ private:
+  friend class NavMeshBuilder;
+  NavMeshData() = default;
+  dtNavMesh* mesh_ = nullptr;
+  int polygons_ = 0;
+  double buildMs_ = 0;
+};
+
+class NavMeshBuilder {
+ public:
+  // Builds without the cache; null (and an error in the log) when the input gives no mesh.
+  static std::shared_ptr<const NavMeshData> Build(const NavMeshBuildInput& input);
+  // The cached mesh for this input, or a fresh build (logged with its time) that joins the cache.
+  static std::shared_ptr<const NavMeshData> GetOrBuild(const NavMeshBuildInput& input);
+  static void ClearCache();
+  static int cacheSize();
+  // A few recent levels are kept; older entries are dropped.
+  static constexpr int kCacheCapacity = 4;
+};

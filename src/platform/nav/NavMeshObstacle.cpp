@@ -1,0 +1,7 @@
+#include "platform/nav/NavMeshObstacle.h"
+
+REGISTER_TYPE(NavMeshObstacle) {
+  t.Field("center", &NavMeshObstacle::center);
+  t.Field("size", &NavMeshObstacle::size);
+  t.Field("carve", &NavMeshObstacle::carve);
+}

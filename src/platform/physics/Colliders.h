@@ -1,0 +1,110 @@
+#pragma once
+// Colliders: the shapes an object occupies on the ground. Box2D sees their footprint in the XZ plane
+// (see GroundPlane.h); the object's world scale and yaw are respected, pitch and roll are not.
+// A collider sits on the rigid body of its own object or of the nearest ancestor that has one; without
+// any it is static. It takes part while it is enabled and its object is active; switching it off sends
+// the trigger/collision exits it owes (PhysicsWorld).
+#include <array>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Component.h"
+
+class b2Body;
+class b2Fixture;
+class Rigidbody;
+
+// One primitive of a footprint, in the collider's own ground frame (scaled, relative to its centre).
+struct FootprintPart {
+  bool circle = false;
+  float x = 0, y = 0;     // offset on the ground: local +X, local +Z
+  float hx = 0, hy = 0;   // box half extents along local +X, +Z
+  float radius = 0;       // circle
+};
+
+class Collider : public Behaviour {
+  REFLECT(Collider, Behaviour)
+ public:
+  bool isTrigger = false;
+  Vec3 center{};
+
+  // The active rigid body this collider moves with (own object first, then ancestors), or null.
+  Rigidbody* attachedRigidbody() const;
+  // World-space box around the collider (all three axes).
+  Bounds bounds() const;
+
+  void OnEnable() final;
+  void OnDisable() final;
+  void OnDestroy() final;
+
+  // Footprint for a world scale (absolute values); at least one part.
+  virtual void Footprint(const Vec3& absScale, std::vector<FootprintPart>& out) const = 0;
+  // Everything the Box2D shape is built from besides the transform; a change rebuilds it.
+  using ShapeKey = std::array<float, 8>;
+  ShapeKey shapeKey() const;
+  // Local-space box around the shape (for bounds()).
+  virtual Bounds localBounds() const = 0;
+
+ private:
+  friend class PhysicsWorld;
+  int worldIndex_ = -1;
+  b2Body* staticBody_ = nullptr;    // own body when static
+  Rigidbody* attachedTo_ = nullptr;  // body the fixtures sit on
+  std::vector<b2Fixture*> fixtures_;
+  struct BuiltPart {
+    bool circle;
+    float cx, cy, angle, hx, hy, radius;  // body-local
+  };
+  std::vector<BuiltPart> built_;
+  ShapeKey builtKey_{};
+  uint64_t seenVersion_ = 0;
+  bool needsBuild_ = true;
+
+ protected:
+  // The subclass's own parameters (up to four numbers).
+  virtual std::array<float, 4> shapeParams() const = 0;
+  // Logs settings the level got wrong (called when the collider joins the world).
+  virtual void CheckSettings() const {}
+};
+
+class BoxCollider : public Collider {
+  REFLECT(BoxCollider, Collider)
+ public:
+  Vec3 size{1, 1, 1};
+
+  void Footprint(const Vec3& absScale, std::vector<FootprintPart>& out) const override;
+  Bounds localBounds() const override { return Bounds(center, size); }
+
+ protected:
+  std::array<float, 4> shapeParams() const override { return {size.x, size.y, size.z, 0}; }
+};
+
+class SphereCollider : public Collider {
+  REFLECT(SphereCollider, Collider)
+ public:
+  float radius = 0.5f;
+
+  void Footprint(const Vec3& absScale, std::vector<FootprintPart>& out) const override;
+  Bounds localBounds() const override { return Bounds(center, Vec3::one() * (2 * radius)); }
+
+ protected:
+  std::array<float, 4> shapeParams() const override { return {radius, 0, 0, 0}; }
+};
+
+// `direction`: the axis the capsule lies along, 0 = X, 1 = Y (upright), 2 = Z. On the ground an upright
+// capsule is a circle and a lying one a box with round ends.
+class CapsuleCollider : public Collider {
+  REFLECT(CapsuleCollider, Collider)
+ public:
+  float radius = 0.5f;
+  float height = 2;
+  int direction = 1;
+
+  void Footprint(const Vec3& absScale, std::vector<FootprintPart>& out) const override;
+  Bounds localBounds() const override;
+
+ protected:
+  std::array<float, 4> shapeParams() const override { return {radius, height, static_cast<float>(direction), 0}; }
+  void CheckSettings() const override;
+};

@@ -1,0 +1,664 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+
+#include "platform/physics/Colliders.h"
+#include "platform/physics/GroundPlane.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/time/Time.h"
+
+using GroundPlane::AngleFromYaw;
+using GroundPlane::FromPlane;
+using GroundPlane::ToPlane;
+using GroundPlane::YawFromAngle;
+using GroundPlane::YawRadians;
+
+namespace {
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr float kPartTolerance = 1e-4f;  // smaller changes of a shape's placement keep the built fixture
+constexpr float kPoseTolerance = 1e-6f;
+constexpr float kFarRay = 1e4f;  // stands in for an endless ray
+
+Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+Rigidbody* BodyOf(b2Body* b) { return reinterpret_cast<Rigidbody*>(b->GetUserData().pointer); }
+
+float WrapAngle(float a) { return std::remainder(a, 2 * kPi); }
+bool SameAngle(float a, float b) { return std::fabs(WrapAngle(a - b)) <= kPoseTolerance; }
+bool Near(float a, float b) { return std::fabs(a - b) <= kPartTolerance; }
+
+Vec3 Velocity3(const b2Body* b, const b2Vec2& at) {
+  b2Vec2 v = b->GetLinearVelocityFromWorldPoint(at);
+  return {v.x, 0, v.y};
+}
+
+template <class F>
+struct QueryFn : b2QueryCallback {
+  F f;
+  explicit QueryFn(F fn) : f(std::move(fn)) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    f(fixture);
+    return true;
+  }
+};
+template <class F>
+void Query(const b2World& w, const b2AABB& box, F f) {
+  QueryFn<F> q(std::move(f));
+  w.QueryAABB(&q, box);
+}
+}  // namespace
+
+class PhysicsWorld::Listener : public b2ContactListener {
+ public:
+  explicit Listener(PhysicsWorld* w) : w_(w) {}
+  void BeginContact(b2Contact* c) override { w_->OnContact(c, true); }
+  void EndContact(b2Contact* c) override { w_->OnContact(c, false); }
+
+ private:
+  PhysicsWorld* w_;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(0, 0))), listener_(std::make_unique<Listener>(this)) {
+  world_->SetContactListener(listener_.get());
+  world_->SetAllowSleeping(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components normally leave before the scene's services; drop whatever still points into Box2D.
+  for (Collider* c : colliders_) {
+    c->worldIndex_ = -1;
+    c->fixtures_.clear();
+    c->staticBody_ = nullptr;
+    c->attachedTo_ = nullptr;
+  }
+  for (Rigidbody* rb : bodies_) {
+    rb->worldIndex_ = -1;
+    rb->body_ = nullptr;
+    rb->colliders_.clear();
+  }
+  world_->SetContactListener(nullptr);
+}
+
+// --- registration --------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider* c) {
+  if (c->worldIndex_ >= 0) return;
+  c->worldIndex_ = static_cast<int>(colliders_.size());
+  colliders_.push_back(c);
+  c->needsBuild_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+  if (c->worldIndex_ < 0) return;
+  DestroyFixtures(c);  // Box2D ends the touching contacts: the exits are queued
+  if (c->staticBody_) {
+    world_->DestroyBody(c->staticBody_);
+    c->staticBody_ = nullptr;
+  }
+  if (Rigidbody* rb = c->attachedTo_) {
+    auto& v = rb->colliders_;
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    rb->massDirty_ = true;
+  }
+  c->attachedTo_ = nullptr;
+  c->built_.clear();
+  tracker_.ColliderRemoved(c);  // pairs left pending by an earlier rebuild end too
+  Collider* last = colliders_.back();
+  colliders_[c->worldIndex_] = last;
+  last->worldIndex_ = c->worldIndex_;
+  colliders_.pop_back();
+  c->worldIndex_ = -1;
+  c->needsBuild_ = true;
+}
+
+void PhysicsWorld::ColliderFreed(Collider* c) {
+  RemoveCollider(c);
+  tracker_.DeliverFor(c);
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+  if (rb->worldIndex_ >= 0) return;
+  rb->worldIndex_ = static_cast<int>(bodies_.size());
+  bodies_.push_back(rb);
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+  if (rb->worldIndex_ < 0) return;
+  // Its colliders become static or move to a body further up; pairs that still touch afterwards go on.
+  auto attached = rb->colliders_;
+  for (Collider* c : attached) {
+    Detach(c);
+    c->needsBuild_ = true;
+  }
+  if (rb->body_) {
+    world_->DestroyBody(rb->body_);
+    rb->body_ = nullptr;
+  }
+  Rigidbody* last = bodies_.back();
+  bodies_[rb->worldIndex_] = last;
+  last->worldIndex_ = rb->worldIndex_;
+  bodies_.pop_back();
+  rb->worldIndex_ = -1;
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::OnComponentDestroyed(Component* c) {
+  if (auto* col = dynamic_cast<Collider*>(c)) {
+    RemoveCollider(col);
+    tracker_.Forget(col);
+  } else if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+    RemoveBody(rb);
+  }
+}
+
+Rigidbody* PhysicsWorld::ResolveBody(const Collider* c) const {
+  for (GameObject* g = c->gameObject(); g; g = g->parent())
+    if (Rigidbody* rb = g->GetComponent<Rigidbody>(); rb && rb->worldIndex_ >= 0) return rb;
+  return nullptr;
+}
+
+// --- shapes --------------------------------------------------------------------------------------------
+
+void PhysicsWorld::EndManual(b2Fixture* f) {
+  for (size_t i = 0; i < manual_.size();) {
+    if (manual_[i].first == f || manual_[i].second == f) {
+      auto pair = manual_[i];
+      manual_.erase(manual_.begin() + static_cast<long>(i));
+      OnManual(pair.first, pair.second, false);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void PhysicsWorld::DestroyFixtures(Collider* c) {
+  for (b2Fixture* f : c->fixtures_) {
+    EndManual(f);
+    f->GetBody()->DestroyFixture(f);
+  }
+  c->fixtures_.clear();
+  if (c->attachedTo_) c->attachedTo_->massDirty_ = true;
+}
+
+void PhysicsWorld::Detach(Collider* c) {
+  tracker_.SetRebuilding(true);
+  DestroyFixtures(c);
+  tracker_.SetRebuilding(false);
+  if (c->staticBody_) {
+    world_->DestroyBody(c->staticBody_);
+    c->staticBody_ = nullptr;
+  }
+  if (Rigidbody* rb = c->attachedTo_) {
+    auto& v = rb->colliders_;
+    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+  }
+  c->attachedTo_ = nullptr;
+  c->built_.clear();
+}
+
+void PhysicsWorld::SyncCollider(Collider* c) {
+  uint64_t version = c->transform()->poseVersion();
+  if (!c->needsBuild_ && version == c->seenVersion_ && c->shapeKey() == c->builtKey_) return;
+  // A moved transform may also mean a new parent, and so another body.
+  if (!c->needsBuild_ && version != c->seenVersion_ && ResolveBody(c) != c->attachedTo_) {
+    Detach(c);
+    c->needsBuild_ = true;
+  }
+  BuildCollider(c);
+}
+
+// Places the collider's footprint on its body (or its own static body), rebuilding the fixtures only
+// when the footprint relative to the body changed.
+void PhysicsWorld::BuildCollider(Collider* c) {
+  Rigidbody* rb = c->needsBuild_ ? ResolveBody(c) : c->attachedTo_;
+  if (rb && !rb->body_) CreateBody(rb);
+  Transform* t = c->transform();
+  Transform* owner = rb ? rb->transform() : t;
+  b2Vec2 ownerPos = ToPlane(owner->position());
+  float ownerAngle = AngleFromYaw(YawRadians(owner->rotation()));
+  b2Transform ownerXf(ownerPos, b2Rot(ownerAngle));
+
+  // Scale along the collider's own axes, from the world matrix (a rotated parent's scale lands on the
+  // axes it really stretches).
+  const Mat4& m = t->localToWorldMatrix();
+  Vec3 s{m.MultiplyVector(Vec3::right()).magnitude(), m.MultiplyVector(Vec3::up()).magnitude(),
+         m.MultiplyVector(Vec3::forward()).magnitude()};
+  std::vector<FootprintPart> parts;
+  c->Footprint(s, parts);
+  b2Vec2 centre = ToPlane(t->TransformPoint(c->center));
+  float angle = AngleFromYaw(YawRadians(t->rotation()));
+  b2Rot rot(angle);
+  std::vector<Collider::BuiltPart> built;
+  built.reserve(parts.size());
+  for (const FootprintPart& p : parts) {
+    b2Vec2 local = b2MulT(ownerXf, centre + b2Mul(rot, b2Vec2(p.x, p.y)));
+    built.push_back({p.circle, local.x, local.y, WrapAngle(angle - ownerAngle), p.hx, p.hy, p.radius});
+  }
+  Collider::ShapeKey key = c->shapeKey();
+  bool same = !c->needsBuild_ && key == c->builtKey_ && built.size() == c->built_.size();
+  for (size_t i = 0; same && i < built.size(); ++i) {
+    const auto &a = built[i], &b = c->built_[i];
+    same = a.circle == b.circle && Near(a.cx, b.cx) && Near(a.cy, b.cy) && Near(WrapAngle(a.angle - b.angle), 0) &&
+           Near(a.hx, b.hx) && Near(a.hy, b.hy) && Near(a.radius, b.radius);
+  }
+  c->seenVersion_ = t->poseVersion();
+  c->builtKey_ = key;
+  if (same) {
+    if (c->staticBody_) {
+      const b2Transform& xf = c->staticBody_->GetTransform();
+      if ((xf.p - ownerPos).LengthSquared() > kPoseTolerance * kPoseTolerance || !SameAngle(xf.q.GetAngle(), ownerAngle))
+        c->staticBody_->SetTransform(ownerPos, ownerAngle);
+    }
+    return;
+  }
+
+  tracker_.SetRebuilding(true);
+  DestroyFixtures(c);
+  tracker_.SetRebuilding(false);
+  b2Body* body = nullptr;
+  if (rb) {
+    if (c->staticBody_) {
+      world_->DestroyBody(c->staticBody_);
+      c->staticBody_ = nullptr;
+    }
+    body = rb->body_;
+  } else {
+    if (!c->staticBody_) {
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      def.position = ownerPos;
+      def.angle = ownerAngle;
+      c->staticBody_ = world_->CreateBody(&def);
+    } else {
+      c->staticBody_->SetTransform(ownerPos, ownerAngle);
+    }
+    body = c->staticBody_;
+  }
+  for (const auto& p : built) {
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2FixtureDef def;
+    if (p.circle) {
+      circle.m_p.Set(p.cx, p.cy);
+      circle.m_radius = p.radius;
+      def.shape = &circle;
+    } else {
+      box.SetAsBox(p.hx, p.hy, b2Vec2(p.cx, p.cy), p.angle);
+      def.shape = &box;
+    }
+    def.isSensor = c->isTrigger;
+    def.density = 1;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(c);
+    c->fixtures_.push_back(body->CreateFixture(&def));
+  }
+  c->built_ = std::move(built);
+  if (rb && c->attachedTo_ != rb) {
+    if (c->attachedTo_) {
+      auto& v = c->attachedTo_->colliders_;
+      v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    }
+    rb->colliders_.push_back(c);
+  }
+  c->attachedTo_ = rb;
+  if (rb) rb->massDirty_ = true;
+  c->needsBuild_ = false;
+}
+
+// --- bodies --------------------------------------------------------------------------------------------
+
+void PhysicsWorld::CreateBody(Rigidbody* rb) {
+  Transform* t = rb->transform();
+  b2BodyDef def;
+  def.type = rb->isKinematic ? b2_kinematicBody : b2_dynamicBody;
+  def.position = ToPlane(t->position());
+  def.angle = AngleFromYaw(YawRadians(t->rotation()));
+  def.fixedRotation = HasConstraint(rb->constraints, RigidbodyConstraints::FreezeRotationY);
+  def.linearDamping = std::max(rb->drag, 0.0f);
+  def.angularDamping = std::max(rb->angularDrag, 0.0f);
+  def.allowSleep = false;
+  if (!rb->isKinematic) {
+    def.linearVelocity = ToPlane(rb->velocity);
+    if (!def.fixedRotation) def.angularVelocity = -rb->angularVelocity.y;
+  }
+  def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+  rb->body_ = world_->CreateBody(&def);
+  rb->seenVersion_ = t->poseVersion();
+  rb->writtenVelocity_ = rb->velocity;
+  rb->writtenAngularVelocity_ = rb->angularVelocity;
+  rb->teleport_ = false;
+  rb->massDirty_ = true;
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody* rb) {
+  b2Body* b = rb->body_;
+  rb->massDirty_ = false;
+  rb->builtMass_ = rb->mass;
+  if (b->GetType() != b2_dynamicBody) return;
+  b->ResetMassData();
+  b2MassData md;
+  b->GetMassData(&md);
+  float m = std::max(rb->mass, 1e-4f);
+  if (md.mass <= 0) return;
+  float c2 = b2Dot(md.center, md.center);
+  md.I = (md.I - md.mass * c2) * (m / md.mass) + m * c2;  // same shape, new density
+  md.mass = m;
+  b->SetMassData(&md);
+}
+
+// Brings one body up to date before a step: kind, damping, mass, moves made by code, velocities.
+void PhysicsWorld::SyncBody(Rigidbody* rb, float dt) {
+  b2Body* b = rb->body_;
+  if (!b) return;
+  b2BodyType type = rb->isKinematic ? b2_kinematicBody : b2_dynamicBody;
+  bool applyVelocity = false;
+  if (b->GetType() != type) {
+    // Contacts are rebuilt under the new kind; pairs that still touch do not end.
+    tracker_.SetRebuilding(true);
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) EndManual(f);
+    b->SetType(type);
+    tracker_.SetRebuilding(false);
+    rb->massDirty_ = true;
+    applyVelocity = true;  // a body turning dynamic starts with the velocity its field holds
+  }
+  bool dynamic = type == b2_dynamicBody;
+  bool fixedRotation = HasConstraint(rb->constraints, RigidbodyConstraints::FreezeRotationY);
+  if (b->IsFixedRotation() != fixedRotation) {
+    b->SetFixedRotation(fixedRotation);
+    rb->massDirty_ = true;
+  }
+  b->SetLinearDamping(std::max(rb->drag, 0.0f));
+  b->SetAngularDamping(std::max(rb->angularDrag, 0.0f));
+  if (rb->massDirty_ || rb->mass != rb->builtMass_) ApplyMass(rb);
+
+  Transform* t = rb->transform();
+  b2Vec2 sweep(0, 0);
+  uint64_t version = t->poseVersion();
+  if (version != rb->seenVersion_ || rb->teleport_) {
+    b2Vec2 p = ToPlane(t->position());
+    float a = AngleFromYaw(YawRadians(t->rotation()));
+    b2Vec2 d = p - b->GetPosition();
+    if (dynamic && !rb->teleport_ && d.Length() <= Physics::sweptMoveLimit) {
+      if (!SameAngle(a, b->GetAngle())) b->SetTransform(b->GetPosition(), a);
+      sweep = d;
+    } else {
+      b->SetTransform(p, a);
+    }
+    rb->seenVersion_ = version;
+    rb->teleport_ = false;
+  }
+  if (rb->hasMoveTarget_) sweep = ToPlane(rb->moveTarget_) - b->GetPosition();
+  rb->rotated_ = false;
+  if (rb->hasRotationTarget_) {
+    b->SetTransform(b->GetPosition(), AngleFromYaw(YawRadians(rb->rotationTarget_)));
+    rb->rotated_ = true;
+  }
+  rb->hasMoveTarget_ = rb->hasRotationTarget_ = false;
+  sweep *= 1.0f / dt;
+
+  b2Vec2 own(0, 0);
+  if (dynamic) {
+    if (applyVelocity || rb->velocity != rb->writtenVelocity_) b->SetLinearVelocity(ToPlane(rb->velocity));
+    if (applyVelocity || rb->angularVelocity != rb->writtenAngularVelocity_)
+      b->SetAngularVelocity(-rb->angularVelocity.y);
+    own = b->GetLinearVelocity();
+    b2Vec2 pos = b->GetPosition();
+    rb->frozenX_ = pos.x;
+    rb->frozenY_ = pos.y;
+    if (HasConstraint(rb->constraints, RigidbodyConstraints::FreezePositionX)) own.x = sweep.x = 0;
+    if (HasConstraint(rb->constraints, RigidbodyConstraints::FreezePositionZ)) own.y = sweep.y = 0;
+  }
+  if (!dynamic || fixedRotation) b->SetAngularVelocity(0);  // Box2D would still turn a fixed body by it
+  rb->sweeping_ = sweep.LengthSquared() > 0;
+  rb->restoreVx_ = own.x;
+  rb->restoreVy_ = own.y;
+  b->SetLinearVelocity(own + sweep);
+}
+
+// After a step: the transform follows the body (x, z and yaw only).
+bool PhysicsWorld::WriteBack(Rigidbody* rb) {
+  b2Body* b = rb->body_;
+  bool dynamic = b->GetType() == b2_dynamicBody;
+  if (rb->sweeping_) b->SetLinearVelocity(b2Vec2(rb->restoreVx_, rb->restoreVy_));
+  if (dynamic) {
+    b2Vec2 p = b->GetPosition();
+    b2Vec2 v = b->GetLinearVelocity();
+    bool fx = HasConstraint(rb->constraints, RigidbodyConstraints::FreezePositionX);
+    bool fz = HasConstraint(rb->constraints, RigidbodyConstraints::FreezePositionZ);
+    if ((fx && p.x != rb->frozenX_) || (fz && p.y != rb->frozenY_)) {
+      b->SetTransform(b2Vec2(fx ? rb->frozenX_ : p.x, fz ? rb->frozenY_ : p.y), b->GetAngle());
+      b->SetLinearVelocity(b2Vec2(fx ? 0 : v.x, fz ? 0 : v.y));
+    }
+  }
+  bool moved = dynamic || rb->sweeping_ || rb->rotated_;
+  rb->sweeping_ = rb->rotated_ = false;
+  if (!moved) return false;
+  Transform* t = rb->transform();
+  b2Vec2 p = b->GetPosition();
+  Vec3 cur = t->position();
+  if (std::fabs(p.x - cur.x) > kPoseTolerance || std::fabs(p.y - cur.z) > kPoseTolerance)
+    t->setPosition(FromPlane(p, cur.y));
+  Quat q = t->rotation();
+  float turn = WrapAngle(YawFromAngle(b->GetAngle()) - YawRadians(q));
+  if (std::fabs(turn) > kPoseTolerance) t->setRotation(Quat::AngleAxis(turn * kRad2Deg, Vec3::up()) * q);
+  if (dynamic) {
+    b2Vec2 v = b->GetLinearVelocity();
+    rb->velocity.x = v.x;
+    rb->velocity.z = v.y;
+    rb->angularVelocity.y = -b->GetAngularVelocity();
+    rb->writtenVelocity_ = rb->velocity;
+    rb->writtenAngularVelocity_ = rb->angularVelocity;
+  }
+  return true;
+}
+
+// --- the step ------------------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+  for (Rigidbody* rb : bodies_)
+    if (!rb->body_) CreateBody(rb);
+  if (attachDirty_) {
+    attachDirty_ = false;
+    for (Collider* c : colliders_)
+      if (!c->needsBuild_ && ResolveBody(c) != c->attachedTo_) {
+        Detach(c);
+        c->needsBuild_ = true;
+      }
+  }
+  for (Collider* c : colliders_) SyncCollider(c);
+  // Kinematic bodies follow their transforms at once; dynamic ones move in the step.
+  for (Rigidbody* rb : bodies_) {
+    b2Body* b = rb->body_;
+    Transform* t = rb->transform();
+    bool kinematic = b->GetType() == b2_kinematicBody && rb->isKinematic;
+    if ((kinematic && t->poseVersion() != rb->seenVersion_) || rb->teleport_) {
+      b->SetTransform(ToPlane(t->position()), AngleFromYaw(YawRadians(t->rotation())));
+      rb->seenVersion_ = t->poseVersion();
+      rb->teleport_ = false;
+    }
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (dt <= 0) return;
+  SyncTransforms();
+  for (Rigidbody* rb : bodies_) SyncBody(rb, dt);
+  world_->Step(dt, kVelocityIterations, kPositionIterations);
+  KinematicOverlaps();
+  tracker_.ResolvePending();
+  std::vector<Rigidbody*> written;
+  for (Rigidbody* rb : bodies_)
+    if (WriteBack(rb)) written.push_back(rb);
+  // What the step wrote is not a move by code.
+  for (Rigidbody* rb : written) {
+    rb->seenVersion_ = rb->transform()->poseVersion();
+    for (Collider* c : rb->colliders_) c->seenVersion_ = c->transform()->poseVersion();
+  }
+}
+
+void PhysicsWorld::OnPhase(FramePhase phase) {
+  if (phase == FramePhase::PhysicsStep)
+    Step(Time::fixedDeltaTime());
+  else if (phase == FramePhase::PhysicsCallbacks)
+    tracker_.Deliver();
+}
+
+// --- contacts ------------------------------------------------------------------------------------------
+
+void PhysicsWorld::OnContact(b2Contact* contact, bool begin) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  Collider* a = ColliderOf(fa);
+  Collider* b = ColliderOf(fb);
+  if (!a || !b) return;
+  bool trigger = fa->IsSensor() || fb->IsSensor();
+  b2Body* ba = fa->GetBody();
+  b2Body* bb = fb->GetBody();
+  b2Vec2 at = 0.5f * (ba->GetPosition() + bb->GetPosition());
+  if (!trigger && contact->GetManifold()->pointCount > 0) {
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    at = wm.points[0];
+  }
+  ContactInfo info;
+  info.bodyA = BodyOf(ba);
+  info.bodyB = BodyOf(bb);
+  info.point = FromPlane(at, 0);
+  info.velocityA = Velocity3(ba, at);
+  info.velocityB = Velocity3(bb, at);
+  if (begin)
+    tracker_.Begin(a, b, trigger, info);
+  else
+    tracker_.End(a, b, trigger, info);
+}
+
+void PhysicsWorld::OnManual(b2Fixture* fa, b2Fixture* fb, bool begin) {
+  ContactInfo info;
+  info.bodyA = BodyOf(fa->GetBody());
+  info.bodyB = BodyOf(fb->GetBody());
+  b2Vec2 at = 0.5f * (fa->GetBody()->GetPosition() + fb->GetBody()->GetPosition());
+  info.point = FromPlane(at, 0);
+  info.velocityA = Velocity3(fa->GetBody(), at);
+  info.velocityB = Velocity3(fb->GetBody(), at);
+  if (begin)
+    tracker_.Begin(ColliderOf(fa), ColliderOf(fb), true, info);
+  else
+    tracker_.End(ColliderOf(fa), ColliderOf(fb), true, info);
+}
+
+// Box2D only makes contacts where one side is dynamic. A kinematic body's triggers (or a kinematic body in
+// a trigger) must still see static and kinematic colliders, so those overlaps are tested here.
+void PhysicsWorld::KinematicOverlaps() {
+  std::vector<std::pair<b2Fixture*, b2Fixture*>> now;
+  for (Rigidbody* rb : bodies_) {
+    b2Body* body = rb->body_;
+    if (body->GetType() != b2_kinematicBody) continue;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      Query(*world_, f->GetAABB(0), [&](b2Fixture* g) {
+        b2Body* other = g->GetBody();
+        if (other == body || other->GetType() == b2_dynamicBody) return;  // Box2D's own business
+        if (!f->IsSensor() && !g->IsSensor()) return;
+        if (other->GetType() == b2_kinematicBody && other < body) return;  // seen from the other side
+        if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(), other->GetTransform()))
+          now.push_back({f, g});
+      });
+    }
+  }
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+  std::vector<std::pair<b2Fixture*, b2Fixture*>> ended, begun;
+  std::set_difference(manual_.begin(), manual_.end(), now.begin(), now.end(), std::back_inserter(ended));
+  std::set_difference(now.begin(), now.end(), manual_.begin(), manual_.end(), std::back_inserter(begun));
+  manual_ = std::move(now);
+  for (auto& [f, g] : ended) OnManual(f, g, false);
+  for (auto& [f, g] : begun) OnManual(f, g, true);
+}
+
+// --- queries -------------------------------------------------------------------------------------------
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float length) {
+  std::vector<RaycastHit> hits;
+  Vec3 d = direction.normalized();
+  if (d == Vec3::zero() || !(length > 0)) return hits;
+  SyncTransforms();
+  float len = std::isfinite(length) ? std::min(length, kFarRay) : kFarRay;
+  auto add = [&](Collider* c, float distance, const Vec3& normal) {
+    for (auto& h : hits)
+      if (h.collider == c) {
+        if (distance < h.distance) {
+          h.distance = distance;
+          h.normal = normal;
+        }
+        return;
+      }
+    RaycastHit h;
+    h.collider = c;
+    h.distance = distance;
+    h.normal = normal;
+    hits.push_back(h);
+  };
+  b2Vec2 p1 = ToPlane(origin);
+  if (d.x * d.x + d.z * d.z < 1e-8f) {
+    // Straight up or down: the colliders under (or over) the origin, met at their bounds' height.
+    b2AABB box;
+    box.lowerBound = p1 - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = p1 + b2Vec2(1e-4f, 1e-4f);
+    Query(*world_, box, [&](b2Fixture* f) {
+      if (!f->TestPoint(p1)) return;
+      Collider* c = ColliderOf(f);
+      Bounds bb = c->bounds();
+      float lo = bb.min().y, hi = bb.max().y;
+      float distance;
+      if (d.y < 0) {
+        if (origin.y < lo) return;
+        distance = std::max(0.0f, origin.y - hi);
+      } else {
+        if (origin.y > hi) return;
+        distance = std::max(0.0f, lo - origin.y);
+      }
+      if (distance <= len) add(c, distance, Vec3::zero());
+    });
+  } else {
+    struct Cast : b2RayCastCallback {
+      std::function<void(b2Fixture*, const b2Vec2&, float)> on;
+      float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& normal, float fraction) override {
+        on(f, normal, fraction);
+        return 1;  // keep going: every hit is wanted
+      }
+    } cast;
+    cast.on = [&](b2Fixture* f, const b2Vec2& n, float fraction) { add(ColliderOf(f), fraction * len, {n.x, 0, n.y}); };
+    world_->RayCast(&cast, p1, p1 + len * b2Vec2(d.x, d.z));
+  }
+  for (auto& h : hits) {
+    h.point = origin + d * h.distance;
+    h.gameObject = h.collider->gameObject();
+    h.transform = h.collider->transform();
+    h.rigidbody = h.collider->attachedTo_;
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return hits;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius) {
+  std::vector<Collider*> out;
+  SyncTransforms();
+  b2CircleShape circle;
+  circle.m_p = ToPlane(center);
+  circle.m_radius = std::max(radius, 0.0f);
+  b2Transform identity;
+  identity.SetIdentity();
+  b2AABB box;
+  circle.ComputeAABB(&box, identity, 0);
+  Query(*world_, box, [&](b2Fixture* f) {
+    Collider* c = ColliderOf(f);
+    if (std::find(out.begin(), out.end(), c) != out.end()) return;
+    if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) out.push_back(c);
+  });
+  return out;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The scene's physics: one Box2D world on the ground plane (GroundPlane.h), kept in step with the
+// transforms.
+//
+// Each fixed step (FramePhase::PhysicsStep):
+//  1. Shapes are (re)built for colliders switched on, resized, rescaled or re-parented; bodies and static
+//     colliders whose transform code moved are moved to it (see Rigidbody.h for how dynamic bodies move).
+//  2. Box2D steps. Trigger overlaps between a kinematic body and static or kinematic colliders, which Box2D
+//     does not report, are found by an overlap test of the kinematic bodies' shapes.
+//  3. Dynamic bodies (and kinematic ones moved by MovePosition) write x, z and yaw back to their
+//     transforms; height, pitch and roll are left alone.
+// The contacts are queued during the step and delivered in FramePhase::PhysicsCallbacks (ContactTracker).
+// Sleeping is off for every body: a trigger moved onto a sleeping body would otherwise report nothing.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Scene.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Contact;
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public SceneSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  void OnPhase(FramePhase phase) override;
+  void OnComponentDestroyed(Component* c) override;
+
+  void SyncTransforms();
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float length);
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius);
+
+  // For tests and tools.
+  b2World& box2d() { return *world_; }
+  const ContactTracker& contacts() const { return tracker_; }
+  size_t colliderCount() const { return colliders_.size(); }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  class Listener;
+  friend class Listener;
+
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void ColliderFreed(Collider* c);
+  void AddBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb);
+
+  void Step(float dt);
+  void SyncBody(Rigidbody* rb, float dt);
+  void SyncCollider(Collider* c);
+  void BuildCollider(Collider* c);
+  void DestroyFixtures(Collider* c);
+  void Detach(Collider* c);
+  void CreateBody(Rigidbody* rb);
+  void ApplyMass(Rigidbody* rb);
+  void KinematicOverlaps();
+  void EndManual(b2Fixture* f);
+  bool WriteBack(Rigidbody* rb);
+  Rigidbody* ResolveBody(const Collider* c) const;
+
+  void OnContact(b2Contact* contact, bool begin);
+  void OnManual(b2Fixture* a, b2Fixture* b, bool begin);
+
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<Listener> listener_;
+  ContactTracker tracker_;
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  // Trigger overlaps of kinematic shapes found by our own test, (kinematic fixture, other fixture).
+  std::vector<std::pair<b2Fixture*, b2Fixture*>> manual_;
+  bool attachDirty_ = false;
+};

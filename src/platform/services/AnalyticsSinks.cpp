@@ -1,0 +1,77 @@
+#include "platform/services/AnalyticsSinks.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/log/Log.h"
+
+namespace {
+struct SinkState {
+  std::string path;
+  FILE* file = nullptr;
+  std::vector<std::string> lines;
+};
+SinkState& S() {
+  static SinkState s;
+  return s;
+}
+
+nlohmann::ordered_json ToJson(const AnalyticsValue& v) {
+  nlohmann::ordered_json j;
+  std::visit([&](auto&& x) { j = x; }, v);
+  return j;
+}
+
+void Write(const nlohmann::ordered_json& j) {
+  SinkState& s = S();
+  std::string line = j.dump();
+  s.lines.push_back(line);
+  if (s.file) {
+    std::fprintf(s.file, "%s\n", line.c_str());
+    std::fflush(s.file);
+  }
+  Log::Debug("analytics: {0}", line);
+}
+}  // namespace
+
+void AnalyticsSinks::SetFile(const std::string& path) {
+  SinkState& s = S();
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+  s.path = path;
+  if (!path.empty()) {
+    s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) Log::Warning("Cannot open the analytics file {0}; events are kept in memory only", path);
+  }
+}
+
+void AnalyticsSinks::SendPublisherEvent(const std::string& event, int level, const std::vector<AnalyticsParam>& params) {
+  nlohmann::ordered_json j;
+  j["sdk"] = "publisher";
+  j["event"] = event;
+  j["level"] = level;
+  nlohmann::ordered_json p = nlohmann::ordered_json::object();
+  for (auto& a : params) p[a.name] = ToJson(a.value);
+  j["parameters"] = p;
+  Write(j);
+}
+
+void AnalyticsSinks::SendCrashEvent(const std::string& event, const std::vector<AnalyticsParam>& params) {
+  nlohmann::ordered_json j;
+  j["sdk"] = "crash";
+  j["event"] = event;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (auto& a : params) list.push_back({{"name", a.name}, {"value", ToJson(a.value)}});
+  j["parameters"] = list;
+  Write(j);
+}
+
+void AnalyticsSinks::TrackAttribution(const std::string& token) {
+  nlohmann::ordered_json j;
+  j["sdk"] = "attribution";
+  j["token"] = token;
+  Write(j);
+}
+
+const std::vector<std::string>& AnalyticsSinks::Lines() { return S().lines; }
+void AnalyticsSinks::ClearLines() { S().lines.clear(); }

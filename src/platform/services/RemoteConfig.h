@@ -1,0 +1,17 @@
+#pragma once
+// Remote configuration: values the publisher tunes without a new build. Read from a JSON object file
+// (remote-config.json in the data directory, or the file given with --remote-config); a missing key, a
+// missing file or a value of the wrong kind gives the caller's default.
+#include <string>
+
+class RemoteConfig {
+ public:
+  // Loads the file; an unreadable or malformed file is logged and leaves every value at its default.
+  static void LoadFile(const std::string& path);
+  static void Clear();
+  // Sets a value from code (tests, scenarios). The JSON text is parsed as one value.
+  static void SetJson(const std::string& key, const std::string& jsonValue);
+  static int GetInt(const std::string& key, int def);
+  static float GetFloat(const std::string& key, float def);
+  static std::string GetString(const std::string& key, const std::string& def);
+};

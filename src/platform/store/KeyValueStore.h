@@ -1,0 +1,64 @@
+#pragma once
+// The persistent key-value store all progress lives in. A key holds one value of one kind (int, float or
+// string); reading it as another kind gives the caller's default, writing it as another kind replaces the kind.
+// Every write is kept at once; the game never batches or flushes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+class KeyValueStore {
+ public:
+  // The numbers are the `kind` column of the save database: never renumber.
+  enum class Kind { Int = 1, Float = 2, String = 3 };
+  // The variant's index follows Kind (Int, Float, String).
+  using Value = std::variant<int, float, std::string>;
+  struct Entry {
+    std::string key;
+    Kind kind;
+    Value value;
+  };
+
+  KeyValueStore() = default;
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+  virtual ~KeyValueStore() = default;
+
+  virtual int GetInt(const std::string& key, int def = 0) const = 0;
+  virtual float GetFloat(const std::string& key, float def = 0) const = 0;
+  virtual std::string GetString(const std::string& key, std::string def = "") const = 0;
+  virtual void SetInt(const std::string& key, int value) = 0;
+  virtual void SetFloat(const std::string& key, float value) = 0;
+  virtual void SetString(const std::string& key, const std::string& value) = 0;
+  virtual bool HasKey(const std::string& key) const = 0;
+  virtual void DeleteKey(const std::string& key) = 0;
+  virtual void DeleteAll() = 0;
+  // Every key with its kind and value, sorted by key (byte order); for dumps and tools.
+  virtual std::vector<Entry> Entries() const = 0;
+
+  // True while writes do not reach the disk (the values still change in memory, so the game goes on).
+  bool lastWriteFailed() const { return mLastWriteFailed; }
+  // Called once when writes start failing (not again until a write has succeeded); the UI shows the text.
+  std::function<void(const std::string&)> onWriteError;
+
+  static Kind KindOf(const Value& v) { return static_cast<Kind>(v.index() + 1); }
+  static const char* KindName(Kind kind);  // "int", "float", "string"
+
+ protected:
+  // Stores call this after each write that should reach the disk; logs and notifies once per failing streak.
+  // `what` names the write ("key \"money\"").
+  void ReportWrite(bool ok, const std::string& what, const std::string& reason);
+
+ private:
+  bool mLastWriteFailed = false;
+};
+
+// The store the game uses. Until one is set it is an empty MemoryStore.
+// Do not keep the reference across Set: the old store is destroyed.
+class Store {
+ public:
+  static KeyValueStore& Get();
+  // Replaces the current store; nullptr goes back to a fresh MemoryStore.
+  static void Set(std::unique_ptr<KeyValueStore> store);
+};

@@ -1,0 +1,330 @@
+#include "platform/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/log/Log.h"
+#include "platform/store/DataDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL, sval TEXT)";
+constexpr const char* kUpsert =
+    "INSERT INTO kv(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival, fval = excluded.fval, "
+    "sval = excluded.sval";
+constexpr const char* kDelete = "DELETE FROM kv WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM kv";
+constexpr const char* kSelectAll = "SELECT key, kind, ival, fval, sval FROM kv";
+
+std::string ColumnText(sqlite3_stmt* st, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  int bytes = sqlite3_column_bytes(st, col);
+  return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
+}
+
+// Runs a statement that returns at most one text value (pragmas); `result` gets it.
+int QueryText(sqlite3* db, const char* sql, std::string& result) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) result = ColumnText(st, 0);
+  sqlite3_finalize(st);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// One row of the table, or the reason it cannot be used.
+struct ParsedRow {
+  std::string key;
+  std::optional<KeyValueStore::Value> value;
+  std::string problem;
+};
+
+ParsedRow ParseRow(sqlite3_stmt* st) {
+  ParsedRow row;
+  if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+    row.problem = "the key is not text";
+    return row;
+  }
+  row.key = ColumnText(st, 0);
+  sqlite3_int64 kind = sqlite3_column_type(st, 1) == SQLITE_INTEGER ? sqlite3_column_int64(st, 1) : 0;
+  switch (kind) {
+    case 1: {
+      sqlite3_int64 v = sqlite3_column_int64(st, 2);
+      if (sqlite3_column_type(st, 2) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
+        row.problem = "the int value is missing or out of range";
+      } else {
+        row.value = static_cast<int>(v);
+      }
+      break;
+    }
+    case 2: {
+      int type = sqlite3_column_type(st, 3);
+      if (type == SQLITE_NULL) {
+        row.value = std::nanf("");  // SQLite keeps a NaN as NULL
+      } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+        row.value = static_cast<float>(sqlite3_column_double(st, 3));
+      } else {
+        row.problem = "the float value is not a number";
+      }
+      break;
+    }
+    case 3:
+      if (sqlite3_column_type(st, 4) != SQLITE_TEXT) {
+        row.problem = "the string value is missing";
+      } else {
+        row.value = ColumnText(st, 4);
+      }
+      break;
+    default:
+      row.problem = sqlite3_column_type(st, 1) == SQLITE_NULL ? std::string("no kind")
+                                                             : "unknown kind " + ColumnText(st, 1);
+      break;
+  }
+  return row;
+}
+
+bool IsBadFileCode(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+}  // namespace
+
+SqliteStore::SqliteStore(std::string path) : mPath(std::move(path)) {
+  fs::path parent = fs::path(mPath).parent_path();
+  if (!parent.empty()) EnsureDir(parent.string());  // a failure shows again as the open failing below
+
+  std::string error;
+  bool bad = false;
+  if (TryOpen(error, bad)) return;
+  if (bad) {
+    std::string aside = MoveAside();
+    if (!aside.empty()) {
+      Log::Error("[STORE] The save database {0} is unreadable ({1}); moved it to {2} and started a fresh one",
+                 mPath, error, aside);
+      if (TryOpen(error, bad)) return;
+    }
+  }
+  Log::Error("[STORE] Cannot open the save database {0}: {1}; progress will not be saved", mPath, error);
+}
+
+SqliteStore::~SqliteStore() { Close(); }
+
+void SqliteStore::Close() {
+  for (sqlite3_stmt** st : {&mUpsert, &mDelete, &mDeleteAll}) {
+    sqlite3_finalize(*st);
+    *st = nullptr;
+  }
+  if (mDb) sqlite3_close_v2(mDb);
+  mDb = nullptr;
+}
+
+bool SqliteStore::TryOpen(std::string& error, bool& fileIsBad) {
+  Close();
+  mValues.DeleteAll();
+  fileIsBad = false;
+
+  bool structural = false;  // the file opened but does not hold our table
+  auto fail = [&](int code, std::string message = "") {
+    error = !message.empty() ? message : mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
+    std::error_code ec;
+    bool notAFile = fs::exists(mPath, ec) && !fs::is_regular_file(mPath, ec);
+    fileIsBad = structural || IsBadFileCode(code) || notAFile;
+    // Closing would otherwise replay the journal into the file and delete it: keep the evidence as it was.
+    if (mDb) sqlite3_db_config(mDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Close();
+    mValues.DeleteAll();
+    return false;
+  };
+
+  int rc = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_busy_timeout(mDb, 1000);
+
+  // Check before changing anything, so a bad file is moved aside exactly as it was found.
+  std::string check;
+  if ((rc = QueryText(mDb, "PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
+  if (check != "ok") {
+    structural = true;
+    return fail(SQLITE_CORRUPT, "integrity check: " + check);
+  }
+  if ((rc = sqlite3_exec(mDb, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  if (!Prepare(error)) {
+    // A kv table of another shape: this file is not our save.
+    structural = (sqlite3_errcode(mDb) & 0xff) == SQLITE_ERROR;
+    return fail(sqlite3_errcode(mDb), error);
+  }
+
+  std::string mode;
+  if ((rc = QueryText(mDb, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc);
+  if (mode != "wal") Log::Warning("[STORE] {0}: the journal mode is {1}, not wal", mPath, mode);
+  if ((rc = sqlite3_exec(mDb, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+
+  int code = SQLITE_OK;
+  if (!LoadRows(error, code)) return fail(code, error);
+  return true;
+}
+
+bool SqliteStore::Prepare(std::string& error) {
+  for (auto [sql, st] : {std::pair{kUpsert, &mUpsert}, {kDelete, &mDelete}, {kDeleteAll, &mDeleteAll}}) {
+    if (sqlite3_prepare_v3(mDb, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) != SQLITE_OK) {
+      error = sqlite3_errmsg(mDb);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SqliteStore::LoadRows(std::string& error, int& code) {
+  sqlite3_stmt* st = nullptr;
+  code = sqlite3_prepare_v2(mDb, kSelectAll, -1, &st, nullptr);
+  if (code != SQLITE_OK) {
+    error = sqlite3_errmsg(mDb);
+    return false;
+  }
+  while ((code = sqlite3_step(st)) == SQLITE_ROW) {
+    ParsedRow row = ParseRow(st);
+    if (row.value) {
+      mValues.SetValue(row.key, std::move(*row.value));
+    } else {
+      Log::Warning("[STORE] Skipping the saved value \"{0}\": {1}", row.key, row.problem);
+    }
+  }
+  bool ok = code == SQLITE_DONE;
+  if (!ok) error = sqlite3_errmsg(mDb);
+  sqlite3_finalize(st);
+  return ok;
+}
+
+std::string SqliteStore::MoveAside() {
+  std::error_code ec;
+  std::string base = mPath + ".corrupt-" + Timestamp();
+  std::string aside = base;
+  for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "-" + std::to_string(n);
+  fs::rename(mPath, aside, ec);
+  if (ec) {
+    Log::Error("[STORE] Cannot move the unreadable save database {0} aside: {1}", mPath, ec.message());
+    return "";
+  }
+  // The journals belong to the bad file: a stale WAL beside a fresh database would be replayed into it.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    std::string journal = mPath + suffix;
+    if (!fs::exists(journal, ec)) continue;
+    if (fs::file_size(journal, ec) == 0 && fs::remove(journal, ec)) continue;  // nothing in it worth keeping
+    fs::rename(journal, aside + suffix, ec);
+    if (ec && !fs::remove(journal, ec)) {
+      Log::Error("[STORE] Cannot move {0} aside: {1}", journal, ec.message());
+      return "";
+    }
+  }
+  fs::remove(mPath + "-shm", ec);
+  return aside;
+}
+
+bool SqliteStore::Step(sqlite3_stmt* stmt, std::string& error) {
+  int rc = sqlite3_step(stmt);
+  bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  if (!ok) error = sqlite3_errmsg(mDb);
+  sqlite3_reset(stmt);
+  return ok;
+}
+
+bool SqliteStore::WriteRow(const std::string& key, std::string& error) {
+  if (!mDb) {
+    error = "no save database is open";
+    return false;
+  }
+  const Value* value = mValues.FindValue(key);
+  sqlite3_stmt* st = value ? mUpsert : mDelete;
+  // Bound texts are only read during the step below, so SQLITE_STATIC is safe.
+  sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (value) {
+    sqlite3_bind_int(st, 2, static_cast<int>(KindOf(*value)));
+    sqlite3_bind_null(st, 3);
+    sqlite3_bind_null(st, 4);
+    sqlite3_bind_null(st, 5);
+    if (const int* i = std::get_if<int>(value)) {
+      sqlite3_bind_int(st, 3, *i);
+    } else if (const float* f = std::get_if<float>(value)) {
+      sqlite3_bind_double(st, 4, static_cast<double>(*f));  // float -> double -> float is exact
+    } else {
+      const std::string& s = std::get<std::string>(*value);
+      sqlite3_bind_text64(st, 5, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+  }
+  return Step(st, error);
+}
+
+bool SqliteStore::Resync(std::string& error) {
+  if (sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(mDb);
+    return false;
+  }
+  bool ok = Step(mDeleteAll, error);
+  for (const Entry& e : mValues.Entries()) {
+    if (!ok) break;
+    ok = WriteRow(e.key, error);
+  }
+  if (ok && sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(mDb);
+    ok = false;
+  }
+  if (!ok && !sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+void SqliteStore::Save(const std::string& key) {
+  std::string error;
+  bool ok = WriteRow(key, error);
+  // After a failure the table may lack earlier writes: once the disk takes writes again, rewrite it whole.
+  if (ok && mNeedsResync) ok = Resync(error);
+  mNeedsResync = !ok;
+  ReportWrite(ok, ok ? std::string() : fmt::format("key \"{0}\"", key), error);
+}
+
+void SqliteStore::SetInt(const std::string& key, int value) {
+  mValues.SetInt(key, value);
+  Save(key);
+}
+
+void SqliteStore::SetFloat(const std::string& key, float value) {
+  mValues.SetFloat(key, value);
+  Save(key);
+}
+
+void SqliteStore::SetString(const std::string& key, const std::string& value) {
+  mValues.SetString(key, value);
+  Save(key);
+}
+
+void SqliteStore::DeleteKey(const std::string& key) {
+  mValues.DeleteKey(key);
+  Save(key);
+}
+
+void SqliteStore::DeleteAll() {
+  mValues.DeleteAll();
+  std::string error = "no save database is open";
+  bool ok = mDb && (mNeedsResync ? Resync(error) : Step(mDeleteAll, error));
+  mNeedsResync = !ok;
+  ReportWrite(ok, "erasing every key", error);
+}

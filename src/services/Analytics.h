@@ -1,0 +1,30 @@
+#pragma once
+// The one facade through which the game reports events: to the publisher's analytics SDK and, once it is up,
+// to the crash-and-analytics SDK; every event carries the minutes played as its "level". Fixed milestones of
+// minutes played go to the attribution SDK as conversion events.
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+using AnalyticsArg = std::variant<int, long long, float, double, bool, std::string>;
+// Parameters in the caller's order.
+using AnalyticsParameters = std::vector<std::pair<std::string, AnalyticsArg>>;
+
+class Analytics {
+ public:
+  static void LogEvent(const std::string& eventId);
+  static void LogEvent(const std::string& eventId, const AnalyticsParameters& parameters);
+  // Called right after each new minute played.
+  static void CheckLvlConversions();
+  // Remote configuration "conversion-increments", default 5.
+  static int ConversionLevelIncrements();
+  static constexpr int kConversionTokenCount = 5;
+};
+
+// The crash-and-analytics SDK's application handle: events reach that SDK only once it is set.
+class ServicesInitializerState {
+ public:
+  static bool appReady();
+  static void setAppReady(bool ready);
+};

@@ -1,0 +1,54 @@
+#include "services/MyAdManager.h"
+
+#include "platform/log/Log.h"
+#include "platform/services/AdLayer.h"
+
+namespace {
+bool gInitialized = false;
+int gSdkSubscription = 0;
+}  // namespace
+
+Event<>& MyAdManager::Initialized() {
+  static Event<> e;
+  return e;
+}
+
+void MyAdManager::Initialize() {
+  gInitialized = false;
+  if (gSdkSubscription) AdLayer::SdkInitialized().Unsubscribe(gSdkSubscription);
+  gSdkSubscription = AdLayer::SdkInitialized().Subscribe([](std::string config) {
+    gInitialized = true;
+    Initialized().Invoke();
+    AdLayer::LoadBanner();
+    Log::Info("[MyAdManager] Sdk initialized. Config: {0}", config);
+  });
+  AdLayer::SetBannerBackgroundColor("#FFFFFF");
+  AdLayer::Initialize();
+}
+
+bool MyAdManager::isInitialized() { return gInitialized; }
+
+void MyAdManager::ToggleBanner(bool show) {
+  if (show)
+    AdLayer::ShowBanner();
+  else
+    AdLayer::HideBanner();
+}
+
+bool MyAdManager::showInterstitial(InterstitialPlacement, std::function<void()> callback) {
+  if (callback) callback();
+  return false;
+}
+
+bool MyAdManager::isRewardedReady() { return false; }
+
+void MyAdManager::showRewarded(std::function<void(bool)> callback) {
+  if (callback) callback(false);
+}
+
+void MyAdManager::Reset() {
+  gInitialized = false;
+  gSdkSubscription = 0;
+  Initialized().Clear();
+  AdLayer::Reset();
+}

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "platform/json/FieldJson.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+
+namespace {
+enum class JtMode { Idle, Busy, Broken };
+
+struct JtPart {
+  REFLECT_RECORD(JtPart)
+  int count = 0;
+  std::string label;
+};
+
+struct JtRecord {
+  REFLECT_RECORD(JtRecord)
+  std::vector<std::string> productItems;
+  std::vector<int> counts;
+  std::vector<float> weights;
+  std::vector<JtPart> parts;
+  Vec3 position;
+  Color tint;
+  JtMode mode = JtMode::Idle;
+  int level = 4;
+  float speed = 1.5f;
+  bool on = false;
+  std::string title = "default";
+};
+
+// The shape of a saved container: one member holding the definition names.
+struct JtContainerSave {
+  REFLECT_RECORD(JtContainerSave)
+  std::vector<std::string> productItems;
+};
+
+struct LogCapture {
+  LogCapture() {
+    id = Log::AddListener([this](LogLevel l, const std::string& m) {
+      if (l >= LogLevel::Warning) lines.push_back(m);
+    });
+  }
+  ~LogCapture() { Log::RemoveListener(id); }
+  int id;
+  std::vector<std::string> lines;
+};
+}  // namespace
+
+template <>
+struct EnumNames<JtMode> {
+  static std::vector<std::string> names() { return {"Idle", "Busy", "Broken"}; }
+};
+
+REGISTER_RECORD(JtPart) {
+  t.Field("count", &JtPart::count);
+  t.Field("label", &JtPart::label);
+}
+REGISTER_RECORD(JtRecord) {
+  t.Field("productItems", &JtRecord::productItems);
+  t.Field("counts", &JtRecord::counts);
+  t.Field("weights", &JtRecord::weights);
+  t.Field("parts", &JtRecord::parts);
+  t.Field("position", &JtRecord::position);
+  t.Field("tint", &JtRecord::tint);
+  t.Field("mode", &JtRecord::mode);
+  t.Field("level", &JtRecord::level);
+  t.Field("speed", &JtRecord::speed);
+  t.Field("on", &JtRecord::on);
+  t.Field("title", &JtRecord::title);
+}
+REGISTER_RECORD(JtContainerSave) { t.Field("productItems", &JtContainerSave::productItems); }
+
+TEST(JsonParse, AllowsCommentsAndReportsLineAndColumnWithoutThrowing) {
+  auto ok = ParseJson("// header\n{ \"a\": 1, /* inline */ \"b\": [1, 2] // tail\n}");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ((*ok)["a"], 1);
+  EXPECT_EQ((*ok)["b"].size(), 2u);
+
+  std::string err;
+  EXPECT_FALSE(ParseJson("{\n  \"a\": 1,\n  \"b\": ]\n}", &err));
+  EXPECT_EQ(err.rfind("line 3, column", 0), 0u) << err;
+  EXPECT_FALSE(ParseJson("", &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(ParseJsonFile("/nonexistent/dir/file.json", &err));
+  EXPECT_EQ(err, "cannot read /nonexistent/dir/file.json");
+}
+
+TEST(JsonValues, VectorsColoursAndQuaternionsReadBothFormsAndRejectBadShapes) {
+  struct Case {
+    const char* text;
+    bool ok;
+    Vec3 expect;
+  };
+  const Case vec3Cases[] = {
+      {"[1, 2, 3]", true, {1, 2, 3}},
+      {"{\"x\": 1, \"y\": 2.5, \"z\": -3}", true, {1, 2.5f, -3}},
+      {"[1, 2]", false, {}},
+      {"[1, 2, 3, 4]", false, {}},
+      {"{\"x\": 1, \"y\": 2}", false, {}},
+      {"[1, \"2\", 3]", false, {}},
+      {"\"1,2,3\"", false, {}},
+  };
+  for (const Case& c : vec3Cases) {
+    Vec3 v{9, 9, 9};
+    EXPECT_EQ(ReadVec3(*ParseJson(c.text), v), c.ok) << c.text;
+    EXPECT_EQ(v, c.ok ? c.expect : Vec3(9, 9, 9)) << c.text;  // untouched on failure
+  }
+
+  struct ColorCase {
+    const char* text;
+    bool ok;
+    Color expect;
+  };
+  const ColorCase colorCases[] = {
+      {"\"#ff0080\"", true, {1, 0, 128 / 255.0f, 1}},
+      {"\"#00ff0080\"", true, {0, 1, 0, 128 / 255.0f}},
+      {"[0.5, 0.25, 1]", true, {0.5f, 0.25f, 1, 1}},
+      {"[0.5, 0.25, 1, 0.5]", true, {0.5f, 0.25f, 1, 0.5f}},
+      {"{\"r\": 1, \"g\": 0, \"b\": 0}", true, {1, 0, 0, 1}},
+      {"\"#ff00\"", false, {}},
+      {"\"#gg0000\"", false, {}},
+      {"\"ff0000\"", false, {}},
+  };
+  for (const ColorCase& c : colorCases) {
+    Color col{0.1f, 0.1f, 0.1f, 0.1f};
+    EXPECT_EQ(ReadColor(*ParseJson(c.text), col), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_FLOAT_EQ(col.r, c.expect.r) << c.text;
+      EXPECT_FLOAT_EQ(col.g, c.expect.g) << c.text;
+      EXPECT_FLOAT_EQ(col.b, c.expect.b) << c.text;
+      EXPECT_FLOAT_EQ(col.a, c.expect.a) << c.text;
+    } else {
+      EXPECT_EQ(col, Color(0.1f, 0.1f, 0.1f, 0.1f)) << c.text;
+    }
+  }
+
+  // Three numbers are Euler degrees; four (or an object with "w") the quaternion itself.
+  Quat q;
+  ASSERT_TRUE(ReadQuat(*ParseJson("[0, 90, 0]"), q));
+  Vec3 f = q * Vec3::forward();
+  EXPECT_NEAR(f.x, 1, 1e-5);
+  EXPECT_NEAR(f.z, 0, 1e-5);
+  Quat r = Quat::Euler(10, 20, 30);
+  ASSERT_TRUE(ReadQuat(ToJson(r), q));
+  EXPECT_NEAR(Quat::Angle(q, r), 0, 1e-3);
+  ASSERT_TRUE(ReadQuat(EulerToJson(r), q));
+  EXPECT_NEAR(Quat::Angle(q, r), 0, 1e-2);
+}
+
+TEST(JsonValues, FloatsAreWrittenInTheirShortestForm) {
+  EXPECT_EQ(JsonFloat(1.1f).dump(), "1.1");
+  EXPECT_EQ(JsonFloat(3.0f).dump(), "3.0");
+  EXPECT_EQ(ToJson(Vec3{1, 2.5f, -0.1f}).dump(), R"({"x":1.0,"y":2.5,"z":-0.1})");
+}
+
+TEST(JsonRecords, RoundTripWritesSerialiserStyleAndReadsBack) {
+  JtRecord r;
+  r.productItems = {"Barrel", "Barrel", "Tire"};
+  r.counts = {3, -1};
+  r.weights = {0.5f, 1.25f};
+  r.parts = {{2, "left"}, {0, "right"}};
+  r.position = {1, 2, 3};
+  r.tint = {1, 0, 0, 0.5f};
+  r.mode = JtMode::Busy;
+  r.level = 7;
+  r.speed = 0.1f;
+  r.on = true;
+  r.title = "Pump";
+  std::string text = RecordToJsonText(r);
+  EXPECT_EQ(text,
+            R"({"productItems":["Barrel","Barrel","Tire"],"counts":[3,-1],"weights":[0.5,1.25],)"
+            R"("parts":[{"count":2,"label":"left"},{"count":0,"label":"right"}],)"
+            R"("position":{"x":1.0,"y":2.0,"z":3.0},"tint":{"r":1.0,"g":0.0,"b":0.0,"a":0.5},)"
+            R"("mode":"Busy","level":7,"speed":0.1,"on":true,"title":"Pump"})");
+
+  JtRecord back;
+  std::string err;
+  ASSERT_TRUE(RecordFromJsonText(back, text, &err)) << err;
+  EXPECT_EQ(back.productItems, r.productItems);
+  EXPECT_EQ(back.counts, r.counts);
+  EXPECT_EQ(back.weights, r.weights);
+  ASSERT_EQ(back.parts.size(), 2u);
+  EXPECT_EQ(back.parts[0].count, 2);
+  EXPECT_EQ(back.parts[1].label, "right");
+  EXPECT_EQ(back.position, r.position);
+  EXPECT_EQ(back.tint, r.tint);
+  EXPECT_EQ(back.mode, JtMode::Busy);
+  EXPECT_EQ(back.level, 7);
+  EXPECT_EQ(back.speed, 0.1f);
+  EXPECT_TRUE(back.on);
+  EXPECT_EQ(back.title, "Pump");
+
+  JtContainerSave save;
+  save.productItems = {"Barrel", "Barrel"};
+  EXPECT_EQ(RecordToJsonText(save), R"({"productItems":["Barrel","Barrel"]})");
+  JtContainerSave empty;
+  ASSERT_TRUE(RecordFromJsonText(empty, "{}"));
+  EXPECT_TRUE(empty.productItems.empty());
+}
+
+TEST(JsonRecords, BadValuesAreSkippedWithAWarningAndTheRestIsRead) {
+  LogCapture log;
+  JtRecord r;
+  std::string err;
+  // Vectors may be arrays too; "level" is a string, "mode" names no value, "counts[1]" is not integral,
+  // "parts[0].count" overflows an int; everything else must still arrive.
+  bool ok = RecordFromJsonText(r,
+                               R"({"position": [4, 5, 6], "level": "high", "mode": "Flying", "counts": [1, 2.5, 3],
+                                   "parts": [{"count": 99999999999, "label": "x"}], "speed": 2, "on": 1,
+                                   "extra": "ignored"})",
+                               &err);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(r.position, Vec3(4, 5, 6));
+  EXPECT_EQ(r.level, 4);  // default kept
+  EXPECT_EQ(r.mode, JtMode::Idle);
+  EXPECT_EQ(r.counts, (std::vector<int>{1, 0, 3}));
+  ASSERT_EQ(r.parts.size(), 1u);
+  EXPECT_EQ(r.parts[0].count, 0);
+  EXPECT_EQ(r.parts[0].label, "x");
+  EXPECT_EQ(r.speed, 2.0f);
+  EXPECT_TRUE(r.on);
+  EXPECT_EQ(r.title, "default");  // missing: default kept
+  for (const char* what : {"field 'level': expected an integer, got string \"high\"", "field 'mode': unknown value \"Flying\"",
+                           "field 'counts[1]'", "field 'parts[0].count'"}) {
+    EXPECT_NE(err.find(what), std::string::npos) << what << " in " << err;
+  }
+  EXPECT_EQ(err.find("extra"), std::string::npos);  // unknown members of saved records are not faults
+  EXPECT_EQ(log.lines.size(), 4u);
+  EXPECT_NE(log.lines[0].find("[JSON] JtRecord: "), std::string::npos) << log.lines[0];
+
+  // Enums also read from their integer; a text that is not JSON or not an object changes nothing.
+  JtRecord e;
+  ASSERT_TRUE(RecordFromJsonText(e, R"({"mode": 2})"));
+  EXPECT_EQ(e.mode, JtMode::Broken);
+  JtRecord untouched;
+  EXPECT_FALSE(RecordFromJsonText(untouched, "[1, 2]", &err));
+  EXPECT_FALSE(RecordFromJsonText(untouched, "{\"level\": ", &err));
+  EXPECT_NE(err.find("line 1"), std::string::npos) << err;
+  EXPECT_EQ(untouched.level, 4);
+}

@@ -1,0 +1,83 @@
+#include "PhysicsTestWorld.h"
+
+#include <cmath>
+
+namespace {
+using Strings = std::vector<std::string>;
+
+class Queries : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    // Created out of order so that sorting is what puts them in line.
+    auto* c = Make("C", {9, 0, 0})->AddComponent<SphereCollider>();
+    c->radius = 0.5f;
+    MakeBox("A", {3, 0, 0}, {1, 1, 1}, false);
+    MakeBox("B", {6, 0, 0}, {1, 1, 1}, true);  // a trigger: rays see it too
+  }
+  static Strings Names(const std::vector<RaycastHit>& hits) {
+    Strings out;
+    for (auto& h : hits) out.push_back(h.gameObject->name);
+    return out;
+  }
+};
+
+TEST_F(Queries, RaycastAllSortsNearToFarAndIncludesTriggers) {
+  struct Case {
+    const char* name;
+    Vec3 origin, direction;
+    float length;
+    Strings want;
+    std::vector<float> distances;
+  };
+  const float r2 = std::sqrt(2.0f);
+  const Case cases[] = {
+      {"along +x", {0, 1, 0}, {1, 0, 0}, 20, {"A", "B", "C"}, {2.5f, 5.5f, 8.5f}},
+      {"cut short", {0, 1, 0}, {1, 0, 0}, 7, {"A", "B"}, {2.5f, 5.5f}},
+      {"backwards", {20, 0, 0}, {-1, 0, 0}, Mathf::Infinity, {"C", "B", "A"}, {10.5f, 13.5f, 16.5f}},
+      {"sloping: distance along the 3D ray", {0, 5, 0}, {1, -1, 0}, 100, {"A", "B", "C"},
+       {2.5f * r2, 5.5f * r2, 8.5f * r2}},
+      {"from inside A", {3, 0, 0}, {1, 0, 0}, 20, {"B", "C"}, {2.5f, 5.5f}},
+      {"beside the row", {0, 0, 2}, {1, 0, 0}, 20, {}, {}},
+      {"straight down onto B", {6, 10, 0}, {0, -1, 0}, 20, {"B"}, {9.5f}},  // B's top is at 0.5
+      {"straight down, too short", {6, 10, 0}, {0, -1, 0}, 5, {}, {}},
+      {"straight down between", {4.5f, 10, 0}, {0, -1, 0}, 20, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hits = Physics::RaycastAll(c.origin, c.direction, c.length);
+    EXPECT_EQ(Names(hits), c.want);
+    for (size_t i = 0; i < hits.size() && i < c.distances.size(); ++i) {
+      EXPECT_NEAR(hits[i].distance, c.distances[i], 1e-3f);
+      Vec3 expected = c.origin + c.direction.normalized() * c.distances[i];
+      EXPECT_NEAR(hits[i].point.x, expected.x, 1e-3f);
+      EXPECT_NEAR(hits[i].point.y, expected.y, 1e-3f);
+    }
+  }
+  RaycastHit first;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, first, 20));
+  EXPECT_EQ(first.gameObject->name, "A");
+  EXPECT_NEAR(first.normal.x, -1, 1e-4f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 2));
+}
+
+TEST_F(Queries, QueriesSeeObjectsMovedSinceTheLastStep) {
+  step();
+  scene.Find("B")->transform()->setPosition({1, 0, 0});
+  EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20)), (Strings{"B", "A", "C"}));
+  scene.Find("A")->SetActive(false);
+  EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20)), (Strings{"B", "C"}));
+}
+
+TEST_F(Queries, OverlapSphereFindsFootprintsItTouches) {
+  auto names = [](std::vector<Collider*> cs) {
+    Strings out;
+    for (Collider* c : cs) out.push_back(c->gameObject()->name);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names(Physics::OverlapSphere({4, 7, 0}, 0.8f)), Strings{"A"});  // height is ignored
+  EXPECT_EQ(names(Physics::OverlapSphere({4.5f, 0, 0}, 1.6f)), (Strings{"A", "B"}));
+  EXPECT_TRUE(Physics::OverlapSphere({4.5f, 0, 0}, 0.5f).empty());
+}
+}  // namespace

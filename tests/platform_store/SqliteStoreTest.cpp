@@ -1,0 +1,413 @@
+// The file store: exact values and keys across reopen, crash durability, bad files and rows, failing writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "StoreTestSupport.h"
+#include "platform/store/SqliteStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A raw connection for looking at or preparing the file behind the store's back.
+class RawDb {
+ public:
+  explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &mDb); }
+  ~RawDb() { sqlite3_close(mDb); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+  bool Exec(const std::string& sql) { return sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // First column of every row as text ("NULL" for null), joined by '|'.
+  std::string Column(const std::string& sql, const std::string& bound = "") {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(mDb, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return "<error>";
+    if (!bound.empty()) sqlite3_bind_text(st, 1, bound.data(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
+    std::string out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      if (!out.empty()) out += "|";
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      out += t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, 0)) : "NULL";
+    }
+    sqlite3_finalize(st);
+    return out;
+  }
+
+ private:
+  sqlite3* mDb = nullptr;
+};
+
+// Runs `body` in a child process that kills itself with SIGKILL when done, before any destructor of its own
+// locals runs: no close, no checkpoint, no flush.
+void RunAndKill(const std::function<void()>& body) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    body();
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+std::vector<std::string> AsideFiles(const ScratchDir& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(dir.path())) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("save.db.corrupt-", 0) == 0) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+uint32_t Bits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// Lowers the file size limit of this process; root is bound by it too, so writes past it really fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &mOld);
+    mOldHandler = signal(SIGXFSZ, SIG_IGN);  // make the write fail with EFBIG instead of killing us
+    rlimit lower{bytes, mOld.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &mOld);
+    signal(SIGXFSZ, mOldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit mOld{};
+  sighandler_t mOldHandler = SIG_DFL;
+};
+
+}  // namespace
+
+TEST(SqliteStore, ValuesComeBackExactlyAfterReopen) {
+  ScratchDir dir;
+  const std::vector<float> floats = {0.1f, 1.0f / 3.0f, FLT_MIN, FLT_TRUE_MIN, FLT_MAX, -FLT_MAX, 16777216.0f,
+                                     -123.456f, INFINITY, -INFINITY, 3.0f, 1e-38f, 0.0f};
+  const std::vector<int> ints = {0, 1, -1, 400, INT_MAX, INT_MIN};
+  const std::vector<std::string> strings = {"", "plain", std::string("nul\0inside", 10), "ünïcödé ✓",
+                                            "{\"productItems\":[\"Oil\",\"Barrel\"]}", std::string(1 << 20, 'z'),
+                                            "line\nbreak\ttab'quote\"dq"};
+  {
+    SqliteStore s(dir / "save.db");
+    ASSERT_TRUE(s.isOpen());
+    for (size_t i = 0; i < floats.size(); ++i) s.SetFloat("f" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < ints.size(); ++i) s.SetInt("i" + std::to_string(i), ints[i]);
+    for (size_t i = 0; i < strings.size(); ++i) s.SetString("s" + std::to_string(i), strings[i]);
+    s.SetFloat("nan", std::nanf(""));
+    EXPECT_FALSE(s.lastWriteFailed());
+  }
+  SqliteStore s(dir / "save.db");
+  for (size_t i = 0; i < floats.size(); ++i) {
+    SCOPED_TRACE(floats[i]);
+    EXPECT_EQ(Bits(s.GetFloat("f" + std::to_string(i), -1)), Bits(floats[i]));
+  }
+  for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(s.GetInt("i" + std::to_string(i), 12345), ints[i]);
+  for (size_t i = 0; i < strings.size(); ++i) EXPECT_EQ(s.GetString("s" + std::to_string(i), "?"), strings[i]);
+  EXPECT_TRUE(std::isnan(s.GetFloat("nan", 0)));
+}
+
+TEST(SqliteStore, FileHoldsOneKvTableInWalMode) {
+  ScratchDir dir;
+  {
+    SqliteStore s(dir / "save.db");
+    s.SetInt("money", 400);
+    s.SetFloat("carry", 0.5f);
+    s.SetString("pos", "{}");
+  }
+  RawDb raw(dir / "save.db");
+  EXPECT_EQ(raw.Column("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(raw.Column("SELECT name FROM sqlite_master WHERE type = 'table'"), "kv");
+  EXPECT_EQ(raw.Column("SELECT name FROM pragma_table_info('kv') ORDER BY cid"), "key|kind|ival|fval|sval");
+  EXPECT_EQ(raw.Column("SELECT kind || ',' || ifnull(ival,'-') || ',' || ifnull(fval,'-') || ',' || ifnull(sval,'-') "
+                       "FROM kv ORDER BY key"),
+            "2,-,0.5,-|1,400,-,-|3,-,-,{}");
+}
+
+TEST(SqliteStore, KeysAreStoredVerbatim) {
+  ScratchDir dir;
+  const std::vector<std::string> keys = {"'; DROP TABLE kv; --",
+                                         "Robert'); DELETE FROM kv WHERE ('1'='1",
+                                         "a\"b\"c",
+                                         "?1 ?2 :name @x $y",
+                                         "%_*[]",
+                                         "MoneyStacker_Factory_Pile 1_total_money",
+                                         std::string("nul\0key", 7),
+                                         "ключ",
+                                         ""};
+  {
+    SqliteStore s(dir / "save.db");
+    for (size_t i = 0; i < keys.size(); ++i) s.SetInt(keys[i], static_cast<int>(i) + 100);
+  }
+  {
+    SqliteStore s(dir / "save.db");
+    std::vector<std::string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> got;
+    for (auto& e : s.Entries()) got.push_back(e.key);
+    EXPECT_EQ(got, sorted);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(s.GetInt(keys[i], -1), static_cast<int>(i) + 100);
+  }
+  RawDb raw(dir / "save.db");
+  EXPECT_EQ(raw.Column("SELECT count(*) FROM kv"), std::to_string(keys.size()));
+  EXPECT_EQ(raw.Column("SELECT ival FROM kv WHERE key = ?1", keys[0]), "100");
+}
+
+TEST(SqliteStore, EveryReportedWriteSurvivesAKill) {
+  ScratchDir dir;
+  const std::string path = dir / "save.db";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    SqliteStore s(path);
+    for (int i = 1; i < 1000000; ++i) {
+      s.SetInt("counter", i);
+      s.SetString("last", std::to_string(i));
+      s.SetFloat("half", i * 0.5f);
+      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+    }
+    _exit(2);
+  }
+  close(fds[1]);
+  int reported = 0, v = 0;
+  while (reported < 300 && read(fds[0], &v, sizeof v) == sizeof v) reported = v;
+  kill(pid, SIGKILL);
+  while (read(fds[0], &v, sizeof v) == sizeof v) reported = v;  // reports sent before the kill landed
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own";
+  ASSERT_GE(reported, 300);
+  EXPECT_TRUE(fs::exists(path + "-wal"));  // nothing was checkpointed: the values come back from the journal
+
+  SqliteStore s(path);
+  int counter = s.GetInt("counter", 0);
+  // The kill may land after a write and before its report, never before a reported write.
+  EXPECT_GE(counter, reported);
+  EXPECT_LE(counter, reported + 1);
+  std::string last = s.GetString("last", "");
+  EXPECT_TRUE(last == std::to_string(counter) || last == std::to_string(counter - 1)) << last << " vs " << counter;
+  float half = s.GetFloat("half", 0);
+  EXPECT_TRUE(half == counter * 0.5f || half == (counter - 1) * 0.5f) << half;
+}
+
+struct BadFileCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  size_t moved = 1;  // files moved aside (the database and its journal)
+};
+
+TEST(SqliteStore, UnreadableFileIsMovedAsideAndAFreshOneStarted) {
+  const std::vector<BadFileCase> cases = {
+      {"text file", [](const std::string& p) { WriteFile(p, std::string(5000, 'x') + "not a database\n"); }},
+      {"truncated",
+       [](const std::string& p) {
+         { SqliteStore s(p); for (int i = 0; i < 500; ++i) s.SetString("k" + std::to_string(i), std::string(50, 'v')); }
+         fs::resize_file(p, 60);
+       }},
+      {"damaged page",
+       [](const std::string& p) {
+         { SqliteStore s(p); for (int i = 0; i < 500; ++i) s.SetString("k" + std::to_string(i), std::string(50, 'v')); }
+         std::string bytes = ReadFile(p);
+         ASSERT_GT(bytes.size(), 4096u * 4);
+         for (size_t i = 4096 * 2; i < 4096 * 3; ++i) bytes[i] = static_cast<char>(i * 7);
+         WriteFile(p, bytes);
+       }},
+      {"directory", [](const std::string& p) { fs::create_directory(p); }},
+      {"foreign kv table",
+       [](const std::string& p) {
+         RawDb raw(p);
+         ASSERT_TRUE(raw.Exec("CREATE TABLE kv(name TEXT, amount INTEGER); INSERT INTO kv VALUES('a', 1)"));
+       }},
+      {"garbage with a stale journal",
+       [](const std::string& p) {
+         RunAndKill([&] {
+           SqliteStore s(p);
+           s.SetInt("ghost", 1);
+           raise(SIGKILL);
+         });
+         ASSERT_TRUE(fs::exists(p + "-wal"));
+         std::string bytes = ReadFile(p);
+         WriteFile(p, std::string(100, 'G') + (bytes.size() > 100 ? bytes.substr(100) : ""));
+       },
+       2},
+  };
+  for (const BadFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir / "save.db";
+    c.make(path);
+    const bool wasDir = fs::is_directory(path);
+    const std::string before = wasDir ? "" : ReadFile(path);
+    LogRecorder log;
+    {
+      SqliteStore s(path);
+      ASSERT_TRUE(s.isOpen());
+      EXPECT_TRUE(s.Entries().empty());
+      EXPECT_FALSE(s.HasKey("ghost"));
+      s.SetInt("money", 5);
+      EXPECT_FALSE(s.lastWriteFailed());
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    std::vector<std::string> aside = AsideFiles(dir);
+    ASSERT_EQ(aside.size(), c.moved);
+    EXPECT_EQ(fs::is_directory(dir / aside[0]), wasDir);
+    if (!wasDir) EXPECT_TRUE(ReadFile(dir / aside[0]) == before);  // the bad file is kept as it was
+    SqliteStore again(path);
+    EXPECT_EQ(again.GetInt("money", 0), 5);
+    EXPECT_EQ(AsideFiles(dir), aside);  // the fresh file is healthy: nothing more is moved
+  }
+}
+
+TEST(SqliteStore, EmptyFileIsAFreshDatabaseNotACorruptOne) {
+  ScratchDir dir;
+  WriteFile(dir / "save.db", "");
+  LogRecorder log;
+  SqliteStore s(dir / "save.db");
+  s.SetInt("money", 1);
+  EXPECT_TRUE(s.isOpen());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_TRUE(AsideFiles(dir).empty());
+}
+
+TEST(SqliteStore, BadRowsAreSkippedAndTheOthersLoad) {
+  ScratchDir dir;
+  const std::string path = dir / "save.db";
+  {
+    RawDb raw(path);
+    ASSERT_TRUE(raw.Exec(
+        "CREATE TABLE kv(key TEXT PRIMARY KEY, kind INTEGER, ival INTEGER, fval REAL, sval TEXT);"
+        "INSERT INTO kv VALUES('good_int', 1, 42, NULL, NULL), ('good_float', 2, NULL, 1.5, NULL),"
+        " ('good_string', 3, NULL, NULL, 'hi'),"
+        " ('unknown_kind', 9, 1, NULL, NULL), ('kind_null', NULL, 1, NULL, NULL),"
+        " ('int_as_text', 1, 'abc', NULL, NULL), ('int_too_big', 1, 10000000000, NULL, NULL),"
+        " ('int_missing', 1, NULL, NULL, NULL), ('float_as_text', 2, NULL, 'x', NULL),"
+        " ('string_missing', 3, NULL, NULL, NULL), ('string_blob', 3, NULL, NULL, x'00ff'),"
+        " (NULL, 1, 1, NULL, NULL)"));
+  }
+  {
+    LogRecorder log;
+    SqliteStore s(path);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 9);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(s.GetInt("good_int", 0), 42);
+    EXPECT_EQ(s.GetFloat("good_float", 0), 1.5f);
+    EXPECT_EQ(s.GetString("good_string", ""), "hi");
+    EXPECT_EQ(s.Entries().size(), 3u);
+    EXPECT_EQ(s.GetInt("int_too_big", -1), -1);
+    EXPECT_TRUE(AsideFiles(dir).empty());
+    s.SetInt("int_too_big", 7);  // a skipped key can be written again
+    EXPECT_FALSE(s.lastWriteFailed());
+  }
+  EXPECT_EQ(SqliteStore(path).GetInt("int_too_big", -1), 7);
+}
+
+TEST(SqliteStore, FailingWritesAreReportedOnceAndCaughtUpLater) {
+  ScratchDir dir;
+  const std::string path = dir / "save.db";
+  auto store = std::make_unique<SqliteStore>(path);
+  SqliteStore& s = *store;
+  std::vector<std::string> shown;
+  s.onWriteError = [&](const std::string& text) { shown.push_back(text); };
+  s.SetInt("before", 1);
+  ASSERT_FALSE(s.lastWriteFailed());
+
+  LogRecorder log;
+  const std::string big(1 << 20, 'b');
+  {
+    FileSizeLimit full(256 * 1024);
+    s.SetString("big", big);
+    EXPECT_TRUE(s.lastWriteFailed());
+    EXPECT_EQ(s.GetString("big", ""), big);  // the game goes on with the new value
+    s.SetInt("during", 2);
+    s.DeleteKey("before");
+    EXPECT_TRUE(s.lastWriteFailed());
+  }
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown[0].find("\"big\""), std::string::npos) << shown[0];
+
+  s.SetInt("after", 3);  // the disk takes writes again: everything changed meanwhile is written too
+  EXPECT_FALSE(s.lastWriteFailed());
+  {
+    FileSizeLimit full(256 * 1024);
+    s.SetString("big2", std::string(1 << 21, 'c'));
+  }
+  EXPECT_EQ(shown.size(), 2u);  // a new failing streak is shown again
+  s.DeleteKey("big2");
+  EXPECT_FALSE(s.lastWriteFailed());
+
+  store.reset();
+  SqliteStore again(path);
+  EXPECT_EQ(again.GetString("big", ""), big);
+  EXPECT_EQ(again.GetInt("during", 0), 2);
+  EXPECT_EQ(again.GetInt("after", 0), 3);
+  EXPECT_FALSE(again.HasKey("before"));
+  EXPECT_FALSE(again.HasKey("big2"));
+}
+
+TEST(SqliteStore, ErasingEverythingWhileWritesFailIsCaughtUpLater) {
+  ScratchDir dir;
+  const std::string path = dir / "save.db";
+  auto store = std::make_unique<SqliteStore>(path);
+  SqliteStore& s = *store;
+  s.SetString("pad", std::string(600 * 1024, 'p'));  // pushes the journal past the limit below
+  s.SetInt("money", 900);
+  {
+    FileSizeLimit full(64 * 1024);
+    s.DeleteAll();
+    EXPECT_TRUE(s.lastWriteFailed());
+    EXPECT_FALSE(s.HasKey("money"));
+  }
+  s.SetInt("session-minutes", 1);
+  EXPECT_FALSE(s.lastWriteFailed());
+  store.reset();
+  SqliteStore again(path);
+  EXPECT_FALSE(again.HasKey("money"));
+  EXPECT_FALSE(again.HasKey("pad"));
+  EXPECT_EQ(again.GetInt("session-minutes", 0), 1);
+}
+
+TEST(SqliteStore, NoDatabaseMeansEveryWriteFailsButTheGameGoesOn) {
+  ScratchDir dir;
+  WriteFile(dir / "blocker", "a file where the data directory should be");
+  LogRecorder log;
+  SqliteStore s(dir / "blocker/crudeworks/save.db");
+  EXPECT_FALSE(s.isOpen());
+  EXPECT_GE(log.Count(LogLevel::Error), 1);
+  EXPECT_EQ(ReadFile(dir / "blocker"), "a file where the data directory should be");  // not moved aside
+
+  int shown = 0;
+  s.onWriteError = [&](const std::string&) { ++shown; };
+  s.SetInt("money", 5);
+  s.SetInt("money", 6);
+  s.DeleteAll();
+  s.SetInt("money", 7);
+  EXPECT_TRUE(s.lastWriteFailed());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(s.GetInt("money", 400), 7);
+}
