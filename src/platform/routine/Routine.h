@@ -27,6 +27,8 @@
 //     std::string or another such argument, build the child first: `Routine c = Child(name); co_await c;`.
 //  4. Time waits compare with a tolerance of 1e-6 s, so ten frames of 0.1 s complete a 1 s wait on the 10th
 //     frame. Compare times of your own the same way.
+// Define routines as member functions or in a .cpp: clang 14's debug build (-fsanitize=function) fails with
+// "Cannot represent a difference across sections" on a free coroutine that is inline or a template.
 //
 // Waits (all resume in the Routines phase after Update unless noted; a routine stopped meanwhile never
 // resumes):

@@ -1,7 +1,9 @@
 #pragma once
 // Components live on one game object and die with it. Behaviour adds the enabled flag and the engine's
 // callbacks; colliders, renderers and game scripts are behaviours.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -70,6 +72,30 @@ class Behaviour : public Component {
   bool hasAwoken() const { return awoken_; }
   bool hasStarted() const { return started_; }
 
+  // Which per-frame callbacks a class overrides, so the frame skips the empty ones. An override the
+  // check cannot see (not public) counts as present.
+  enum : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllCallbacks = 7 };
+  template <class T>
+  static constexpr uint8_t CallbackMaskOf() {
+    uint8_t m = 0;
+    if constexpr (requires { &T::FixedUpdate; }) {
+      if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kFixedUpdate;
+    } else {
+      m |= kFixedUpdate;
+    }
+    if constexpr (requires { &T::Update; }) {
+      if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kUpdate;
+    } else {
+      m |= kUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+      if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kLateUpdate;
+    } else {
+      m |= kLateUpdate;
+    }
+    return m;
+  }
+
  private:
   friend class Scene;
   friend class GameObject;
@@ -78,5 +104,6 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableDelivered_ = false;  // OnEnable sent and no OnDisable since
   bool startQueued_ = false;
-  int updateIndex_ = -1;  // slot in the scene's update list
+  uint8_t callbacks_ = kAllCallbacks;
+  int listIndex_[4] = {-1, -1, -1, -1};  // slots in the scene's lists (all, fixed, update, late)
 };

@@ -33,6 +33,7 @@ class GameObject : public Object {
   T* AddComponent(A&&... a) {
     auto c = std::unique_ptr<T>(new T(std::forward<A>(a)...));
     T* raw = c.get();
+    if constexpr (std::is_base_of_v<Behaviour, T>) SetCallbackMask(raw, Behaviour::CallbackMaskOf<T>());
     AttachComponent(std::move(c));
     return raw;
   }
@@ -98,6 +99,7 @@ class GameObject : public Object {
   friend class Transform;
   GameObject(Scene* scene, std::string name);
   void InstallTransform(std::unique_ptr<Transform> t);
+  static void SetCallbackMask(Behaviour* b, uint8_t mask) { b->callbacks_ = mask; }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;

@@ -98,8 +98,13 @@ void Scene::CollectSubtree(GameObject* obj, std::vector<GameObject*>& out) const
 void Scene::OnComponentAttached(Component* c) {
   auto* b = dynamic_cast<Behaviour*>(c);
   if (!b) return;
-  b->updateIndex_ = static_cast<int>(behaviours_.size());
-  behaviours_.push_back(b);
+  b->listIndex_[0] = static_cast<int>(lists_[0].size());
+  lists_[0].push_back(b);
+  for (int l = 1; l < 4; ++l)
+    if (b->callbacks_ & (1 << (l - 1))) {
+      b->listIndex_[l] = static_cast<int>(lists_[l].size());
+      lists_[l].push_back(b);
+    }
   if (c->gameObject()->activeInHierarchy_ && !clearing_) Activate(b);
 }
 
@@ -247,7 +252,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) c
 void Scene::Destroy(GameObject* obj, float delay) {
   if (!obj || obj->pendingDestroy_) return;
   if (delay > 0) {
-    delayed_.push_back({Ref<Object>(obj), true, Time::time() + delay});
+    delayed_.push_back({Ref<Object>(obj), true, Time::timePrecise() + delay});
     return;
   }
   obj->pendingDestroy_ = true;
@@ -261,7 +266,7 @@ void Scene::Destroy(Component* c, float delay) {
     return;
   }
   if (delay > 0) {
-    delayed_.push_back({Ref<Object>(c), false, Time::time() + delay});
+    delayed_.push_back({Ref<Object>(c), false, Time::timePrecise() + delay});
     return;
   }
   c->pendingDestroy_ = true;
@@ -328,7 +333,7 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::ProcessDestroys() {
-  float now = Time::time();
+  double now = Time::timePrecise();
   for (size_t i = 0; i < delayed_.size();) {
     if (delayed_[i].at <= now + kTimeTolerance) {
       PendingDestroy d = delayed_[i];
@@ -356,22 +361,30 @@ void Scene::ProcessDestroys() {
         DestroyComponentNow(c);
     }
   }
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-  for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateIndex_ = static_cast<int>(i);
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  for (int l = 0; l < 4; ++l) {
+    auto& v = lists_[l];
+    v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+    for (size_t i = 0; i < v.size(); ++i) v[i]->listIndex_[l] = static_cast<int>(i);
+  }
 }
 
 void Scene::ForgetBehaviour(Behaviour* b) {
-  if (b->updateIndex_ >= 0 && b->updateIndex_ < static_cast<int>(behaviours_.size()) &&
-      behaviours_[b->updateIndex_] == b)
-    behaviours_[b->updateIndex_] = nullptr;
-  b->updateIndex_ = -1;
+  for (int l = 0; l < 4; ++l) {
+    int i = b->listIndex_[l];
+    if (i >= 0 && i < static_cast<int>(lists_[l].size()) && lists_[l][i] == b) lists_[l][i] = nullptr;
+    b->listIndex_[l] = -1;
+  }
+  needsCompact_ = true;
 }
 
 void Scene::Clear() {
   clearing_ = true;
-  while (!roots_.empty()) DestroyNow(roots_.back().get());
-  while (!detached_.empty()) DestroyNow(detached_.back().get());
-  behaviours_.clear();
+  // An object already being destroyed (Clear called from its OnDestroy) stays where it is: stop there.
+  while (!roots_.empty() && !roots_.back()->destroying_) DestroyNow(roots_.back().get());
+  while (!detached_.empty() && !detached_.back()->destroying_) DestroyNow(detached_.back().get());
+  for (auto& l : lists_) l.clear();
   startQueue_.clear();
   delayed_.clear();
   destroyQueue_.clear();
@@ -382,6 +395,16 @@ void Scene::Clear() {
 
 void Scene::RunPhase(FramePhase p) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhase(p);
+}
+
+// Behaviours added during the pass wait for the next frame; destroyed ones read null.
+void Scene::RunCallback(int list, void (Behaviour::*fn)()) {
+  auto& v = lists_[list];
+  size_t n = v.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = v[i];
+    if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_) (b->*fn)();
+  }
 }
 
 void Scene::ProcessStarts() {
@@ -406,11 +429,7 @@ void Scene::FixedSteps() {
     ++steps;
     ts.fixedTime += ts.fixedDeltaTime;
     ts.inFixedStep = true;
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_) b->FixedUpdate();
-    }
+    RunCallback(1, &Behaviour::FixedUpdate);
     RunPhase(FramePhase::FixedUpdate);
     RunPhase(FramePhase::PhysicsStep);
     RunPhase(FramePhase::PhysicsCallbacks);
@@ -429,19 +448,11 @@ void Scene::Frame(float unscaledDelta) {
   ProcessStarts();
   FixedSteps();
   RunPhase(FramePhase::Input);
-  size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_) b->Update();
-  }
+  RunCallback(2, &Behaviour::Update);
   RunPhase(FramePhase::Routines);
   RunPhase(FramePhase::Tweens);
   RunPhase(FramePhase::Navigation);
-  n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_) b->LateUpdate();
-  }
+  RunCallback(3, &Behaviour::LateUpdate);
   RunPhase(FramePhase::Render);
   RunPhase(FramePhase::EndOfFrame);
   ProcessDestroys();

@@ -120,11 +120,12 @@ class Scene {
   void OnBehaviourEnabledChanged(Behaviour* b);
   void Reparent(GameObject* obj, GameObject* newParent, int index = -1);
 
-  int behaviourCount() const { return static_cast<int>(behaviours_.size()); }
+  int behaviourCount() const { return static_cast<int>(lists_[0].size()); }
 
  private:
   void AddSystem(std::unique_ptr<SceneSystem> s, std::type_index key);
   void RunPhase(FramePhase p);
+  void RunCallback(int list, void (Behaviour::*fn)());
   void ProcessStarts();
   void FixedSteps();
   void ProcessDestroys();
@@ -140,12 +141,16 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> detached_;
-  std::vector<Behaviour*> behaviours_;  // update order; null where destroyed (compacted between frames)
+  // Every behaviour, and those that override each per-frame callback, in creation order; null where
+  // destroyed (compacted at the end of a frame that destroyed something).
+  std::vector<Behaviour*> lists_[4];
+  std::vector<Behaviour*>& behaviours_ = lists_[0];
+  bool needsCompact_ = false;
   std::vector<Ref<Behaviour>> startQueue_;
   struct PendingDestroy {
     Ref<Object> target;
     bool isObject;
-    float at;
+    double at;
   };
   std::vector<PendingDestroy> delayed_;
   std::vector<Ref<Object>> destroyQueue_;

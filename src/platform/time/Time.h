@@ -9,9 +9,11 @@ class Time {
   // Scaled time of this frame (inside a fixed step: the fixed delta).
   static float deltaTime() { return S().inFixedStep ? S().fixedDeltaTime : S().deltaTime; }
   static float unscaledDeltaTime() { return S().unscaledDeltaTime; }
-  static float time() { return S().inFixedStep ? S().fixedTime : S().time; }
-  static float unscaledTime() { return S().unscaledTime; }
-  static float fixedTime() { return S().fixedTime; }
+  static float time() { return static_cast<float>(timePrecise()); }
+  // Game time in double precision: a float sum of frame deltas drifts after a few hours of play.
+  static double timePrecise() { return S().inFixedStep ? S().fixedTime : S().time; }
+  static float unscaledTime() { return static_cast<float>(S().unscaledTime); }
+  static float fixedTime() { return static_cast<float>(S().fixedTime); }
   static float fixedDeltaTime() { return S().fixedDeltaTime; }
   static void setFixedDeltaTime(float v) { S().fixedDeltaTime = v; }
   // Real seconds since start-up (in fixed-delta runs: the sum of unscaled deltas, so runs repeat).
@@ -26,8 +28,9 @@ class Time {
 
   // Driver side -------------------------------------------------------------------------------------
   struct State {
-    float deltaTime = 0, unscaledDeltaTime = 0, time = 0, unscaledTime = 0;
-    float fixedTime = 0, fixedDeltaTime = 0.02f, timeScale = 1;
+    float deltaTime = 0, unscaledDeltaTime = 0;
+    double time = 0, unscaledTime = 0, fixedTime = 0;
+    float fixedDeltaTime = 0.02f, timeScale = 1;
     double realtime = 0;
     int frameCount = 0, targetFrameRate = -1;
     bool inFixedStep = false;
