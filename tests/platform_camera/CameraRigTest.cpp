@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Expect.h"
+
 #include <cmath>
 
 #include "platform/camera/Camera.h"
@@ -41,11 +43,6 @@ struct Rig {
   CameraBrain* brain = nullptr;
 };
 
-void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 }  // namespace
 
 TEST(CameraRig, HighestPriorityShowsAndTiesGoToTheMostRecentlyRaised) {

@@ -2,14 +2,7 @@
 
 #include "platform/mesh/Renderer.h"
 #include "platform/scene/Scene.h"
-
-namespace {
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+#include "support/Expect.h"
 
 TEST(Renderer, PrimitivesHaveUnitBoundsExceptThePlane) {
   const struct {
@@ -22,8 +15,8 @@ TEST(Renderer, PrimitivesHaveUnitBoundsExceptThePlane) {
   };
   for (auto& c : cases) {
     Bounds b = Renderer::PrimitiveBounds(c.mesh);
-    ExpectVec(b.center, {0, 0, 0});
-    ExpectVec(b.size(), c.size);
+    ExpectNear(b.center, {0, 0, 0});
+    ExpectNear(b.size(), c.size);
   }
 }
 
@@ -37,16 +30,16 @@ TEST(Renderer, WorldBoundsFollowScaleRotationAndParents) {
   g->transform()->setLocalPosition({0, 1.5f, 0});
   g->transform()->setLocalScale({2, 3, 1});  // the level gives sizes as scales
   Bounds b = r->bounds();
-  ExpectVec(b.center, {10, 1.5f, 0});
-  ExpectVec(b.size(), {2, 3, 1});
-  ExpectVec(r->localBounds().size(), {1, 1, 1});
+  ExpectNear(b.center, {10, 1.5f, 0});
+  ExpectNear(b.size(), {2, 3, 1});
+  ExpectNear(r->localBounds().size(), {1, 1, 1});
   // Turned a quarter about y: x and z swap.
   g->transform()->setLocalEulerAngles({0, 90, 0});
-  ExpectVec(r->bounds().size(), {1, 3, 2});
+  ExpectNear(r->bounds().size(), {1, 3, 2});
   // Turned an eighth: the axis-aligned box grows to hold the corners.
   g->transform()->setLocalEulerAngles({0, 45, 0});
   float d = 1.5f * std::sqrt(2.0f);  // (2 + 1) / sqrt(2)
-  ExpectVec(r->bounds().size(), {d, 3, d});
+  ExpectNear(r->bounds().size(), {d, 3, d});
 }
 
 TEST(Renderer, MaterialsAndBlendShapes) {

@@ -1,14 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/Scene.h"
-
-namespace {
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+#include "support/Expect.h"
 
 TEST(Transform, YawTurnsForwardTowardsRightAndEulerRoundTrips) {
   Scene scene;

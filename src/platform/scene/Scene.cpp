@@ -113,6 +113,14 @@ void Scene::OnActiveChanged(GameObject* obj) {
   RefreshActive(obj, parentActive);
 }
 
+// Handles to an object's behaviours: callbacks may add or destroy components while we walk them.
+static std::vector<Ref<Behaviour>> BehavioursOf(GameObject* g) {
+  std::vector<Ref<Behaviour>> bs;
+  for (auto& c : g->components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+  return bs;
+}
+
 // Recomputes activeInHierarchy for a subtree and delivers the callbacks in hierarchy order.
 void Scene::RefreshActive(GameObject* obj, bool parentActive) {
   std::vector<GameObject*> nodes;
@@ -130,9 +138,7 @@ void Scene::RefreshActive(GameObject* obj, bool parentActive) {
   for (auto& r : changedOff) {
     GameObject* g = r.get();
     if (!g) continue;
-    std::vector<Ref<Behaviour>> bs;
-    for (auto& c : g->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    std::vector<Ref<Behaviour>> bs = BehavioursOf(g);
     for (auto& rb : bs)
       if (Behaviour* b = rb.get()) {
         Deactivate(b);
@@ -142,9 +148,7 @@ void Scene::RefreshActive(GameObject* obj, bool parentActive) {
   for (auto& r : changedOn) {
     GameObject* g = r.get();
     if (!g || !g->activeInHierarchy_) continue;  // a callback switched it off again
-    std::vector<Ref<Behaviour>> bs;
-    for (auto& c : g->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    std::vector<Ref<Behaviour>> bs = BehavioursOf(g);
     for (auto& rb : bs) {
       Behaviour* b = rb.get();
       if (b && g->activeInHierarchy_) Activate(b);
@@ -292,9 +296,7 @@ void Scene::DestroyNow(GameObject* obj) {
   for (auto& r : refs) {
     GameObject* g = r.get();
     if (!g) continue;
-    std::vector<Ref<Behaviour>> bs;
-    for (auto& c : g->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    std::vector<Ref<Behaviour>> bs = BehavioursOf(g);
     for (auto& rb : bs)
       if (Behaviour* b = rb.get(); b && b->awoken_) b->OnDestroy();
   }
