@@ -23,8 +23,9 @@ int RunCommandLine(int argc, char** argv) {
     return 0;
   }
   Log::SetConsoleLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
-  if (!options.scenario.empty()) return RunScenario(options);
+  // A screenshot may run a scenario first.
   if (!options.screenshot.empty()) return RunScreenshot(options);
+  if (!options.scenario.empty()) return RunScenario(options);
   if (options.headless) return RunHeadless(options);
 
   int code = 0;

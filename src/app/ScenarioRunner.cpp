@@ -4,18 +4,28 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <sstream>
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "core/Lazy.h"
+#include "core/SceneUtility.h"
+#include "framework/base/ProductContainerBase.h"
+#include "platform/camera/CameraRig.h"
 #include "platform/input/Input.h"
 #include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
+#include "player/Player.h"
 
 using nlohmann::json;
+using Velmor::Engines::Dravik::Base::Player;
+using Velmor::Engines::Dravik::Base::ProductContainerBase;
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -27,7 +37,7 @@ class Scenario {
   }
   ~Scenario() { Log::RemoveListener(listener_); }
 
-  int Run(const json& doc) {
+  int Run(const json& doc, const std::function<int(GameSession&)>& atEnd) {
     if (!session_.Start()) return Fail(0, "start", "the game could not start");
     const json& steps = doc.contains("steps") ? doc["steps"] : doc;
     if (!steps.is_array()) return Fail(0, "file", "a scenario is a list of steps (or {\"steps\": [...]})");
@@ -43,8 +53,9 @@ class Scenario {
     }
     std::printf("scenario %s: %zu steps passed\n", file_.c_str(), steps.size());
     if (session_.options().dumpStore) DumpStoreJson();
+    int code = atEnd ? atEnd(session_) : 0;
     session_.Quit();
-    return 0;
+    return code;
   }
 
  private:
@@ -74,6 +85,7 @@ class Scenario {
       if (s.value("release", true)) Input::SetJoystick({0, 0});
       return true;
     }
+    if (s.contains("walkTo")) return WalkTo(s, err);
     if (s.contains("wait")) {
       RunFrames(s["wait"].get<double>());
       return true;
@@ -124,6 +136,85 @@ class Scenario {
     return false;
   }
 
+  // Inside one of the object's own trigger volumes (their footprints, height ignored).
+  static bool InsideTrigger(const Vec3& point, GameObject* target) {
+    for (Collider* c : Physics::OverlapSphere(point, 0.01f))
+      if (c->isTrigger && c->gameObject() == target) return true;
+    return false;
+  }
+
+  static constexpr float kDegrees = 180 / std::numbers::pi_v<float>;
+
+  // The stick that walks the player towards `to`. The player turns slowly while it carries, so a target
+  // close beside it could be circled for ever; the stick is then let go until the player has slowed down
+  // (it stands still meanwhile) and pushed again for a tight turn.
+  static Vec2 Steer(Player* p, const Vec3& from, const Vec3& to) {
+    float dx = to.x - from.x, dz = to.z - from.z;
+    float distance = std::sqrt(dx * dx + dz * dz);
+    float wanted = std::atan2(dx, dz) * kDegrees;  // world yaw towards the target
+    float off = std::fabs(Mathf::DeltaAngle(p->transform()->eulerAngles().y, wanted));
+    if (off > 60 && p->currentSpeed > 1 && distance < 2 * p->currentSpeed) return {0, 0};
+    // Facing = 90 - stick angle + camera yaw, so the stick angle is 90 + camera yaw - wanted.
+    float stick = (90 + CameraRig::MainYaw() - wanted) / kDegrees;
+    return {std::cos(stick), std::sin(stick)};
+  }
+
+  bool WalkTo(const json& s, std::string& err) {
+    std::string path = s["walkTo"].get<std::string>();
+    double timeout = s.value("timeout", 30.0);
+    Ref<GameObject> target = session_.scene()->FindIncludingInactive(path);
+    if (!target) {
+      err = "no object at " + path;
+      return false;
+    }
+    long frames = std::lround(timeout / kFrame);
+    // Right after a start the player has not been put where its save says yet: that happens in its Start.
+    for (int i = 0; i < 10 && session_.running() && Lazy::player && !Lazy::player->hasStarted(); ++i)
+      session_.Frame(kFrame);
+    for (long f = 0;; ++f) {
+      Player* p = Lazy::player.get();
+      if (!p) {
+        err = "walkTo: the scene has no player";
+        break;
+      }
+      if (!target) {
+        err = "walkTo: " + path + " was destroyed on the way";
+        break;
+      }
+      Vec3 from = p->transform()->position(), to = target->transform()->position();
+      float left = DistanceXZ(from, to);
+      if (left <= 0.5f || InsideTrigger(from, target.get())) {
+        Input::SetJoystick({0, 0});
+        return true;
+      }
+      if (f >= frames || !session_.running()) {
+        err = fmt::format("walkTo {0}: not reached after {1} s, {2:.2f} left", path, timeout, left);
+        break;
+      }
+      Input::SetJoystick(Steer(p, from, to));
+      session_.Frame(kFrame);
+    }
+    Input::SetJoystick({0, 0});
+    return false;
+  }
+
+  bool ExpectContainer(const std::string& path, const json& want, std::string& err) {
+    GameObject* g = session_.scene()->FindIncludingInactive(path);
+    ProductContainerBase* c = g ? g->GetComponent<ProductContainerBase>() : nullptr;
+    if (!c) {
+      err = g ? "no product container on " + path : "no object at " + path;
+      return false;
+    }
+    json names = json::array();
+    for (auto& item : c->products)
+      names.push_back(item && item->definition ? item->definition->name : std::string("(none)"));
+    bool ok = want.is_number_integer() ? c->productCount() == want.get<int>() : names == want;
+    if (!ok)
+      err = "container " + path + ": expected " + want.dump() + ", got " + std::to_string(c->productCount()) +
+            " items " + names.dump();
+    return ok;
+  }
+
   bool Expect(const json& e, std::string& err) {
     if (e.contains("store"))
       for (auto& [key, want] : e["store"].items())
@@ -149,6 +240,9 @@ class Scenario {
     if (e.contains("field"))
       for (auto& [spec, want] : e["field"].items())
         if (!ExpectField(spec, want, err)) return false;
+    if (e.contains("container"))
+      for (auto& [path, want] : e["container"].items())
+        if (!ExpectContainer(path, want, err)) return false;
     if (e.contains("log")) {
       std::vector<std::string> wants;
       if (e["log"].is_array())
@@ -243,6 +337,14 @@ class Scenario {
     }
     FieldJsonContext ctx;
     json have = FieldToJson(*f->type, FieldAddress(*f, c), ctx);
+    if (have.is_number() && want.is_object() && (want.contains("min") || want.contains("max"))) {
+      double v = have.get<double>();
+      if ((want.contains("min") && v < want["min"].get<double>()) || (want.contains("max") && v > want["max"].get<double>())) {
+        err = "field " + spec + ": expected within " + want.dump() + ", got " + have.dump();
+        return false;
+      }
+      return true;
+    }
     if (!Contains(have, want)) {
       err = "field " + spec + ": expected " + want.dump() + ", got " + have.dump();
       return false;
@@ -280,7 +382,9 @@ class Scenario {
 };
 }  // namespace
 
-int RunScenario(const Options& options) {
+int RunScenario(const Options& options) { return RunScenario(options, {}); }
+
+int RunScenario(const Options& options, const std::function<int(GameSession&)>& atEnd) {
   std::ifstream in(options.scenario);
   if (!in) {
     std::fprintf(stderr, "scenario %s: cannot read the file\n", options.scenario.c_str());
@@ -294,5 +398,5 @@ int RunScenario(const Options& options) {
     return 1;
   }
   Scenario sc(options, options.scenario);
-  return sc.Run(doc);
+  return sc.Run(doc, atEnd);
 }

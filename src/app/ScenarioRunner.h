@@ -9,7 +9,30 @@
 //       { "focus": false }, { "pause": true }, { "restart": true },
 //       { "expect": { "store": { "money": 1400 }, "log": "Session time: 1", "active": { "Path": true } } } ] }
 //
+// Steps:
+//   joystick [x, y] "for" seconds ("release": false keeps it pushed); wait seconds; press a key name;
+//   focus / pause true|false; restart (quits with a focus loss, starts again on the same save);
+//   setStore {key: number|string};
+//   walkTo "Path/To/Object" ["timeout": seconds, default 30]: steers the joystick towards the object
+//     (relative to the main camera's yaw) until the player is within 0.5 of it on the ground, or stands in
+//     one of the object's own trigger volumes; then lets go of the stick (the player stops at once). Fails
+//     after the timeout with the distance left. "timeout": 0 only checks that the player is there already
+//     (right after a start, once the player has started and taken its saved position).
+//   expect {
+//     store {key: value (null: missing)}, text {path: "text"}, active {path: bool}, log "line part" | [...],
+//     noLog "line part", analytics {member: value, ...} | [...],
+//     field {"Path#Type.field": value} (compared as JSON; for numbers also {"min": a, "max": b}),
+//     container {"Path": count | ["DefinitionName", ...]} (the ProductContainerBase on the object: its item
+//       count, or its items' definition names bottom to top) }
+//
 // Exit code 0 when every expectation holds; 1 with the failing step, the expected and the actual value.
+#include <functional>
+
 #include "app/Options.h"
 
+class GameSession;
+
 int RunScenario(const Options& options);
+// The same, then `atEnd` on the game still running after the last step (a screenshot of the scenario's end);
+// its result is the exit code.
+int RunScenario(const Options& options, const std::function<int(GameSession&)>& atEnd);

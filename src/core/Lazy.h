@@ -4,16 +4,18 @@
 
 class GameManager;
 class MainHud;
+class Transform;
+namespace Velmor::Engines::Dravik::Base {
 class Player;
 class PlayerOil;
-class Transform;
+}  // namespace Velmor::Engines::Dravik::Base
 
 class Lazy {
  public:
   static inline Ref<GameManager> gameManager;
   static inline Ref<MainHud> mainHud;
-  static inline Ref<Player> player;
-  static inline Ref<PlayerOil> playerOil;
+  static inline Ref<Velmor::Engines::Dravik::Base::Player> player;
+  static inline Ref<Velmor::Engines::Dravik::Base::PlayerOil> playerOil;
   static inline Ref<Transform> mainCameraTransform;
   static void Reset() {
     gameManager = nullptr;

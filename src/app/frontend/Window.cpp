@@ -1,14 +1,187 @@
-#include "app/Frontend.h"
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 
-// Until the renderer lands, the game has no window: callers fall back to the headless game.
-WindowResult RunWindow(const Options&, int& exitCode) {
-  exitCode = 0;
-  return WindowResult::NoDisplay;
-}
+#include "app/Frontend.h"
+#include "app/GameSession.h"
+#include "app/frontend/GamepadRumble.h"
+#include "app/frontend/GlWindow.h"
+#include "app/frontend/InputMapping.h"
+#include "app/frontend/PauseMenu.h"
+#include "app/frontend/RenderBench.h"
+#include "platform/log/Log.h"
+#include "platform/render/FrameRenderer.h"
+#include "platform/render/Gl.h"
+#include "platform/services/Haptics.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
 
-int RunScreenshot(const Options&) {
-  std::fprintf(stderr, "crudeworks: screenshots need the window renderer, which this build does not have yet\n");
-  return 2;
+namespace {
+double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+class WindowGame {
+ public:
+  explicit WindowGame(const Options& o) : session_(o) {}
+
+  int Run(GlWindow& win) {
+    window_ = win.window();
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Debug("No gamepad support: {0}", SDL_GetError());
+    if (!renderer_.Init()) return 1;
+    ImGui_ImplSDL2_InitForOpenGL(window_, win.context());
+    imguiSdl_ = true;
+    if (!session_.Start()) return 1;
+    Haptics::SetSink([this](HapticKind k) { return rumble_.Play(input_.gamepad(), k, Seconds()); });
+    Log::Info("Window: {0}x{1} on {2}, {3}", Size().x, Size().y, win.driver(), win.renderer());
+
+    double last = Seconds();
+    while (!quit_ && session_.running()) {
+      PollEvents();
+      double now = Seconds();
+      // Measured time, clamped so a stall (a dragged window, a breakpoint) is not one giant step.
+      float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
+      last = now;
+      UpdatePause();
+      Vec2 screen = Size();
+      Canvas::SetScreenSize(screen);
+      if (!paused_) {
+        input_.Update();
+        rumble_.Update(input_.gamepad(), now);
+        Time::S().useWallClock = true;  // set every frame: a restart of the session resets the clock state
+        session_.Frame(dt);
+      }
+      if (quit_ || !session_.running()) break;
+      if (minimised_) {
+        SDL_Delay(50);
+        continue;
+      }
+      Draw(screen, dt);
+    }
+    Shutdown();
+    return 0;
+  }
+
+  ~WindowGame() { Shutdown(); }
+
+ private:
+  Vec2 Size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+  void PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      ImGui_ImplSDL2_ProcessEvent(&e);
+      switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT: WindowEvent(e.window.event); break;
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+            menu_.Toggle();
+            break;
+          }
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            break;
+          }
+          [[fallthrough]];
+        default:
+          if (!menu_.isOpen()) input_.Handle(e, session_.scene(), Size(), ImGui::GetIO().WantCaptureMouse);
+          break;
+      }
+    }
+  }
+
+  void WindowEvent(Uint8 ev) {
+    switch (ev) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        input_.ReleaseAll();
+        session_.SetFocus(false);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: session_.SetFocus(true); break;
+      case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+      case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+      default: break;
+    }
+  }
+
+  // The game is paused while the menu is open or the window is minimised; it hears each change once.
+  void UpdatePause() {
+    bool want = menu_.isOpen() || minimised_;
+    if (want == paused_) return;
+    paused_ = want;
+    if (paused_) input_.ReleaseAll();
+    session_.SetPause(paused_);
+  }
+
+  void Draw(Vec2 screen, float dt) {
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(window_, &fw, &fh);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_.DrawWorld(*session_.scene(), {static_cast<float>(fw), static_cast<float>(fh)});
+    ImGui_ImplSDL2_NewFrame();
+    renderer_.BeginUi(screen, dt, false);
+    renderer_.PaintUi(*session_.scene(), screen);
+    input_.drag().Draw(ImGui::GetBackgroundDrawList());
+    switch (menu_.Draw(screen)) {
+      case PauseMenu::Choice::Resume: menu_.Close(); break;
+      case PauseMenu::Choice::Quit: quit_ = true; break;
+      case PauseMenu::Choice::None: break;
+    }
+    renderer_.EndUi();
+    SDL_GL_SwapWindow(window_);
+  }
+
+  void Shutdown() {
+    Haptics::SetSink({});
+    // Closing the window leaves as a player would: focus loss first, then the game ends.
+    if (session_.running()) session_.Quit();
+    if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
+    imguiSdl_ = false;
+    renderer_.Shutdown();
+  }
+
+  GameSession session_;
+  FrameRenderer renderer_;
+  InputRouter input_;
+  GamepadRumble rumble_;
+  PauseMenu menu_;
+  SDL_Window* window_ = nullptr;
+  bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false;
+};
+}  // namespace
+
+WindowResult RunWindow(const Options& options, int& exitCode) {
+  exitCode = 0;
+  if (options.benchRender) {
+    exitCode = RunRenderBench(options);
+    return WindowResult::Quit;
+  }
+  GlWindow win;
+  GlWindow::Settings settings;
+  std::string error;
+  GlWindow::Result r = win.Open(settings, error);
+  if (r == GlWindow::Result::NoDisplay) {
+    Log::Debug("Window: {0}", error);
+    return WindowResult::NoDisplay;
+  }
+  if (r == GlWindow::Result::Failed) {
+    std::fprintf(stderr, "crudeworks: cannot open the game's window: %s\n", error.c_str());
+    exitCode = 1;
+    return WindowResult::Failed;
+  }
+  {
+    WindowGame game(options);
+    exitCode = game.Run(win);
+  }
+  win.Close();
+  return exitCode == 0 ? WindowResult::Quit : WindowResult::Failed;
 }

@@ -18,7 +18,9 @@ class ProductCapacityCanvasBase : public Behaviour {
   Ref<Text> capacityText;
   bool hideMaxCap = false;
 
+  // Shows the kind's icon.
   virtual void SetProductDefiniton(ProductDefinitionBase* _definiton);
+  // "count/capacity"; with hideMaxCap a bare count in black, or a red "FULL" without the icon once full.
   virtual void SetText(int _products, int _capacity);
 };
 
@@ -32,8 +34,7 @@ class ProductProgressCanvasBase : public Behaviour {
   virtual void StartProgress(GameObject*, float) {}
   virtual void StopProgress(GameObject*, bool) {}
 
- protected:
-  // The running rings, one per container object.
+  // The running rings, one per container object, in the order they were started.
   std::vector<std::pair<Ref<GameObject>, Ref<Image>>> containersDict;
 };
 

@@ -16,9 +16,13 @@ class ProductContainerSequencerBase : public Behaviour {
 
   virtual int GetCapacity() { return 0; }
   virtual void SetCapacity(int) {}
+  // Moves the container's items to their places; called by the container after every change.
   virtual void Reorder() {}
 
  protected:
+  // Tells the stacker on this object (the player, a worker), if any, that the stack changed.
+  void TellStacker();
+
   Ref<ProductContainerBase> mContainer;
 };
 

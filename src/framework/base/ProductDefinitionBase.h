@@ -8,6 +8,13 @@
 #include "platform/resources/Asset.h"
 #include "platform/scene/Scene.h"
 
+// Boxes in asset and scene files: {"center": [x, y, z], "extents": [x, y, z]} (extents are half sizes), the
+// record "Bounds" registered in ProductDefinitionBase.cpp. Any class with a Bounds field includes this header.
+template <>
+struct FieldTypeOf<Bounds> {
+  static const FieldType* get() { return reflect_detail::Make<Bounds>(FieldKind::Record, "Bounds"); }
+};
+
 namespace Velmor::Engines::Dravik::Base {
 
 class ProductItem;
@@ -19,9 +26,10 @@ class ProductDefinitionBase : public Asset {
   std::string title;
   Sprite icon;
   bool useCustomBounds = false;
-  Bounds customBounds;  // registered as a record-like pair: customBoundsCenter / customBoundsSize
+  Bounds customBounds;  // in the item's own space; see FieldTypeOf<Bounds> above for the file form
 
   // Instantiates the item template under `_parent` (keeping its local placement) and tags it with this kind.
+  // Null (and a warning) when the template is missing.
   virtual ProductItem* Generate(Transform* _parent);
 };
 
@@ -34,9 +42,13 @@ class ProductItem : public Behaviour {
   bool boundsAssinged = false;
   Bounds mBounds;
 
-  // The item's extent in its own local space, measured once (or the definition's custom bounds).
+  // The item's extent in its own local space, measured once (or the definition's custom bounds); later reads
+  // return the cache even when the meshes changed.
   Bounds bounds();
   void setBounds(const Bounds& b);
+  // Layouts stack by these: max y - min y and max z - min z of bounds().
+  float height() { return bounds().size().y; }
+  float depth() { return bounds().size().z; }
 };
 
 }  // namespace Velmor::Engines::Dravik::Base

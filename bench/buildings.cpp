@@ -1,0 +1,101 @@
+// The load cascade of a save in which every constructor of the level is built: the real level on a real save
+// database, started as the game starts it. Measured from the first frame until the last constructor is built
+// again (the level file's own load is reported beside it, not inside it), with the frames it took.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "framework/base/ConstructorBase.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace {
+
+using Velmor::Engines::Dravik::Base::ConstructorBase;
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60;
+constexpr int kMaxFrames = 600;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+bool AllBuilt(Scene& scene, size_t& count) {
+  auto all = scene.FindObjectsOfType<ConstructorBase>(true);
+  count = all.size();
+  for (ConstructorBase* c : all)
+    if (!c->isBuilt()) return false;
+  return !all.empty();
+}
+
+class FullSave {
+ public:
+  FullSave() {
+    char tmpl[] = "/tmp/crudeworks-bench-buildings-XXXXXX";
+    dir_ = mkdtemp(tmpl) ? tmpl : "/tmp/crudeworks-bench-buildings";
+    Log::SetConsoleLevel(LogLevel::Warning);
+    // A first start names every zone of the level; then each is stored as paid.
+    Options o;
+    o.headless = true;
+    o.dataDir = dir_;
+    o.reset = true;
+    GameSession first(o);
+    first.Start();
+    first.Frame(kFrame);
+    for (ConstructorBase* c : first.scene()->FindObjectsOfType<ConstructorBase>(true)) {
+      std::string building = c->ownerBuilding ? c->ownerBuilding->storageKey() + "_" : "";
+      Store::Get().SetInt(building + c->gameObject()->name + "_interactor_money", 0);
+    }
+    first.Quit();
+  }
+  ~FullSave() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  Options options() const {
+    Options o;
+    o.headless = true;
+    o.dataDir = dir_;
+    return o;
+  }
+
+ private:
+  std::string dir_;
+};
+
+void BM_LoadCascadeOfAFullyBuiltSave(benchmark::State& state) {
+  FullSave save;
+  double frames = 0, levelMs = 0, constructors = 0;
+  for (auto _ : state) {
+    GameSession session(save.options());
+    auto t0 = Clock::now();
+    session.Start();
+    auto t1 = Clock::now();
+    int n = 0;
+    size_t count = 0;
+    while (n < kMaxFrames && !AllBuilt(*session.scene(), count)) {
+      session.Frame(kFrame);
+      ++n;
+    }
+    auto t2 = Clock::now();
+    if (n == kMaxFrames) {
+      state.SkipWithError("the saved world was not rebuilt within 600 frames");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    frames = n;
+    levelMs += Ms(t1 - t0);
+    constructors = static_cast<double>(count);
+    session.Quit();
+  }
+  state.counters["frames"] = frames;
+  state.counters["constructors"] = constructors;
+  state.counters["level_load_ms"] = benchmark::Counter(levelMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LoadCascadeOfAFullyBuiltSave)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,22 @@
+#include "camera/CameraFocusManager.h"
+
+#include "framework/base/StorableBehaviour.h"
+
+void CameraFocusManager::Awake() { Instance = this; }
+
+void CameraFocusManager::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void CameraFocusManager::AddUnlockedArea(GameObject* area) {
+  if (CameraFocusManager* m = Instance.get()) m->AddUnlockedAreaClass(area);
+}
+
+void CameraFocusManager::AddUnlockedAreaClass(GameObject* area) {
+  if (!area) return;
+  GameObject* target = area;
+  if (auto* s = area->GetComponentInChildren<Velmor::Engines::Dravik::Base::StorableBehaviour>(false)) target = s->gameObject();
+  history.emplace_back(target);
+}
+
+REGISTER_TYPE(CameraFocusManager) {}

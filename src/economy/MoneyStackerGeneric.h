@@ -1,0 +1,73 @@
+#pragma once
+// A money pile next to a sale point. Sales add money to it, it shows the money as a heap of bills, and the
+// player collects it by walking onto it. The amount lying in the pile is stored, so uncollected money
+// survives a restart; the bills are rebuilt from it at start.
+#include <string>
+#include <vector>
+
+#include "platform/anim/ParticleSystem.h"
+#include "platform/math/Math.h"
+#include "platform/mesh/Renderer.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/resources/Asset.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Scene.h"
+
+class Collider;
+
+class MoneyStackerGeneric : public Behaviour {
+  REFLECT(MoneyStackerGeneric, Behaviour)
+ public:
+  // Parent of the bill nodes (the pile's own node when unset); lifted as full layers go into the tile.
+  Ref<Transform> topMoneyLayer;
+  // Optional single block standing for every full layer; with it the grid has one layer of bills.
+  Ref<GameObject> moneyTile;
+  // One hidden bill per grid place, in fill order; built at start.
+  std::vector<Ref<GameObject>> moneyNodes;
+  int currencyPerMoneyItem = 5;
+  RoutineHandle _moneyCollectRoutine;
+  // Bills shown right now (the first _orderedMoneyCount of moneyNodes).
+  int _orderedMoneyCount = 0;
+  TemplateRef moneyPrefab;
+  // Burst played at the player on each collection step.
+  Ref<ParticleSystem> moneyBlast;
+  int collectedMoneyAmount = 10;     // per step during the slow phase
+  int collectedMoneyAfterWait = 30;  // per step afterwards
+  float moneyStackWaitTime = 0.5f;   // seconds of the slow phase
+  int multiplier = 1;                // factor on what reaches the balance
+  int moneyFloor = 10;               // bill layers without a tile
+  int xLimit = 5;                    // rows
+  int zLimit = 10;                   // bills per row
+  bool xFirst = true;                // rows run along x (else along z)
+  std::string _storageKey;
+  Vec3 moneyIndexVector{};
+  Vec3 _meshExtents{};
+  std::vector<Material> moneyTileMaterials;
+
+  // Money lying in the pile; every access goes to the store.
+  int totalMoney();
+  void setTotalMoney(int value);
+  // "MoneyStacker_" + this key + "_total_money": the building's key + "_" + the pile's name (the name alone
+  // outside any building). Composed at the first use and fixed afterwards.
+  const std::string& storageKey();
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+
+  // Called by sale points with the sale's value.
+  void AddMoney(int money);
+  // Runs while the player stands on the pile; never ends by itself.
+  Routine CollectMoneyCR();
+  // Brings the shown bills (and the tile) in line with totalMoney.
+  void ReorderMoney();
+  void PlayMoneyGenerateAnim(GameObject* money);
+  virtual void PlayMoneyCollectAnim(GameObject* money, bool onlyBlast);
+
+ private:
+  void BuildMoneyNodes(int layers);
+  void LayoutTile(int fullLayers);
+  // Whoever walked onto the pile last: the bursts and the flying bills go to it.
+  Ref<Transform> _collector;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The hole empty barrels are dropped into for the robotic arm. Items keep their rotation as they fall in, and
+// every drop is a chance for an interstitial (the ad rules decide).
+#include "framework/main/ProductContainer.h"
+
+class InholeProductContainer : public Velmor::Engines::Dravik::Main::ProductContainer {
+  REFLECT(InholeProductContainer, ProductContainer)
+ public:
+  void Pull(Velmor::Engines::Dravik::Base::ProductItem* _product, GameObject* _interactor) override;
+};

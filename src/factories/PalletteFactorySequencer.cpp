@@ -1,0 +1,56 @@
+#include "factories/PalletteFactorySequencer.h"
+
+#include "framework/base/BuildingBase.h"
+#include "framework/base/ProductContainerBase.h"
+#include "platform/json/FieldJson.h"
+#include "platform/store/KeyValueStore.h"
+
+using Velmor::Engines::Dravik::Base::BuildingBase;
+using Velmor::Engines::Dravik::Base::ProductContainerBase;
+
+namespace {
+// Building and OutputMachine are found by their registered types, so the layout needs neither class.
+Component* NearestAbove(GameObject* obj, const char* typeName) {
+  for (GameObject* g = obj; g; g = g->parent())
+    if (Component* c = FindComponentByTypeName(*g, typeName)) return c;
+  return nullptr;
+}
+}  // namespace
+
+const std::string& PalletteFactorySequencer::storageKey() {
+  if (_storageKey.empty()) {
+    auto* building = dynamic_cast<BuildingBase*>(NearestAbove(gameObject(), "Building"));
+    _storageKey = building ? building->storageKey() + "_" + gameObject()->name : gameObject()->name;
+  }
+  return _storageKey;
+}
+
+int PalletteFactorySequencer::currentCount() {
+  return Store::Get().GetInt("Sequencer_" + storageKey() + "_" + unique_name, 0);
+}
+
+void PalletteFactorySequencer::setCurrentCount(int v) {
+  Store::Get().SetInt("Sequencer_" + storageKey() + "_" + unique_name, v);
+}
+
+void PalletteFactorySequencer::Start() {
+  storageKey();
+  _outputMachine = dynamic_cast<Behaviour*>(NearestAbove(gameObject(), "OutputMachine"));
+  ProductContainerBase* c = container();
+  if (!saveData || !definition || !c) return;
+  int n = currentCount();  // read first: every pull below stores the growing count
+  for (int i = 0; i < n; ++i) c->Pull(definition->Generate(transform()), nullptr);
+}
+
+void PalletteFactorySequencer::Reorder() {
+  FactorySequencer::Reorder();
+  if (saveData)
+    if (ProductContainerBase* c = container()) setCurrentCount(c->productCount());
+}
+
+// _outputMachine and _storageKey are found at start, not set by the level (a copy must not inherit them).
+REGISTER_TYPE(PalletteFactorySequencer) {
+  t.Field("saveData", &PalletteFactorySequencer::saveData);
+  t.Field("definition", &PalletteFactorySequencer::definition);
+  t.Field("unique_name", &PalletteFactorySequencer::unique_name);
+}

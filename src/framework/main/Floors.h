@@ -1,0 +1,25 @@
+#pragma once
+// Creates the root building of the world when the scene starts: the first shop template, at its own
+// placement, initialised under the template's name (which therefore starts every storage key).
+#include <string>
+#include <vector>
+
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/resources/Asset.h"
+#include "platform/scene/Scene.h"
+
+namespace Velmor::Engines::Dravik::Main {
+
+class Floors : public Behaviour {
+  REFLECT(Floors, Behaviour)
+ public:
+  // ShopBase templates; only the first is used.
+  std::vector<TemplateRef> shops;
+
+  void Start() override;
+
+  // A template file's name without its folder ("areas/OilShop" -> "OilShop"); a live object's own name.
+  static std::string TemplateName(const TemplateRef& t);
+};
+
+}  // namespace Velmor::Engines::Dravik::Main

@@ -1,0 +1,288 @@
+#include "platform/render/ScenePresentation.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/render/CameraView.h"
+#include "platform/scene/Scene.h"
+
+DrawMesh DrawMeshOf(PrimitiveMesh m) {
+  switch (m) {
+    case PrimitiveMesh::Box: return DrawMesh::Box;
+    case PrimitiveMesh::Cylinder: return DrawMesh::Cylinder;
+    case PrimitiveMesh::Sphere: return DrawMesh::Sphere;
+    case PrimitiveMesh::Capsule: return DrawMesh::Capsule;
+    case PrimitiveMesh::Cone: return DrawMesh::Cone;
+    case PrimitiveMesh::Plane: return DrawMesh::Plane;
+    case PrimitiveMesh::Quad: return DrawMesh::Quad;
+  }
+  return DrawMesh::Box;
+}
+
+namespace {
+float Determinant3(const Mat4& m) {
+  return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1]) -
+         m.m[0][1] * (m.m[1][0] * m.m[2][2] - m.m[1][2] * m.m[2][0]) +
+         m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
+}
+
+DrawInstance MakeInstance(const Mat4& model, const Color& c, const Color& e) {
+  DrawInstance d;
+  ToColumnMajor(model, d.model);
+  d.color[0] = c.r, d.color[1] = c.g, d.color[2] = c.b, d.color[3] = c.a;
+  d.emission[0] = e.r, d.emission[1] = e.g, d.emission[2] = e.b, d.emission[3] = 0;
+  return d;
+}
+
+Mat4 Translate(const Vec3& t) { return Mat4::TRS(t, Quat::identity(), Vec3::one()); }
+Mat4 Scale(const Vec3& s) { return Mat4::TRS({}, Quat::identity(), s); }
+
+std::string Lower(const std::string& s) {
+  std::string o = s;
+  std::transform(o.begin(), o.end(), o.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return o;
+}
+bool IsFillPart(const GameObject& g) { return g.name.rfind("Fill", 0) == 0; }
+bool IsArm(const GameObject& g) {
+  std::string n = Lower(g.name);
+  return n.find("arm") != std::string::npos || n.find("hand") != std::string::npos;
+}
+bool HasFillPart(const GameObject& g) {
+  for (auto& c : g.children())
+    if (IsFillPart(*c) || HasFillPart(*c)) return true;
+  return false;
+}
+bool HasArm(const GameObject& g) {
+  for (auto& c : g.children())
+    if ((IsArm(*c) && c->GetComponent<Renderer>()) || HasArm(*c)) return true;
+  return false;
+}
+
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+float Unit(uint32_t& s) {
+  s = Hash(s + 0x9e3779b9U);
+  return static_cast<float>(s & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+struct Context {
+  Mat4 pose;               // applied to world matrices of everything below
+  bool posed = false;
+  float fill = -1;         // for "Fill" parts below an animator
+  float carry = 0;         // carrying weight for arms below
+  bool carrier = false;
+};
+
+class Collector {
+ public:
+  Collector(double time, DrawList& out) : time_(time), out_(out) {}
+
+  void Visit(const GameObject& g, Context ctx) {
+    if (!g.activeSelf()) return;
+    if (auto* a = g.GetComponent<Animator>(); a && a->enabled()) Animate(g, *a, ctx);
+    for (auto* r : g.GetComponents<Renderer>())
+      if (r->enabled()) Draw(g, *r, ctx);
+    if (auto* ps = g.GetComponent<ParticleSystem>(); ps && ps->enabled() && ps->particleCount() > 0)
+      AddParticlePuffs(out_, *ps, time_);
+    for (auto& c : g.children()) Visit(*c, ctx);
+  }
+
+ private:
+  void Animate(const GameObject& g, const Animator& a, Context& ctx) {
+    float weight = a.layerCount > 1 ? a.GetLayerWeight(1) : 0.0f;
+    if (HasFillPart(g)) {
+      ctx.fill = weight;
+      return;
+    }
+    float speed = a.HasParameter("Speed") ? Mathf::Clamp01(a.GetFloat("Speed")) : 0.0f;
+    std::string state = a.states.empty() ? std::string() : Lower(a.GetCurrentStateName());
+    if (state.find("walk") != std::string::npos || state.find("run") != std::string::npos) speed = 1;
+    if (speed <= 0 && weight <= 0) return;
+    const Transform* t = g.transform();
+    Mat4 frame = Mat4::TRS(t->position(), t->rotation(), Vec3::one());
+    // 50 s hold a whole number of steps, so the wrap keeps float phases precise without a jump.
+    Mat4 pose = frame * CharacterPose(speed, weight, static_cast<float>(std::fmod(time_, 50.0))) * frame.inverse();
+    ctx.pose = ctx.posed ? ctx.pose * pose : pose;
+    ctx.posed = true;
+    ctx.carry = weight;
+    ctx.carrier = true;
+    if (weight > 0 && !HasArm(g)) AddForearms(g, ctx);
+  }
+
+  // Two forearms reaching forward from the chest of the first body below the animator.
+  void AddForearms(const GameObject& g, const Context& ctx) {
+    const Renderer* body = g.GetComponentInChildren<Renderer>();
+    if (!body) return;
+    Bounds b = body->bounds();
+    const Transform* t = g.transform();
+    Vec3 fwd = t->forward(), right = t->right();
+    fwd.y = 0;
+    right.y = 0;
+    fwd = fwd.normalized();
+    right = right.normalized();
+    if (fwd.sqrMagnitude() < 0.5f) return;
+    float width = std::max(b.size().x, b.size().z);
+    float height = b.size().y;
+    float len = std::max(0.25f, width * 0.55f) * ctx.carry;
+    float thick = std::max(0.06f, width * 0.16f);
+    Vec3 chest{t->position().x, b.min().y + height * 0.62f, t->position().z};
+    Quat rot = Quat::LookRotation(fwd);
+    Color c = body->materials.empty() ? Color::white() : body->materials.front().color;
+    c = Color(c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 1);
+    for (float side : {-1.0f, 1.0f}) {
+      Vec3 p = chest + right * (side * width * 0.38f) + fwd * (width * 0.35f + len * 0.5f);
+      Mat4 m = Mat4::TRS(p, rot, {thick, thick, len});
+      out_.Add(DrawMesh::Box, ctx.posed ? ctx.pose * m : m, c);
+    }
+  }
+
+  void Draw(const GameObject& g, const Renderer& r, const Context& ctx) {
+    Mat4 model = r.transform()->localToWorldMatrix();
+    if (ctx.carrier && ctx.carry > 0 && IsArm(g)) model = model * ArmSwing(ctx.carry);
+    if (ctx.posed) model = ctx.pose * model;
+    const Material& m = r.materials.empty() ? Material{} : r.materials.front();
+    DrawMesh mesh = DrawMeshOf(r.mesh);
+    float fill = -1;
+    if (auto* sk = dynamic_cast<const SkinnedMeshRenderer*>(&r); sk && !sk->blendShapeWeights.empty())
+      fill = sk->GetBlendShapeWeight(0) / 100.0f;
+    else if (ctx.fill >= 0 && IsFillPart(g))
+      fill = ctx.fill;
+    if (fill >= 0)
+      out_.AddFilled(mesh, model, m.color, m.emission, fill);
+    else
+      out_.Add(mesh, model, m.color, m.emission);
+  }
+
+  double time_;
+  DrawList& out_;
+};
+}  // namespace
+
+void DrawList::Clear() {
+  for (auto& v : opaque) v.clear();
+  for (auto& v : mirrored) v.clear();
+  transparent.clear();
+  culled = 0;
+}
+
+void DrawList::SetView(const Vec3& camera, const Mat4& vp) {
+  cameraPosition = camera;
+  cull = true;
+  // Clip-space planes from the rows of the view-projection (x, y, z within -w..w).
+  const auto& m = vp.m;
+  for (int i = 0; i < 3; ++i)
+    for (int side = 0; side < 2; ++side) {
+      float sign = side == 0 ? 1.0f : -1.0f;
+      std::array<float, 4> p{};
+      for (int c = 0; c < 4; ++c) p[static_cast<size_t>(c)] = m[3][c] + sign * m[i][c];
+      float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (len > 0)
+        for (float& v : p) v /= len;
+      planes[static_cast<size_t>(i * 2 + side)] = p;
+    }
+}
+
+size_t DrawList::size() const {
+  size_t n = transparent.size();
+  for (auto& v : opaque) n += v.size();
+  for (auto& v : mirrored) n += v.size();
+  return n;
+}
+
+void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission) {
+  if (color.a <= 0.002f) return;
+  if (cull) {
+    // The unit meshes fit in a sphere of radius sqrt(3)/2 (the plane: 5 * sqrt(2)), stretched by the largest axis.
+    float axis = 0;
+    for (int c = 0; c < 3; ++c)
+      axis = std::max(axis, model.m[0][c] * model.m[0][c] + model.m[1][c] * model.m[1][c] + model.m[2][c] * model.m[2][c]);
+    float radius = std::sqrt(axis) * (mesh == DrawMesh::Plane ? 7.08f : 0.867f);
+    Vec3 c = model.translation();
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) {
+        ++culled;
+        return;
+      }
+  }
+  bool mirror = Determinant3(model) < 0;
+  DrawInstance d = MakeInstance(model, color, emission);
+  if (color.a < 0.998f) {
+    transparent.push_back({mesh, mirror, Vec3::Distance(model.translation(), cameraPosition), d});
+    return;
+  }
+  (mirror ? mirrored : opaque)[static_cast<size_t>(mesh)].push_back(d);
+}
+
+void DrawList::AddFilled(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission, float fill) {
+  fill = Mathf::Clamp01(fill);
+  Color shell = Color::Lerp(color, Color(0.22f, 0.22f, 0.24f, color.a), 0.6f);
+  Add(mesh, model, shell, Color::black());
+  if (fill <= 0.001f) return;
+  // The unit mesh spans -0.5..0.5 in y: keep the bottom, raise the top to the fill height; a little wider
+  // than the shell so it shows through it.
+  Mat4 part = Translate({0, -0.5f + fill * 0.5f, 0}) * Scale({1.04f, fill, 1.04f});
+  Add(mesh, model * part, color, emission);
+}
+
+Mat4 CharacterPose(float speed, float carry, float time) {
+  speed = Mathf::Clamp01(speed);
+  carry = Mathf::Clamp01(carry);
+  float phase = time * 2 * kPi * 1.8f;  // steps per second
+  float bob = std::fabs(std::sin(phase)) * 0.12f * speed;
+  float pitch = 5.0f * speed - 4.0f * carry;  // lean into the walk, back under a load
+  float roll = std::sin(phase) * 3.0f * speed;
+  return Mat4::TRS({0, bob, 0}, Quat::Euler(pitch, 0, roll), Vec3::one());
+}
+
+Mat4 ArmSwing(float carry) {
+  // Pitching by a negative angle turns the hanging arm (-Y) towards +Z (forward).
+  float a = -80.0f * Mathf::Clamp01(carry);
+  return Translate({0, 0.5f, 0}) * Mat4::TRS({}, Quat::Euler(a, 0, 0), Vec3::one()) * Translate({0, -0.5f, 0});
+}
+
+void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time) {
+  const auto& ages = ps.particleAges();
+  if (ages.empty()) return;
+  const Transform* t = ps.transform();
+  Vec3 origin = t->position(), up = t->up(), right = t->right(), fwd = t->forward();
+  float life = std::max(ps.startLifetime, 1e-3f);
+  float planeY = -Mathf::Infinity;
+  if (ps.collisionEnabled && ps.collisionPlane) planeY = ps.collisionPlane->position().y;
+  uint32_t salt = 0;
+  for (char c : ps.gameObject()->name) salt = salt * 31 + static_cast<unsigned char>(c);
+  size_t start = ages.size() > static_cast<size_t>(kMaxPuffs) ? ages.size() - kMaxPuffs : 0;
+  for (size_t i = start; i < ages.size(); ++i) {
+    float age = ages[i];
+    // Seeded by the birth time so a particle keeps its direction from frame to frame.
+    uint32_t seed = Hash(static_cast<uint32_t>(std::llround((time - age) * 1000.0)) ^ salt);
+    float around = Unit(seed) * 2 * kPi;
+    float spread = Unit(seed) * 0.45f;
+    Vec3 dir = (up + (right * std::cos(around) + fwd * std::sin(around)) * spread).normalized();
+    float speed = std::max(ps.startSpeed, 0.2f) * (0.7f + 0.6f * Unit(seed));
+    Vec3 p = origin + dir * (speed * age);
+    p.y = std::max(p.y, planeY);
+    float k = Mathf::Clamp01(age / life);
+    float size = std::max(ps.startSize, 0.02f) * (0.6f + 0.8f * k) * (1.0f - Mathf::SmoothStep(0, 1, (k - 0.7f) / 0.3f));
+    if (size <= 0.005f) continue;
+    Color c = Color::Lerp(ps.startColor, Color::white(), k * 0.3f);
+    c.a = 1;
+    out.Add(DrawMesh::Puff, Mat4::TRS(p, Quat::identity(), Vec3::one() * size), c);
+  }
+}
+
+void CollectScene(const Scene& scene, double time, DrawList& out) {
+  out.Clear();
+  Collector c(time, out);
+  for (auto& r : scene.roots()) c.Visit(*r, Context{});
+}

@@ -1,0 +1,70 @@
+#pragma once
+// What the 3D pass draws this frame, gathered from the scene: every enabled MeshRenderer / SkinnedMeshRenderer
+// on an active object as its primitive with its colour and world transform, grouped by mesh for instanced
+// drawing, plus the engine state the player must see, shown procedurally:
+// - an Animator with a "Speed" float bobs its renderers as they walk (states named like "Walk" too);
+// - its layer 1 weight is a carrying pose: objects named "...Arm..."/"...Hand..." below it swing forward, and a
+//   body without arms gets two forearms reaching forward;
+// - objects named "Fill..." below an Animator show its layer 1 weight as a fill height instead (a tank), and a
+//   SkinnedMeshRenderer with blend shape weights shows weight 0 (0..100) the same way;
+// - a ParticleSystem with live particles shows them as small puffs.
+// Everything here is plain math on the scene; MeshBatches turns the list into GL draws.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/mesh/Renderer.h"
+
+class Scene;
+class GameObject;
+class ParticleSystem;
+
+// The primitives and the puff mesh of particles.
+enum class DrawMesh { Box, Cylinder, Sphere, Capsule, Cone, Plane, Quad, Puff };
+constexpr int kDrawMeshCount = 8;
+DrawMesh DrawMeshOf(PrimitiveMesh m);
+
+// One instance as the shader reads it.
+struct DrawInstance {
+  float model[16];  // column-major
+  float color[4];
+  float emission[4];
+};
+
+struct DrawList {
+  // Opaque instances by mesh; "mirrored" ones (negative scale) are wound the other way.
+  std::array<std::vector<DrawInstance>, kDrawMeshCount> opaque, mirrored;
+  struct Transparent {
+    DrawMesh mesh;
+    bool mirrored;
+    float depth;  // distance from the camera, drawn far to near
+    DrawInstance instance;
+  };
+  std::vector<Transparent> transparent;
+  Vec3 cameraPosition;
+  // Instances wholly outside the view are dropped (their bounding sphere against the frustum's planes).
+  bool cull = false;
+  std::array<std::array<float, 4>, 6> planes{};
+  int culled = 0;
+
+  void SetView(const Vec3& cameraPosition, const Mat4& viewProjection);
+
+  void Clear();
+  size_t size() const;
+  void Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission = Color::black());
+  // The shape filled up to `fill` (0..1) of its height: a dimmed shell with the filled part in full colour.
+  void AddFilled(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission, float fill);
+};
+
+// The procedural pose of a character in its own axes (no scale): walking bob for `speed` (0..1) at `time`
+// seconds, leaning back a little while carrying (`carry` 0..1).
+Mat4 CharacterPose(float speed, float carry, float time);
+// An arm's swing forward about the top of its mesh (the shoulder) for `carry` 0..1.
+Mat4 ArmSwing(float carry);
+// Where the puffs of a particle system are: one instance per live particle (at most kMaxPuffs).
+constexpr int kMaxPuffs = 256;
+void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time);
+
+// Clears `out` (keeping its view) and fills it from every root of the scene. `time` drives the procedural motion.
+void CollectScene(const Scene& scene, double time, DrawList& out);

@@ -1,0 +1,118 @@
+#include "player/Player.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/Lazy.h"
+#include "framework/base/ProductContainerBase.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/input/Input.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/time/Time.h"
+
+namespace Velmor::Engines::Dravik::Base {
+
+Vec3 Player::permanetPosition() { return ReadStoredPosition({-10, 0, 0}); }
+
+void Player::setPermanetPosition(const Vec3& position) { Store::Get().SetString(kPositionKey, ToJson(position).dump()); }
+
+Vec3 Player::ReadStoredPosition(const Vec3& fallback) const {
+  KeyValueStore& store = Store::Get();
+  if (!store.HasKey(kPositionKey)) return fallback;
+  std::string text = store.GetString(kPositionKey, "");
+  std::string err;
+  auto json = ParseJson(text, &err);
+  Vec3 p = fallback;
+  if (!json || !json->is_object() || !ReadVec3(*json, p) || !std::isfinite(p.x) || !std::isfinite(p.y) ||
+      !std::isfinite(p.z)) {
+    Log::Warning("[PLAYER] stored \"{0}\" is not a position ({1}); using ({2}, {3}, {4})", kPositionKey, text,
+                 fallback.x, fallback.y, fallback.z);
+    return fallback;
+  }
+  return p;
+}
+
+void Player::MoveToStoredPosition() {
+  Vec3 p = permanetPosition();
+  // Through the body: a restore is a jump, never a walk that a wall could stop.
+  if (rbody)
+    rbody->setPosition(p);
+  else
+    transform()->setPosition(p);
+}
+
+void Player::Awake() { Lazy::player = this; }
+
+void Player::Start() {
+  animator = GetComponent<Animator>();
+  rbody = GetComponent<Rigidbody>();
+  if (permanentPosition) MoveToStoredPosition();
+}
+
+void Player::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus && permanentPosition) setPermanetPosition(transform()->position());
+}
+
+Vec2 Player::joystickDirection() const { return joystick ? Input::joystick() : Vec2{0, 0}; }
+
+float Player::TargetHeading(Vec2 direction) {
+  return std::atan2(direction.y, direction.x) * (180.0f / std::numbers::pi_v<float>);
+}
+
+void Player::SpeedUp(float dt) { currentSpeed = Mathf::Clamp(currentSpeed + acceleration * dt, 0.0f, speed); }
+
+void Player::SlowDown(float dt) { currentSpeed = Mathf::Clamp(currentSpeed - acceleration * dt, 0.0f, speed); }
+
+void Player::Step(float dt) {
+  transform()->Translate(Vec3::forward() * (currentSpeed * dt));
+  SetWalking(true);
+}
+
+void Player::SetWalking(bool walking) {
+  if (Animator* a = animatorOrOwn()) a->SetFloat("Speed", walking ? 1.0f : 0.0f);
+}
+
+void Player::Face(float heading) { transform()->setLocalEulerAngles({0, 90 - heading + CameraRig::MainYaw(), 0}); }
+
+Animator* Player::animatorOrOwn() {
+  // A container that loads before this component's start already reports its stack.
+  if (!animator) animator = GetComponent<Animator>();
+  return animator.get();
+}
+
+void Player::Update() {
+  if (!joystick) return;
+  float dt = Time::deltaTime();
+  Vec2 dir = joystickDirection();
+  if (NoInput(dir)) {
+    SlowDown(dt);
+    SetWalking(false);
+  } else {
+    SpeedUp(dt);
+    angle = Mathf::LerpAngle(angle, TargetHeading(dir), dt * 15);
+    Step(dt);
+  }
+  Face(angle);
+}
+
+void Player::SetStackState(ProductContainerBase* _container) {
+  Animator* a = animatorOrOwn();
+  if (!a) return;
+  a->SetLayerWeight(1, _container && _container->productCount() > 0 ? 1.0f : 0.0f);
+}
+
+}  // namespace Velmor::Engines::Dravik::Base
+
+using Velmor::Engines::Dravik::Base::Player;
+REGISTER_TYPE(Player) {
+  t.Field("animator", &Player::animator);
+  t.Field("rbody", &Player::rbody);
+  t.Field("joystick", &Player::joystick);
+  t.Field("permanentPosition", &Player::permanentPosition);
+  t.Field("speed", &Player::speed);
+  t.Field("currentSpeed", &Player::currentSpeed);
+  t.Field("acceleration", &Player::acceleration);
+  t.Field("angle", &Player::angle);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The framework's walking character: steered by the joystick relative to the camera, it moves its own node
+// forward (so walls stop it through its dynamic body), speeds up and slows down linearly, and tells its
+// animator whether it walks and whether it carries. The oil game's player is PlayerOil.
+#include "framework/base/IStacker.h"
+#include "platform/anim/Animator.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Scene.h"
+
+namespace Velmor::Engines::Dravik::Base {
+
+class Player : public Behaviour, public IStacker {
+  REFLECT(Player, Behaviour)
+ public:
+  static constexpr const char* kPositionKey = "PlayerPosition";
+
+  Ref<Animator> animator;
+  Ref<Rigidbody> rbody;
+  // The game has one joystick (Input); this says whether this character obeys it.
+  bool joystick = false;
+  bool permanentPosition = false;
+  float speed = 4;
+  float currentSpeed = 0;
+  float acceleration = 3;
+  float angle = 0;
+
+  // The stored world position ("PlayerPosition", a {"x","y","z"} record); the default when it is missing
+  // or unreadable.
+  virtual Vec3 permanetPosition();
+  virtual void setPermanetPosition(const Vec3& position);
+
+  void Awake() override;
+  void Start() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void Update() override;
+  // Carrying pose (animation layer 1) on while the container holds an item.
+  void SetStackState(ProductContainerBase* _container) override;
+
+  // The joystick's direction this frame; (0, 0) for a character that does not obey it.
+  Vec2 joystickDirection() const;
+
+  // Shared by both players' frame hooks.
+  static bool NoInput(Vec2 direction) { return direction.x * direction.x + direction.y * direction.y < 1e-10f; }
+  static float TargetHeading(Vec2 direction);
+
+ protected:
+  float Angle() const { return angle; }
+  void setAngle(float a) { angle = a; }
+
+  Vec3 ReadStoredPosition(const Vec3& fallback) const;
+  void MoveToStoredPosition();
+  void SpeedUp(float dt);
+  void SlowDown(float dt);
+  // Forward along the node's own axis by currentSpeed * dt; "Speed" 1.
+  void Step(float dt);
+  void SetWalking(bool walking);
+  // Heading is the joystick angle (0 right, 90 up); the camera's yaw turns it into the world.
+  void Face(float heading);
+  Animator* animatorOrOwn();
+};
+
+}  // namespace Velmor::Engines::Dravik::Base

@@ -1,0 +1,134 @@
+#include "player/PlayerOil.h"
+
+#include "core/Lazy.h"
+#include "framework/base/ProductContainerSequencerBase.h"
+#include "framework/base/ProductDefinitionBase.h"
+#include "framework/main/ProductContainer.h"
+#include "platform/mesh/Renderer.h"
+#include "platform/physics/Colliders.h"
+#include "platform/routine/Routine.h"
+#include "platform/time/Time.h"
+#include "player/Arrow.h"
+
+namespace Velmor::Engines::Dravik::Base {
+
+Vec3 PlayerOil::permanetPosition() { return ReadStoredPosition({-18.278223f, -0.01999998f, -87.06369f}); }
+
+void PlayerOil::setPermanetPosition(const Vec3& position) { Player::setPermanetPosition(position); }
+
+void PlayerOil::Awake() {
+  Lazy::player = this;
+  joystick = true;  // the scene's one joystick
+  Lazy::playerOil = this;
+}
+
+void PlayerOil::Start() {
+  Player::Start();
+  Container = GetComponent<Main::ProductContainer>();
+}
+
+bool PlayerOil::carrying() const { return Container && Container->productCount() > 0; }
+
+void PlayerOil::Update() {
+  float dt = Time::deltaTime();
+  // Collisions may stop the player but never push it around.
+  if (rbody) rbody->velocity = Vec3::zero();
+  Vec2 dir = joystickDirection();
+  if (NoInput(dir) || !isJoystickEnabled) {
+    SlowDown(dt);
+    SetWalking(false);
+  } else if (!carrying()) {
+    SpeedUp(dt);
+    Step(dt);
+    _angle = Mathf::LerpAngle(_angle, TargetHeading(dir), dt * 15);
+  } else {
+    SpeedUp(dt);
+    lerpChangeAngle = Mathf::LerpAngle(_angle, TargetHeading(dir), dt * 15) - _angle;
+    Step(dt);
+    // A fixed turn rate while carrying; small corrections are not worth bending the stack for.
+    if (std::fabs(lerpChangeAngle) > 4) _angle += angleChangeInFrame * (lerpChangeAngle >= 0 ? 1.0f : -1.0f);
+  }
+  Face(_angle);
+}
+
+int PlayerOil::CapacityForLevel(int level) {
+  switch (level) {
+    case 1: return 6;
+    case 2: return 8;
+    case 3: return 10;
+    default: return 0;
+  }
+}
+
+float PlayerOil::SpeedForLevel(int level) {
+  switch (level) {
+    case 1: return 6.0f;  // 1.2 x 5
+    case 2: return 6.5f;  // 1.3 x 5
+    case 3: return 7.5f;  // 1.5 x 5
+    default: return 0;
+  }
+}
+
+void PlayerOil::SetCapacity(int _level) {
+  int capacity = CapacityForLevel(_level);
+  if (capacity == 0) return;
+  if (auto* layout = GetComponent<ProductContainerSequencerBase>()) layout->SetCapacity(capacity);
+}
+
+void PlayerOil::SetSpeed(int _level) {
+  float s = SpeedForLevel(_level);
+  if (s > 0) speed = s;
+}
+
+Transform* PlayerOil::GetHandTransform() { return handTransform ? handTransform.get() : transform(); }
+
+void PlayerOil::SetArrowTarget(Transform* target) {
+  if (!arrow) return;
+  if (Arrow* a = arrow->GetComponent<Arrow>()) a->SetTarget(target);
+}
+
+void PlayerOil::EnableJoystick() { isJoystickEnabled = true; }
+
+void PlayerOil::DisableJoystick() { isJoystickEnabled = false; }
+
+void PlayerOil::SetModelVisible(bool visible) {
+  // The character's own mesh; carried items and the arrow keep theirs.
+  for (SkinnedMeshRenderer* r : GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
+    if (r->GetComponentInParent<ProductItem>(true)) continue;
+    if (arrow && r->transform()->IsChildOf(arrow->transform())) continue;
+    r->setEnabled(visible);
+  }
+}
+
+void PlayerOil::Deactivate() {
+  StopAllCoroutines();
+  isJoystickEnabled = false;
+  if (auto* c = GetComponent<CapsuleCollider>()) c->setEnabled(false);
+  if (rbody) rbody->isKinematic = true;
+  SetModelVisible(false);
+}
+
+void PlayerOil::Activate() {
+  isJoystickEnabled = true;
+  if (auto* c = GetComponent<CapsuleCollider>()) c->setEnabled(true);
+  if (rbody) rbody->isKinematic = false;
+  SetModelVisible(true);
+}
+
+}  // namespace Velmor::Engines::Dravik::Base
+
+using Velmor::Engines::Dravik::Base::PlayerOil;
+REGISTER_TYPE(PlayerOil) {
+  t.Configurable();
+  t.Field("isJoystickEnabled", &PlayerOil::isJoystickEnabled);
+  t.Field("lerpChangeAngle", &PlayerOil::lerpChangeAngle);
+  t.Field("_angle", &PlayerOil::_angle);
+  t.Field("angleChangeInFrame", &PlayerOil::angleChangeInFrame);
+  t.Field("handTransform", &PlayerOil::handTransform);
+  t.Field("arrow", &PlayerOil::arrow);
+  t.Field("Container", &PlayerOil::Container);
+  t.Method("SetCapacity", &PlayerOil::SetCapacity);
+  t.Method("SetSpeed", &PlayerOil::SetSpeed);
+  t.Method("EnableJoystick", &PlayerOil::EnableJoystick);
+  t.Method("DisableJoystick", &PlayerOil::DisableJoystick);
+}

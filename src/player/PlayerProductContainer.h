@@ -1,0 +1,9 @@
+#pragma once
+// The player's carried stack: every item received plays a light haptic tap.
+#include "framework/main/ProductContainer.h"
+
+class PlayerProductContainer : public Velmor::Engines::Dravik::Main::ProductContainer {
+  REFLECT(PlayerProductContainer, ProductContainer)
+ public:
+  void Pull(Velmor::Engines::Dravik::Base::ProductItem* _product, GameObject* _interactor) override;
+};

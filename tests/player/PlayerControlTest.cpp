@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "platform/mesh/Renderer.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/routine/Routine.h"
+#include "player/PlayerRig.h"
+
+namespace {
+
+Vec3 Flat(Vec3 v) {
+  v.y = 0;
+  float m = std::sqrt(v.x * v.x + v.z * v.z);
+  return m > 0 ? v * (1 / m) : v;
+}
+
+Routine CountFrames(int* ticks) {
+  for (;;) {
+    ++*ticks;
+    co_await NextFrame();
+  }
+}
+
+}  // namespace
+
+// Pushing the stick walks relative to the camera: up is away from it, right is its right.
+TEST(PlayerControl, WalksInTheStickDirectionTurnedByTheCameraYaw) {
+  struct Case {
+    float yaw;
+    Vec2 stick;
+    Vec3 direction;
+  } cases[] = {
+      {0, {0, 1}, {0, 0, 1}},    {0, {1, 0}, {1, 0, 0}},     {0, {-1, 0}, {-1, 0, 0}},
+      {0, {0, -1}, {0, 0, -1}},  {0, {0.7071f, 0.7071f}, {0.7071f, 0, 0.7071f}},
+      {90, {0, 1}, {1, 0, 0}},   {90, {1, 0}, {0, 0, -1}},   {180, {0, 1}, {0, 0, -1}},
+      {270, {1, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    PlayerRig rig({.cameraYaw = c.yaw});
+    rig.Walk(c.stick, 1.0);  // turned in by now
+    Vec3 before = rig.position();
+    rig.Walk(c.stick, 0.5);
+    EXPECT_TRUE(Near(Flat(rig.position() - before), c.direction, 1e-3f)) << "yaw " << c.yaw << " stick " << c.stick.x << ", " << c.stick.y;
+    EXPECT_TRUE(Near(rig.root->transform()->forward(), c.direction, 1e-3f)) << "yaw " << c.yaw;
+  }
+}
+
+TEST(PlayerControl, SpeedsUpLinearlyAndStopsOnReleaseWhileTheSpeedRunsDown) {
+  PlayerRig rig;
+  rig.Walk({0, 1}, 0.5);
+  EXPECT_NEAR(rig.player->currentSpeed, 1.5f, 1e-3f);  // 3 per second squared
+  EXPECT_FLOAT_EQ(rig.animator->GetFloat("Speed"), 1);
+  rig.Walk({0, 1}, 2.0);
+  EXPECT_FLOAT_EQ(rig.player->currentSpeed, 4);  // top speed
+  rig.Release();
+  rig.world.step();
+  Vec3 stopped = rig.position();
+  EXPECT_FLOAT_EQ(rig.animator->GetFloat("Speed"), 0);
+  rig.world.advance(1.25);
+  EXPECT_GT(rig.player->currentSpeed, 0);  // 4 / 3 = 1.33 s of slowing down
+  rig.world.advance(0.1);
+  EXPECT_EQ(rig.player->currentSpeed, 0);
+  EXPECT_TRUE(Near(rig.position(), stopped, 1e-6f));  // the node does not move without input
+}
+
+TEST(PlayerControl, ADisabledJoystickIsIgnoredUntilEnabledAgain) {
+  PlayerRig rig;
+  rig.Walk({0, 1}, 1.0);
+  rig.player->DisableJoystick();
+  rig.world.step();
+  Vec3 held = rig.position();
+  rig.Walk({0, 1}, 2.0);
+  EXPECT_TRUE(Near(rig.position(), held, 1e-6f));
+  EXPECT_EQ(rig.player->currentSpeed, 0);
+  rig.player->EnableJoystick();
+  rig.Walk({0, 1}, 0.5);
+  EXPECT_GT(rig.position().z, held.z + 0.2f);
+}
+
+// The upgrade system calls the level methods by name on the configurable player.
+TEST(PlayerControl, SpeedLevelsSetTheDistanceWalkedPerSecond) {
+  const TypeInfo* type = TypeRegistry::Get().Find("PlayerOil");
+  ASSERT_TRUE(type);
+  EXPECT_TRUE(type->configurable);
+  const MethodInfo* setSpeed = type->FindMethod("SetSpeed");
+  ASSERT_TRUE(setSpeed);
+  struct Case {
+    int level;
+    float perSecond;
+  } cases[] = {{0, 4}, {1, 6}, {2, 6.5f}, {3, 7.5f}, {4, 4}};
+  for (const Case& c : cases) {
+    PlayerRig rig;
+    InvokeMethod(*setSpeed, rig.player, c.level);
+    rig.Walk({0, 1}, 3.0);  // at top speed
+    float z = rig.position().z;
+    rig.Walk({0, 1}, 1.0);
+    EXPECT_NEAR(rig.position().z - z, c.perSecond, 1e-3f) << "level " << c.level;
+  }
+}
+
+TEST(PlayerControl, CapacityLevelsSetTheCarriedStacksCapacity) {
+  const MethodInfo* setCapacity = TypeRegistry::Get().Find("PlayerOil")->FindMethod("SetCapacity");
+  ASSERT_TRUE(setCapacity);
+  struct Case {
+    int level;
+    int capacity;
+  } cases[] = {{0, 5}, {1, 6}, {2, 8}, {3, 10}, {4, 5}};
+  for (const Case& c : cases) {
+    PlayerRig rig;
+    InvokeMethod(*setCapacity, rig.player, c.level);
+    EXPECT_EQ(rig.layout->GetCapacity(), c.capacity) << "level " << c.level;
+    for (int i = 0; i < c.capacity - 1; ++i) rig.Carry();
+    EXPECT_TRUE(rig.container->Available());
+    rig.Carry();
+    EXPECT_FALSE(rig.container->Available()) << "level " << c.level;
+  }
+}
+
+// Carrying, the heading moves a fixed 2 degrees per frame and stops once the smoothed step is 4 or less;
+// empty-handed the same turn closes a quarter of what is left each frame.
+TEST(PlayerControl, TurnsAtAFixedRateWhileCarrying) {
+  PlayerRig rig;
+  rig.Carry();
+  rig.world.step();
+  ASSERT_EQ(rig.player->_angle, 0);  // facing the stick's "right"
+  Input::SetJoystick({0, 1});        // a quarter turn
+  std::vector<float> steps;
+  float last = 0;
+  for (int f = 0; f < 120; ++f) {
+    rig.world.step();
+    steps.push_back(rig.player->_angle - last);
+    last = rig.player->_angle;
+  }
+  size_t turning = 0;
+  while (turning < steps.size() && steps[turning] != 0) {
+    EXPECT_FLOAT_EQ(steps[turning], 2) << "frame " << turning;
+    ++turning;
+  }
+  for (size_t f = turning; f < steps.size(); ++f) EXPECT_EQ(steps[f], 0) << "frame " << f;
+  float left = 90 - rig.player->_angle;
+  EXPECT_TRUE(left == 16 || left == 14) << left;  // 16 * 0.25 is 4 up to the frame time's rounding
+  EXPECT_LE(std::fabs(rig.player->lerpChangeAngle), 4.0f + 1e-4f);
+  EXPECT_NEAR(rig.root->transform()->localEulerAngles().y, 90 - rig.player->_angle, 1e-3f);
+
+  PlayerRig empty;
+  empty.world.step();
+  Input::SetJoystick({0, 1});
+  empty.world.step();
+  EXPECT_NEAR(empty.player->_angle, 22.5f, 1e-3f);
+  empty.world.step();
+  EXPECT_NEAR(empty.player->_angle, 22.5f + 67.5f / 4, 1e-3f);
+}
+
+TEST(PlayerControl, TheCarryingPoseFollowsTheStack) {
+  PlayerRig rig;
+  ProductItem* item = rig.Carry();  // before the player's start: the container may load first
+  rig.world.step();
+  EXPECT_FLOAT_EQ(rig.animator->GetLayerWeight(1), 1);
+  rig.container->UseProduct(item, nullptr);
+  EXPECT_FLOAT_EQ(rig.animator->GetLayerWeight(1), 0);
+}
+
+TEST(PlayerControl, WallsStopTheWalkingPlayer) {
+  PlayerRig rig({.body = true});
+  GameObject* wall = rig.world.Create("Wall");
+  wall->transform()->setPosition({0, 0, 3});
+  wall->AddComponent<BoxCollider>()->size = {10, 2, 1};
+  rig.Walk({0, 1}, 4.0);
+  // Wall face at 2.5, capsule radius 0.5; free, it would have walked 14.
+  EXPECT_GT(rig.position().z, 1.9f);
+  EXPECT_LT(rig.position().z, 2.1f);
+  EXPECT_NEAR(rig.position().x, 0, 0.05f);
+}
+
+// A knock (a body's velocity from a collision) never sends the player sliding.
+TEST(PlayerControl, CollisionsNeverPushThePlayerAround) {
+  PlayerRig rig({.body = true});
+  rig.world.step();
+  rig.body->velocity = {5, 0, 0};
+  rig.world.advance(1.0);
+  EXPECT_TRUE(Near(rig.position(), {0, 0, 0}, 0.1f));
+}
+
+TEST(PlayerControl, DeactivatedForTheForkliftAndBackOnFoot) {
+  PlayerRig rig({.body = true});
+  GameObject* model = rig.world.Create("Model", rig.root);
+  auto* skin = model->AddComponent<SkinnedMeshRenderer>();
+  ProductItem* item = rig.Carry();
+  auto* itemSkin = item->gameObject()->AddComponent<SkinnedMeshRenderer>();
+  rig.world.step();
+  int ticks = 0;
+  rig.player->StartCoroutine(CountFrames(&ticks));
+  rig.world.step(2);
+  rig.player->Deactivate();
+  int stoppedAt = ticks;
+  rig.Walk({0, 1}, 0.5);
+  EXPECT_EQ(ticks, stoppedAt);
+  EXPECT_FALSE(rig.capsule->enabled());
+  EXPECT_TRUE(rig.body->isKinematic);
+  EXPECT_FALSE(skin->enabled());
+  EXPECT_TRUE(itemSkin->enabled());  // the stack stays visible
+  EXPECT_NEAR(rig.position().z, 0, 1e-6f);
+  rig.player->Activate();
+  EXPECT_TRUE(rig.capsule->enabled());
+  EXPECT_FALSE(rig.body->isKinematic);
+  EXPECT_TRUE(skin->enabled());
+  rig.Walk({0, 1}, 0.5);
+  EXPECT_GT(rig.position().z, 0.1f);
+  EXPECT_EQ(ticks, stoppedAt);  // routines are not restarted
+}

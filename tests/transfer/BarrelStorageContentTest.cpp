@@ -1,0 +1,89 @@
+// The level's barrel storage as content builds it, walked through by the level's own player.
+#include "TransferFixture.h"
+#include "platform/json/FieldJson.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/ui/Text.h"
+#include "player/Player.h"
+
+namespace transfer_test {
+namespace {
+
+class BarrelStorageArea : public ::testing::Test {
+ protected:
+  BarrelStorageArea() { Lazy::Reset(); }
+  ~BarrelStorageArea() override { Lazy::Reset(); }
+
+  // Walks by moving the node on the ground, 6 units per second, as the player's own code does.
+  void WalkTo(GameObject* who, Vec3 to) {
+    for (int guard = 0; guard < 2000; ++guard) {
+      Vec3 at = who->transform()->position();
+      Vec3 d{to.x - at.x, 0, to.z - at.z};
+      float len = std::sqrt(d.x * d.x + d.z * d.z);
+      if (len < 1e-3f) return;
+      float stepLen = std::min(len, 0.1f);
+      who->transform()->Translate(d * (stepLen / len), true);
+      world.step();
+    }
+    FAIL() << "never got there";
+  }
+
+  TestWorld world;
+};
+
+TEST_F(BarrelStorageArea, PlayerPicksUpDropsOnTheShelfAndThrowsAway) {
+  GameObject* area = Instantiate(TemplateRef{"areas/BarrelStorage", {}});
+  ASSERT_NE(area, nullptr);
+  GameObject* player = Instantiate(TemplateRef{"Player", {}});
+  ASSERT_NE(player, nullptr);
+  world.step();
+  player->GetComponent<Rigidbody>()->setPosition({-15, 0, -46});
+  world.step();
+
+  auto* emptyBarrel = Resources::Load<ProductDefinitionBase>("EmptyBarrel");
+  ASSERT_NE(emptyBarrel, nullptr);
+  auto* hands = player->GetComponent<ProductContainerBase>();
+  ASSERT_NE(hands, nullptr);
+  const int handCapacity = hands->sequencer()->GetCapacity();
+  ASSERT_GT(handCapacity, 0);
+  auto* shelf = area->FindChild("DropShelf")->GetComponent<ProductContainerBase>();
+  ASSERT_NE(shelf, nullptr);
+  const int shelfCapacity = shelf->sequencer()->GetCapacity();
+  Text* label = area->FindChild("DropShelf/CapacityLabel")->GetComponentInChildren<Text>(true);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "0/" + std::to_string(shelfCapacity));
+
+  // Standing in the pick-up zone fills the hands with empty barrels, one per 0.6 s.
+  WalkTo(player, {-15, 0, -40});
+  world.advance(0.6 * handCapacity + 1);
+  ASSERT_EQ(hands->productCount(), handCapacity);
+  for (auto& item : hands->products) EXPECT_EQ(item->definition, emptyBarrel);
+
+  // The shelf takes them all while it has room.
+  WalkTo(player, {-5, 0, -40});
+  world.advance(0.6 * handCapacity + 1);
+  EXPECT_EQ(hands->productCount(), 0);
+  EXPECT_EQ(shelf->productCount(), handCapacity);
+  EXPECT_EQ(label->text, std::to_string(handCapacity) + "/" + std::to_string(shelfCapacity));
+
+  // A second load fills the shelf; the rest stays on the player.
+  WalkTo(player, {-15, 0, -40});
+  world.advance(0.6 * handCapacity + 1);
+  WalkTo(player, {-5, 0, -40});
+  world.advance(0.6 * handCapacity + 1);
+  EXPECT_EQ(shelf->productCount(), shelfCapacity);
+  EXPECT_EQ(hands->productCount(), 2 * handCapacity - shelfCapacity);
+  Base::ProductContainerSaveData saved;
+  ASSERT_TRUE(RecordFromJsonText(saved, world.store().GetString("DropShelf", ""), nullptr));
+  EXPECT_EQ(saved.productItems, std::vector<std::string>(static_cast<size_t>(shelfCapacity), "EmptyBarrel"));
+
+  // Into the trash bin and out again: the hands are empty.
+  WalkTo(player, {-5, 0, -36});
+  WalkTo(player, {-18.5f, 0, -37});
+  EXPECT_GT(hands->productCount(), 0);
+  WalkTo(player, {-18.5f, 0, -33});
+  EXPECT_EQ(hands->productCount(), 0);
+}
+
+}  // namespace
+}  // namespace transfer_test
