@@ -1,5 +1,8 @@
-// The level's barrel storage as content builds it, walked through by the level's own player.
+// The level's barrel storage and drop shelf as their constructions build them, walked through by the level's
+// own player.
 #include "TransferFixture.h"
+#include "framework/main/Constructor.h"
+#include "framework/main/OilShop.h"
 #include "platform/json/FieldJson.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"
@@ -28,12 +31,34 @@ class BarrelStorageArea : public ::testing::Test {
     FAIL() << "never got there";
   }
 
+  // A constructor of the root shop, standing where the level has it, building the template named after it.
+  Main::Constructor* AddConstructor(GameObject* shop, const std::string& name, Vec3 at) {
+    GameObject* site = world.Create(name, shop);
+    site->transform()->setPosition(at);
+    auto* constructor = site->AddComponent<Main::Constructor>();
+    constructor->constructionPrefab = TemplateRef{"buildings/" + name, {}};
+    return constructor;
+  }
+
   TestWorld world;
 };
 
 TEST_F(BarrelStorageArea, PlayerPicksUpDropsOnTheShelfAndThrowsAway) {
-  GameObject* area = Instantiate(TemplateRef{"areas/BarrelStorage", {}});
-  ASSERT_NE(area, nullptr);
+  // Both bought live: they appear over their animation and work once it is over.
+  GameObject* shop = world.Create("OilShop");
+  auto* oilShop = shop->AddComponent<OilShop>();
+  Main::Constructor* storageSite = AddConstructor(shop, "BarrelStorage", {-15, 0, -40});
+  Main::Constructor* shelfSite = AddConstructor(shop, "DropShelf", {-5, 0, -40});
+  oilShop->Init(nullptr, "OilShop", false);
+  storageSite->Build(true);
+  shelfSite->Build(true);
+  GameObject* storage = storageSite->gameObject()->FindChild("BarrelStorage");
+  ASSERT_NE(storage, nullptr);
+  ASSERT_NE(storage->FindChild("PickUpZone"), nullptr);
+  ASSERT_NE(storage->FindChild("TrashBin"), nullptr);
+  GameObject* dropShelf = shelfSite->gameObject()->FindChild("DropShelf");
+  ASSERT_NE(dropShelf, nullptr);
+
   GameObject* player = Instantiate(TemplateRef{"Player", {}});
   ASSERT_NE(player, nullptr);
   world.step();
@@ -46,10 +71,11 @@ TEST_F(BarrelStorageArea, PlayerPicksUpDropsOnTheShelfAndThrowsAway) {
   ASSERT_NE(hands, nullptr);
   const int handCapacity = hands->sequencer()->GetCapacity();
   ASSERT_GT(handCapacity, 0);
-  auto* shelf = area->FindChild("DropShelf")->GetComponent<ProductContainerBase>();
+  ASSERT_NE(dropShelf->FindChild("Shelf"), nullptr);
+  auto* shelf = dropShelf->FindChild("Shelf")->GetComponent<ProductContainerBase>();
   ASSERT_NE(shelf, nullptr);
   const int shelfCapacity = shelf->sequencer()->GetCapacity();
-  Text* label = area->FindChild("DropShelf/CapacityLabel")->GetComponentInChildren<Text>(true);
+  Text* label = dropShelf->FindChild("Shelf/CapacityLabel")->GetComponentInChildren<Text>(true);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, "0/" + std::to_string(shelfCapacity));
 
@@ -74,7 +100,7 @@ TEST_F(BarrelStorageArea, PlayerPicksUpDropsOnTheShelfAndThrowsAway) {
   EXPECT_EQ(shelf->productCount(), shelfCapacity);
   EXPECT_EQ(hands->productCount(), 2 * handCapacity - shelfCapacity);
   Base::ProductContainerSaveData saved;
-  ASSERT_TRUE(RecordFromJsonText(saved, world.store().GetString("DropShelf", ""), nullptr));
+  ASSERT_TRUE(RecordFromJsonText(saved, world.store().GetString("OilShop_DropShelf_Shelf", ""), nullptr));
   EXPECT_EQ(saved.productItems, std::vector<std::string>(static_cast<size_t>(shelfCapacity), "EmptyBarrel"));
 
   // Into the trash bin and out again: the hands are empty.

@@ -26,6 +26,7 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
 
 // Boxes on a grid over the ground the main camera looks at, each with its own colour.
 void AddBoxes(Scene& scene, int count, int firstIndex) {
+  if (count <= 0) return;
   GameObject* parent = scene.Find("BenchBoxes");
   if (!parent) {
     parent = scene.CreateGameObject("BenchBoxes");

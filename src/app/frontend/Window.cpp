@@ -85,8 +85,7 @@ class WindowGame {
             break;
           }
           if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-            bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            ToggleFullscreen();
             break;
           }
           [[fallthrough]];
@@ -100,10 +99,14 @@ class WindowGame {
   void WindowEvent(Uint8 ev) {
     switch (ev) {
       case SDL_WINDOWEVENT_FOCUS_LOST:
+        Log::Debug("Window: focus lost");
         input_.ReleaseAll();
         session_.SetFocus(false);
         break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED: session_.SetFocus(true); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Log::Debug("Window: focus gained");
+        session_.SetFocus(true);
+        break;
       case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
@@ -113,11 +116,24 @@ class WindowGame {
     }
   }
 
+  void ToggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+      SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // Back to the windowed size explicitly: without a window manager nobody else restores it.
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+  }
+
   // The game is paused while the menu is open or the window is minimised; it hears each change once.
   void UpdatePause() {
     bool want = menu_.isOpen() || minimised_;
     if (want == paused_) return;
     paused_ = want;
+    Log::Debug("Window: game {0}", paused_ ? "paused" : "resumed");
     if (paused_) input_.ReleaseAll();
     session_.SetPause(paused_);
   }
@@ -156,6 +172,7 @@ class WindowGame {
   PauseMenu menu_;
   SDL_Window* window_ = nullptr;
   bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false;
+  int windowedW_ = 1280, windowedH_ = 720;
 };
 }  // namespace
 

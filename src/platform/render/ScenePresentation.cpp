@@ -79,6 +79,7 @@ float Unit(uint32_t& s) {
 struct Context {
   Mat4 pose;               // applied to world matrices of everything below
   bool posed = false;
+  Quat frame;              // the animator's rotation, for arm swings
   float fill = -1;         // for "Fill" parts below an animator
   float carry = 0;         // carrying weight for arms below
   bool carrier = false;
@@ -117,6 +118,7 @@ class Collector {
     ctx.posed = true;
     ctx.carry = weight;
     ctx.carrier = true;
+    ctx.frame = t->rotation();
     if (weight > 0 && !HasArm(g)) AddForearms(g, ctx);
   }
 
@@ -149,7 +151,11 @@ class Collector {
 
   void Draw(const GameObject& g, const Renderer& r, const Context& ctx) {
     Mat4 model = r.transform()->localToWorldMatrix();
-    if (ctx.carrier && ctx.carry > 0 && IsArm(g)) model = model * ArmSwing(ctx.carry);
+    if (ctx.carrier && ctx.carry > 0 && IsArm(g)) {
+      // About the shoulder (the top of the arm's mesh), in the character's axes: the arm's own scale stays.
+      Mat4 shoulder = Mat4::TRS(model.MultiplyPoint({0, 0.5f, 0}), ctx.frame, Vec3::one());
+      model = shoulder * ArmSwing(ctx.carry) * shoulder.inverse() * model;
+    }
     if (ctx.posed) model = ctx.pose * model;
     const Material& m = r.materials.empty() ? Material{} : r.materials.front();
     DrawMesh mesh = DrawMeshOf(r.mesh);
@@ -226,7 +232,8 @@ void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const C
 
 void DrawList::AddFilled(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission, float fill) {
   fill = Mathf::Clamp01(fill);
-  Color shell = Color::Lerp(color, Color(0.22f, 0.22f, 0.24f, color.a), 0.6f);
+  // The empty part pale, the filled part in the material's colour: a dark oil tank and a bright one both read.
+  Color shell = Color::Lerp(color, Color(0.86f, 0.86f, 0.88f, color.a), 0.65f);
   Add(mesh, model, shell, Color::black());
   if (fill <= 0.001f) return;
   // The unit mesh spans -0.5..0.5 in y: keep the bottom, raise the top to the fill height; a little wider
@@ -247,8 +254,7 @@ Mat4 CharacterPose(float speed, float carry, float time) {
 
 Mat4 ArmSwing(float carry) {
   // Pitching by a negative angle turns the hanging arm (-Y) towards +Z (forward).
-  float a = -80.0f * Mathf::Clamp01(carry);
-  return Translate({0, 0.5f, 0}) * Mat4::TRS({}, Quat::Euler(a, 0, 0), Vec3::one()) * Translate({0, -0.5f, 0});
+  return Mat4::TRS({}, Quat::Euler(-80.0f * Mathf::Clamp01(carry), 0, 0), Vec3::one());
 }
 
 void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time) {

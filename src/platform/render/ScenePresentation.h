@@ -53,14 +53,14 @@ struct DrawList {
   void Clear();
   size_t size() const;
   void Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission = Color::black());
-  // The shape filled up to `fill` (0..1) of its height: a dimmed shell with the filled part in full colour.
+  // The shape filled up to `fill` (0..1) of its height: a pale shell with the filled part in full colour.
   void AddFilled(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission, float fill);
 };
 
 // The procedural pose of a character in its own axes (no scale): walking bob for `speed` (0..1) at `time`
 // seconds, leaning back a little while carrying (`carry` 0..1).
 Mat4 CharacterPose(float speed, float carry, float time);
-// An arm's swing forward about the top of its mesh (the shoulder) for `carry` 0..1.
+// An arm's swing forward for `carry` 0..1, in the character's axes about its shoulder (the top of its mesh).
 Mat4 ArmSwing(float carry);
 // Where the puffs of a particle system are: one instance per live particle (at most kMaxPuffs).
 constexpr int kMaxPuffs = 256;

@@ -165,7 +165,7 @@ void UiPainter::Paint(const Scene& scene, const CameraView& view, Vec2 screen, I
     Mapping map;
     if (!MakeWorldMapping(t.root->transform(), map)) continue;
     bool inCanvas = t.root->GetComponent<Canvas>() != nullptr;
-    PaintTree(*t.root, map, UiQueries::EffectiveAlpha(t.root), inCanvas ? 1.0f : kWorldTextUnit);
+    PaintTree(*t.root, map, UiQueries::EffectiveAlpha(t.root->parent()), inCanvas ? 1.0f : kWorldTextUnit);
   }
 
   std::stable_sort(screenRoots_.begin(), screenRoots_.end(), [](const Target& a, const Target& b) {
@@ -173,7 +173,8 @@ void UiPainter::Paint(const Scene& scene, const CameraView& view, Vec2 screen, I
   });
   Mapping flat;
   flat.screenHeight = screen.y;
-  for (const Target& t : screenRoots_) PaintTree(*t.root, flat, UiQueries::EffectiveAlpha(t.root), 1.0f);
+  // Groups above the root count; the root's own are applied as the tree is painted.
+  for (const Target& t : screenRoots_) PaintTree(*t.root, flat, UiQueries::EffectiveAlpha(t.root->parent()), 1.0f);
   dl_ = nullptr;
   view_ = nullptr;
 }

@@ -1,0 +1,260 @@
+// Where the UI lands on screen: rect-transform layout, fills, alpha, world canvases and text.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <map>
+
+#include "platform/camera/Camera.h"
+#include "platform/render/Icons.h"
+#include "platform/render/UiPainter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "support/TestWorld.h"
+
+namespace {
+struct Box {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  int vertices = 0;
+  ImU32 firstColor = 0;
+};
+
+class UiFixture : public TestWorld {
+ public:
+  UiFixture() {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    font = io.Fonts->AddFontDefault();
+    unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+    io.DisplaySize = {screen.x, screen.y};
+    io.DeltaTime = 1.0f / 60;
+    Canvas::SetScreenSize(screen);
+  }
+  ~UiFixture() {
+    Canvas::SetScreenSize({});
+    ImGui::DestroyContext();
+  }
+
+  GameObject* ScreenCanvas(int order = 0) {
+    GameObject* g = Create("Canvas" + std::to_string(order));
+    auto* rt = g->ReplaceTransform<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    auto* c = g->AddComponent<Canvas>();
+    c->referenceResolution = screen;  // one canvas unit is one pixel
+    c->sortingOrder = order;
+    return g;
+  }
+  template <class G = Image>
+  G* Element(GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Color color = Color::white()) {
+    GameObject* g = Create("E", parent);
+    auto* rt = g->ReplaceTransform<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    G* gr = g->AddComponent<G>();
+    gr->color = color;
+    return gr;
+  }
+  // Paints the scene and measures what was drawn.
+  Box Paint(const CameraView* view = nullptr) {
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    CameraView v = view ? *view : MakeCameraView(Camera::main(), screen.x / screen.y);
+    UiPainter p;
+    p.Paint(*scene, v, screen, dl, font);
+    Box b;
+    for (const ImDrawVert& vert : dl->VtxBuffer) {
+      if (((vert.col >> IM_COL32_A_SHIFT) & 0xFF) == 0) continue;  // anti-aliasing fringe
+      if (b.vertices++ == 0) b.firstColor = vert.col;
+      b.x0 = std::min(b.x0, vert.pos.x);
+      b.y0 = std::min(b.y0, vert.pos.y);
+      b.x1 = std::max(b.x1, vert.pos.x);
+      b.y1 = std::max(b.y1, vert.pos.y);
+    }
+    ImGui::EndFrame();
+    return b;
+  }
+
+  Vec2 screen{1280, 720};
+  ImFont* font = nullptr;
+};
+
+void ExpectBox(const Box& b, float x0, float y0, float x1, float y1, float tol = 1.0f) {
+  ASSERT_GT(b.vertices, 0);
+  EXPECT_NEAR(b.x0, x0, tol);
+  EXPECT_NEAR(b.y0, y0, tol);
+  EXPECT_NEAR(b.x1, x1, tol);
+  EXPECT_NEAR(b.y1, y1, tol);
+}
+int Alpha(ImU32 c) { return static_cast<int>((c >> IM_COL32_A_SHIFT) & 0xFF); }
+}  // namespace
+
+TEST(UiPainter, ScreenCanvasesLayOutByAnchorsWithYDown) {
+  UiFixture w;
+  GameObject* c = w.ScreenCanvas();
+  // 100 x 60, 10 px in from the bottom right corner (the UI's y is up, ImGui's down).
+  w.Element(c, {1, 0}, {-10, 10}, {100, 60});
+  ExpectBox(w.Paint(), 1170, 650, 1270, 710);
+}
+
+TEST(UiPainter, FillsShowTheirShare) {
+  struct Case {
+    FillMethod method;
+    int origin;
+    float amount;
+    float x0, y0, x1, y1;  // within the 200 x 100 image at (100, 100)..(300, 200) on screen
+  };
+  for (const Case& k : {Case{FillMethod::Horizontal, 0, 0.25f, 100, 100, 150, 200},
+                        Case{FillMethod::Horizontal, 1, 0.25f, 250, 100, 300, 200},
+                        Case{FillMethod::Vertical, 0, 0.5f, 100, 150, 300, 200},
+                        Case{FillMethod::Vertical, 1, 0.5f, 100, 100, 300, 150},
+                        // A quarter clockwise from the top: the upper right quarter.
+                        Case{FillMethod::Radial360, 2, 0.25f, 200, 100, 300, 150}}) {
+    UiFixture w;
+    GameObject* c = w.ScreenCanvas();
+    auto* img = w.Element(c, {0, 1}, {100, -100}, {200, 100});
+    img->type = ImageType::Filled;
+    img->fillMethod = k.method;
+    img->fillOrigin = k.origin;
+    img->SetFillAmount(k.amount);
+    SCOPED_TRACE(static_cast<int>(k.method) * 10 + k.origin);
+    ExpectBox(w.Paint(), k.x0, k.y0, k.x1, k.y1);
+  }
+}
+
+TEST(UiPainter, HiddenThingsDrawNothingAndGroupsFade) {
+  UiFixture w;
+  GameObject* c = w.ScreenCanvas();
+  w.Element(c, {0.5f, 0.5f}, {0, 0}, {100, 100})->transform()->setLocalScale({0, 0, 0});  // popped out
+  w.Element(c, {0.5f, 0.5f}, {0, 0}, {100, 100})->gameObject()->SetActive(false);
+  w.Element(c, {0.5f, 0.5f}, {0, 0}, {100, 100})->setEnabled(false);
+  auto* faded = w.Element(c, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+  EXPECT_EQ(w.Paint().vertices, 0);
+
+  faded->gameObject()->GetComponent<CanvasGroup>()->alpha = 0.5f;
+  c->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  Box half = w.Paint();
+  EXPECT_NEAR(Alpha(half.firstColor), 64, 1);  // 0.5 x 0.5
+
+  c->GetComponent<Canvas>()->setEnabled(false);
+  EXPECT_EQ(w.Paint().vertices, 0);
+}
+
+TEST(UiPainter, ButtonsThatCannotBePressedAreTinted) {
+  UiFixture w;
+  GameObject* c = w.ScreenCanvas();
+  auto* img = w.Element(c, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  auto* b = img->gameObject()->AddComponent<Button>();
+  EXPECT_EQ(w.Paint().firstColor, IM_COL32(255, 255, 255, 255));
+  b->interactable = false;
+  EXPECT_EQ(w.Paint().firstColor, IM_COL32(199, 199, 199, 128));
+}
+
+TEST(UiPainter, HigherSortingOrdersDrawLater) {
+  UiFixture w;
+  GameObject* top = w.ScreenCanvas(5);
+  w.Element(top, {0.5f, 0.5f}, {0, 0}, {100, 100}, {1, 0, 0, 1});
+  GameObject* below = w.ScreenCanvas(0);
+  w.Element(below, {0.5f, 0.5f}, {0, 0}, {100, 100}, {0, 0, 1, 1});
+  EXPECT_EQ(w.Paint().firstColor, IM_COL32(0, 0, 255, 255));
+}
+
+TEST(UiPainter, WorldCanvasesFaceTheCameraAtTheirPosition) {
+  UiFixture w;
+  GameObject* cam = w.Create("Cam");
+  cam->tag = Camera::kMainCameraTag;
+  cam->AddComponent<Camera>()->fieldOfView = 60;
+  cam->transform()->setPosition({0, 0, -10});
+  // A 100 x 100 canvas at 0.01 scale: one world unit, 15 units in front, turned away from the camera.
+  GameObject* sign = w.Create("Sign");
+  sign->transform()->setPosition({0, 0, 5});
+  sign->transform()->setRotation(Quat::Euler(0, 70, 0));
+  sign->transform()->setLocalScale({0.01f, 0.01f, 0.01f});
+  sign->ReplaceTransform<RectTransform>()->sizeDelta = {100, 100};
+  sign->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+  GameObject* plate = w.Create("Plate", sign);
+  auto* rt = plate->ReplaceTransform<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  plate->AddComponent<Image>();
+  float ppu = 360.0f / (std::tan(30 * kDeg2Rad) * 15);
+  ExpectBox(w.Paint(), 640 - ppu / 2, 360 - ppu / 2, 640 + ppu / 2, 360 + ppu / 2);
+  // Behind the camera: not drawn.
+  sign->transform()->setPosition({0, 0, -20});
+  EXPECT_EQ(w.Paint().vertices, 0);
+}
+
+TEST(UiPainter, TextsAreAlignedInTheirRectangle) {
+  UiFixture w;
+  GameObject* c = w.ScreenCanvas();
+  auto* t = w.Element<TextMeshProUGUI>(c, {0.5f, 0.5f}, {0, 0}, {400, 100});
+  t->text = "<b>400</b>";
+  t->fontSize = 40;
+  t->alignment = TextAnchor::MiddleCenter;
+  Box b = w.Paint();
+  EXPECT_NEAR((b.x0 + b.x1) / 2, 640, 3);
+  EXPECT_NEAR((b.y0 + b.y1) / 2, 360, 6);
+  EXPECT_GT(b.y1 - b.y0, 20);
+  t->alignment = TextAnchor::UpperLeft;
+  Box left = w.Paint();
+  EXPECT_NEAR(left.x0, 440, 4);
+  EXPECT_NEAR(left.y0, 310, 12);
+}
+
+TEST(UiPainter, RichTextTagsAreLeftOutAndLinesWrap) {
+  EXPECT_EQ(UiPainter::PlainText("<b>Hi</b>"), "Hi");
+  EXPECT_EQ(UiPainter::PlainText("<color=#ff0000>5</color>/10"), "5/10");
+  EXPECT_EQ(UiPainter::PlainText("a < b and c > d"), "a < b and c > d");
+  EXPECT_EQ(UiPainter::PlainText("<3"), "<3");
+
+  ImGui::CreateContext();
+  ImFont* font = ImGui::GetIO().Fonts->AddFontDefault();
+  unsigned char* px = nullptr;
+  int fw = 0, fh = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &fw, &fh);
+  auto lines = UiPainter::WrapLines(font, 13, "one two three four", 60);
+  ASSERT_GE(lines.size(), 2u);
+  for (auto& l : lines) EXPECT_LE(font->CalcTextSizeA(13, 1e9f, 0, l.c_str()).x, 61) << l;
+  EXPECT_EQ(UiPainter::WrapLines(font, 13, "FULL\n20/20", 0), (std::vector<std::string>{"FULL", "20/20"}));
+  ImGui::DestroyContext();
+}
+
+// Every named icon draws inside its rectangle, and the pictures start in colours of their own (they must read apart).
+TEST(UiPainter, NamedIconsDrawDistinctShapesInTheirBox) {
+  UiFixture w;
+  std::vector<std::string> names = KnownIcons();
+  names.push_back("somethingNew");
+  std::map<ImU32, std::string> seen;
+  for (const std::string& name : names) {
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    UiQuad q{{100, 200}, {100, 100}, {200, 100}, {200, 200}};
+    DrawIcon(dl, w.font, name, q, Color::white());
+    int drawn = 0;
+    ImU32 first = 0;
+    for (const ImDrawVert& v : dl->VtxBuffer) {
+      if (Alpha(v.col) == 0) continue;
+      if (drawn++ == 0) first = v.col;
+      EXPECT_GE(v.pos.x, 99);
+      EXPECT_LE(v.pos.x, 201);
+      EXPECT_GE(v.pos.y, 99);
+      EXPECT_LE(v.pos.y, 201);
+    }
+    ImGui::EndFrame();
+    EXPECT_GT(drawn, 2) << name;
+    // Synonyms (cash and money, oil and drop, ...) may share a picture; different pictures must not.
+    seen.emplace(first, name);
+  }
+  EXPECT_GE(seen.size(), 20u);
+}
