@@ -33,6 +33,12 @@ void KeepDriverLoadedForLeakChecks() {
 }
 }  // namespace
 
+#ifdef CRUDEWORKS_ASAN
+// libdbus (which SDL's X11 driver talks to) keeps one buffer for the life of the process and never frees it;
+// without this every windowed run of a sanitizer build would end in a leak report and exit status 1.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 GlWindow::~GlWindow() { Close(); }
 
 GlWindow::Result GlWindow::Open(const Settings& s, std::string& error) {
