@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
@@ -50,9 +51,13 @@ int RunHeadless(const Options& options, double progressEvery) {
   if (!session.Start()) return 1;
   double seconds = options.seconds.value_or(60.0);
   long frames = std::lround(seconds / kFrame);
+  // The bot's run reports its progress: that is what it is watched for.
+  if (options.autoplay && progressEvery <= 0) progressEvery = 10;
   double nextProgress = progressEvery;
+  AutoplayBot bot;
   auto wallStart = std::chrono::steady_clock::now();
-  for (long i = 1; i <= frames; ++i) {
+  for (long i = 1; i <= frames && session.running(); ++i) {
+    if (options.autoplay) bot.Frame(kFrame);
     session.Frame(kFrame);
     double t = i * static_cast<double>(kFrame);
     if (progressEvery > 0 && t + 1e-9 >= nextProgress) {

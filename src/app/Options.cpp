@@ -30,7 +30,8 @@ Options:
   --seed N                seed of the game's random numbers
   --remote-config FILE    remote configuration values (JSON)
   --scenario FILE         run a scenario script headless; exit 1 on the first failed check
-  --autoplay              let the bot play
+  --autoplay              let the bot play: it pays into build zones, empties money piles and carries
+                          products (headless, or in the window)
   --scene FILE            load another level file instead of content/scenes/oil.scene.json
   --dump-store            print every stored key with its kind and value as JSON at exit
   --dump-scene            print the object tree with every component's fields as JSON at exit

@@ -4,20 +4,17 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <numbers>
 #include <sstream>
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "app/PlayerSteering.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
 #include "framework/base/ProductContainerBase.h"
-#include "platform/camera/CameraRig.h"
 #include "platform/input/Input.h"
 #include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
-#include "platform/physics/Colliders.h"
-#include "platform/physics/Physics.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
@@ -136,29 +133,6 @@ class Scenario {
     return false;
   }
 
-  // Inside one of the object's own trigger volumes (their footprints, height ignored).
-  static bool InsideTrigger(const Vec3& point, GameObject* target) {
-    for (Collider* c : Physics::OverlapSphere(point, 0.01f))
-      if (c->isTrigger && c->gameObject() == target) return true;
-    return false;
-  }
-
-  static constexpr float kDegrees = 180 / std::numbers::pi_v<float>;
-
-  // The stick that walks the player towards `to`. The player turns slowly while it carries, so a target
-  // close beside it could be circled for ever; the stick is then let go until the player has slowed down
-  // (it stands still meanwhile) and pushed again for a tight turn.
-  static Vec2 Steer(Player* p, const Vec3& from, const Vec3& to) {
-    float dx = to.x - from.x, dz = to.z - from.z;
-    float distance = std::sqrt(dx * dx + dz * dz);
-    float wanted = std::atan2(dx, dz) * kDegrees;  // world yaw towards the target
-    float off = std::fabs(Mathf::DeltaAngle(p->transform()->eulerAngles().y, wanted));
-    if (off > 60 && p->currentSpeed > 1 && distance < 2 * p->currentSpeed) return {0, 0};
-    // Facing = 90 - stick angle + camera yaw, so the stick angle is 90 + camera yaw - wanted.
-    float stick = (90 + CameraRig::MainYaw() - wanted) / kDegrees;
-    return {std::cos(stick), std::sin(stick)};
-  }
-
   bool WalkTo(const json& s, std::string& err) {
     std::string path = s["walkTo"].get<std::string>();
     double timeout = s.value("timeout", 30.0);
@@ -183,7 +157,7 @@ class Scenario {
       }
       Vec3 from = p->transform()->position(), to = target->transform()->position();
       float left = DistanceXZ(from, to);
-      if (left <= 0.5f || InsideTrigger(from, target.get())) {
+      if (PlayerSteering::Arrived(from, target.get())) {
         Input::SetJoystick({0, 0});
         return true;
       }
@@ -191,7 +165,7 @@ class Scenario {
         err = fmt::format("walkTo {0}: not reached after {1} s, {2:.2f} left", path, timeout, left);
         break;
       }
-      Input::SetJoystick(Steer(p, from, to));
+      Input::SetJoystick(PlayerSteering::Towards(p, from, to));
       session_.Frame(kFrame);
     }
     Input::SetJoystick({0, 0});

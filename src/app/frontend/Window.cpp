@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Autoplay.h"
 #include "app/Frontend.h"
 #include "app/GameSession.h"
 #include "app/frontend/GamepadRumble.h"
@@ -24,7 +25,7 @@ double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / sta
 
 class WindowGame {
  public:
-  explicit WindowGame(const Options& o) : session_(o) {}
+  explicit WindowGame(const Options& o) : session_(o), autoplay_(o.autoplay) {}
 
   int Run(GlWindow& win) {
     window_ = win.window();
@@ -48,6 +49,7 @@ class WindowGame {
       Canvas::SetScreenSize(screen);
       if (!paused_) {
         input_.Update();
+        if (autoplay_) bot_.Frame(dt);  // the bot's stick replaces the player's
         rumble_.Update(input_.gamepad(), now);
         Time::S().useWallClock = true;  // set every frame: a restart of the session resets the clock state
         session_.Frame(dt);
@@ -166,6 +168,8 @@ class WindowGame {
   }
 
   GameSession session_;
+  bool autoplay_ = false;
+  AutoplayBot bot_;
   FrameRenderer renderer_;
   InputRouter input_;
   GamepadRumble rumble_;
