@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include <cmath>
+
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
 #include "platform/camera/Camera.h"
@@ -27,12 +29,34 @@ void GameManager::setTotalOilDrills(int v) { Store::Get().SetInt("total-drill-co
 int GameManager::TotalDrillersBought() { return Store::Get().GetInt("total-driller-bought", 0); }
 void GameManager::setTotalDrillersBought(int v) { Store::Get().SetInt("total-driller-bought", v); }
 
-float GameManager::_sessionCarrySeconds() const { return Store::Get().GetFloat("session-carry-seconds", 0); }
+float GameManager::_sessionCarrySeconds() const {
+  float carry = Store::Get().GetFloat("session-carry-seconds", 0);
+  // Only a damaged save holds these: NaN would stop the minutes for good, infinity would count one every frame.
+  if (!std::isfinite(carry) || carry < 0) {
+    Log::Warning("session-carry-seconds holds {0}; the next minute counts from 0 s", carry);
+    return 0;
+  }
+  return carry;
+}
 void GameManager::set_sessionCarrySeconds(float v) { Store::Get().SetFloat("session-carry-seconds", v); }
+
+namespace {
+// The main camera's node. While the level loads, the roots after this one are not switched on yet, so
+// when no main camera is enabled the camera is looked for by its tag among all objects.
+Transform* MainCameraNode(Scene* scene) {
+  if (Camera* cam = Camera::main()) return cam->transform();
+  Transform* found = nullptr;
+  if (scene)
+    scene->ForEachObject([&](GameObject& g) {
+      if (!found && g.CompareTag(Camera::kMainCameraTag) && g.GetComponent<Camera>()) found = g.transform();
+    });
+  return found;
+}
+}  // namespace
 
 void GameManager::Awake() {
   Lazy::gameManager = this;
-  if (Camera* cam = Camera::main()) Lazy::mainCameraTransform = cam->transform();
+  Lazy::mainCameraTransform = MainCameraNode(gameObject()->scene());
   Time::setTargetFrameRate(60);
   adsSubscription_ = MyAdManager::Initialized().Subscribe(this, [this] { OnAdsInitialized(); });
   MyAdManager::Initialize();

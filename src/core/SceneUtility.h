@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/Log.h"
 #include "platform/math/Math.h"
 #include "platform/random/Random.h"
 #include "platform/resources/Asset.h"
@@ -91,8 +92,13 @@ class TransformExtensions {
 
 class ListExtensions {
  public:
+  // An entry picked uniformly; an empty list gives a default value (and a warning) rather than a read past it.
   template <class T>
-  static T& GetRandom(std::vector<T>& list) {
+  static T GetRandom(const std::vector<T>& list) {
+    if (list.empty()) {
+      Log::Warning("GetRandom: the list is empty");
+      return T{};
+    }
     return list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
   }
   // Fisher-Yates with one generator shared by the whole run.

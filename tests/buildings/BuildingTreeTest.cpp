@@ -108,7 +108,7 @@ TEST_F(BuildingTree, TwoDependenciesRevealOnlyWhenBothAreBuiltWithOneFocusInTheL
   EXPECT_EQ(world.store().GetInt("Shop_B_focused", 0), 1);
   d.shop->RefreshConstructors();
   d.shop->RefreshConstructors();
-  EXPECT_EQ(d.focus->history.size(), 1u) << "later refreshes ask again";
+  EXPECT_EQ(d.focus->history.size(), 1u) << "later refreshes do not ask again";
 
   // The next start replays A and C at load: B shows again, with no second focus.
   world.Restart();

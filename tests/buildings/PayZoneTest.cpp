@@ -139,6 +139,34 @@ TEST_F(PayZones, ThePlainZoneTakesNothingWhileThePlayerSteersAndStartsItsAcceler
   EXPECT_EQ(CurrentGame::money(), afterStanding - 1);
 }
 
+// A zone set up without a start interval pays at the floor interval while the player stands, and neither pays
+// nor refunds while the player steers (the interval then is the set-up value itself).
+TEST_F(PayZones, APlainZoneWithoutAStartIntervalNeitherPaysNorRefundsWhileThePlayerSteers) {
+  for (float tickDuration : {0.0f, -0.1f}) {
+    SCOPED_TRACE(tickDuration);
+    world.Restart();
+    world.store().DeleteAll();
+    Site s = Make(100000, tickDuration);
+    CurrentGame::setMoney(100000);
+    Enter(s);
+    world.advance(1);
+    int money = CurrentGame::money();
+    int due = s.zone->requiredMoney();
+    EXPECT_LT(money, 100000) << "standing pays";
+    EXPECT_EQ(due, money) << "what left the balance went into the zone";
+
+    Input::SetJoystick({0, 1});
+    world.advance(1);
+    EXPECT_EQ(CurrentGame::money(), money);
+    EXPECT_EQ(s.zone->requiredMoney(), due);
+
+    Input::SetJoystick({0, 0});
+    world.advance(1);
+    EXPECT_LT(CurrentGame::money(), money) << "standing again pays again";
+    EXPECT_EQ(s.zone->requiredMoney(), CurrentGame::money());
+  }
+}
+
 TEST_F(PayZones, TheAlternativeZoneTakesMoneyWhileThePlayerSteers) {
   Site s = Make<MoneyInteractorAlternativeAnimated>(1000, 0.1f);
   CurrentGame::setMoney(1000);

@@ -2,6 +2,7 @@
 
 #include "core/SceneUtility.h"
 #include "framework/base/FieldsConfig.h"
+#include "framework/main/MoneyInteractorAlternativeAnimated.h"
 #include "support/TestWorld.h"
 
 using namespace Velmor::Engines::Dravik::Base;
@@ -67,6 +68,25 @@ TEST_F(FieldsConfigTest, OverridesMarkedClassesOnlyBelowCreatedOrNamedObjects) {
 
   auto* added = VelmorAddComponent<TunedZone>(world.Create("Late"));
   EXPECT_EQ(added->price, 50);
+}
+
+TEST_F(FieldsConfigTest, PlainPayZonesTakeOverridesAndTheAnimatedOnesDoNot) {
+  using Velmor::Engines::Dravik::Main::MoneyInteractor;
+  using Velmor::Engines::Dravik::Main::MoneyInteractorAlternativeAnimated;
+  FieldsConfig* cfg = MakeConfig();
+  FieldItemConfig plainEntry = Entry("moneyAmount");
+  plainEntry.type = "MoneyInteractor";
+  plainEntry.intValue = 50;
+  FieldItemConfig animatedEntry = plainEntry;  // the subclass carries no marker of its own
+  animatedEntry.type = "MoneyInteractorAlternativeAnimated";
+  cfg->fields = {animatedEntry, plainEntry};
+  GameObject* root = world.Create("Shop");
+  auto* plain = world.Create("Zone", root)->AddComponent<MoneyInteractor>();
+  auto* animated = world.Create("AnimatedZone", root)->AddComponent<MoneyInteractorAlternativeAnimated>();
+  plain->moneyAmount = animated->moneyAmount = 200;
+  SetName(root, "Shop");
+  EXPECT_EQ(plain->moneyAmount, 50);
+  EXPECT_EQ(animated->moneyAmount, 200);
 }
 
 TEST_F(FieldsConfigTest, FirstActiveMatchingEntryWinsAndValuesGoByFieldType) {

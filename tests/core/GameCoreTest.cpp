@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+
 #include "core/CurrentGame.h"
 #include "core/GameManager.h"
 #include "core/Lazy.h"
 #include "core/MainHud.h"
+#include "platform/camera/Camera.h"
+#include "platform/log/Log.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/AnalyticsSinks.h"
 #include "services/MyAdManager.h"
@@ -93,4 +99,71 @@ TEST_F(GameManagerTest, RegistersItselfAndShowsTheBannerOnceAdsAreReady) {
   world.step();
   EXPECT_TRUE(MyAdManager::isInitialized());
   EXPECT_TRUE(AdLayer::bannerVisible());
+}
+
+TEST_F(GameManagerTest, WarningPopsUpHoldsAndShrinksAndANewOneShowsAgainMidShrink) {
+  GameObject* w = world.Create("Warning");
+  Text* label = w->AddComponent<Text>();
+  w->transform()->setLocalScale({0, 0, 0});
+  gm->warningText = label;
+  world.step();
+  gm->StartCoroutine(gm->Warning("OIL LOW"));
+  EXPECT_EQ(label->text, "OIL LOW");
+  world.advance(1.4);  // grown in 0.4 s, shown until 1.5 s
+  EXPECT_EQ(w->transform()->localScale(), (Vec3{1, 1, 1}));
+  world.advance(0.4);  // shrinking since 1.5 s (in-back: past its first swell above 1)
+  EXPECT_LT(w->transform()->localScale().x, 0.9f);
+  gm->StartCoroutine(gm->Warning("VIP SHIP ARRIVED"));  // grows again from where it stood
+  EXPECT_EQ(label->text, "VIP SHIP ARRIVED");
+  world.advance(1.0);
+  EXPECT_EQ(w->transform()->localScale(), (Vec3{1, 1, 1}));
+  world.advance(1.0);  // the second one shrank from 1.5 s to 1.9 s after it started
+  EXPECT_EQ(w->transform()->localScale(), (Vec3{0, 0, 0}));
+}
+
+// The level lists the game manager before the camera, so the camera is not switched on yet when the game
+// manager is created.
+TEST(GameManagerStart, FindsTheMainCameraThatComesLaterInTheLevel) {
+  MyAdManager::Reset();
+  Lazy::Reset();
+  TestWorld world;
+  std::string path = ::testing::TempDir() + "game_manager_camera.scene.json";
+  std::ofstream(path) << R"({ "objects": [
+    { "name": "GameManager", "components": [ { "type": "GameManager" } ] },
+    { "name": "Side Camera", "components": [ { "type": "Camera" } ] },
+    { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] } ] })";
+  ASSERT_TRUE(LoadSceneFile(*world.scene, path));
+  GameObject* cam = world.scene->Find("Main Camera");
+  ASSERT_NE(cam, nullptr);
+  EXPECT_NE(Lazy::gameManager.get(), nullptr);
+  EXPECT_EQ(Lazy::mainCameraTransform.get(), cam->transform());
+}
+
+TEST(GameManagerStart, StoredCarrySecondsSeedTheTimerAndDamagedOnesCountFromZero) {
+  struct Case {
+    float stored;
+    float timer;      // right after creation
+    int minutesIn60;  // minutes counted in the next 60 s
+    bool warned;
+  } cases[] = {{42.5f, 42.5f, 1, false},
+               {90.0f, 90.0f, 2, false},  // a long hitch before the pause: one minute at once, one 30 s later
+               {NAN, 0, 1, true},
+               {INFINITY, 0, 1, true},
+               {-3.0f, 0, 1, true}};
+  for (const Case& c : cases) {
+    MyAdManager::Reset();
+    TestWorld world;
+    world.store().SetFloat("session-carry-seconds", c.stored);
+    world.store().SetInt("money", 7);
+    int warnings = 0;
+    int id = Log::AddListener(
+        [&](LogLevel, const std::string& l) { warnings += l.find("session-carry-seconds") != std::string::npos; });
+    auto* gm = world.Create("GameManager")->AddComponent<GameManager>();
+    Log::RemoveListener(id);
+    EXPECT_FLOAT_EQ(gm->sessionTimer(), c.timer) << c.stored;
+    EXPECT_EQ(warnings > 0, c.warned) << c.stored;
+    world.advance(60);
+    EXPECT_EQ(GameManager::SessionMinutes(), c.minutesIn60) << c.stored;
+    EXPECT_EQ(CurrentGame::money(), 7) << c.stored;  // nothing else is touched
+  }
 }

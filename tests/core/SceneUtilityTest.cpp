@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/SceneUtility.h"
 #include "platform/mesh/Renderer.h"
 #include "support/TestWorld.h"
@@ -79,4 +81,10 @@ TEST(SceneUtility, ShuffleIsAPermutationAndLeavesOneEntryAlone) {
   EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   std::vector<int> pick{4};
   EXPECT_EQ(ListExtensions::GetRandom(pick), 4);
+  std::vector<int> three{1, 2, 3};
+  std::set<int> seen;
+  for (int i = 0; i < 200; ++i) seen.insert(ListExtensions::GetRandom(three));
+  EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));  // the last entry comes up too
+  std::vector<GameObject*> none;
+  EXPECT_EQ(ListExtensions::GetRandom(none), nullptr);  // no read past an empty list
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/tween/Tweens.h"
 #include "player/PlayerCarryProductSequencer.h"
 #include "player/PlayerRig.h"
 
@@ -53,6 +55,30 @@ TEST_F(OilStack, BarrelsLieInRowsOfFrontStackingPlusOne) {
       EXPECT_TRUE(Near(items[i]->transform()->localEulerAngles(), {0, 0, 90}, 1e-3f));  // on its side
       EXPECT_TRUE(items[i]->isStacked);
     }
+  }
+}
+
+// Each layout cuts what an item was doing (a fly-in from a zone, a shrink) and grows it back to full size.
+TEST_F(OilStack, LayingOutCutsAnItemsOwnAnimationAndRestoresItsSize) {
+  ProductItem* item = rig.MakeItem();
+  item->transform()->setLocalScale({0.3f, 0.3f, 0.3f});
+  Tweens::LocalMove(item->transform(), {9, 9, 9}, 5);
+  Tweens::LocalRotate(item->transform(), Vec3{0, 180, 0}, 5);
+  rig.container->Pull(item, nullptr);
+  rig.world.advance(0.5);
+  EXPECT_TRUE(Near(item->transform()->localScale(), {1, 1, 1}, 1e-4f));
+  rig.world.advance(5);
+  EXPECT_TRUE(Near(item->transform()->localPosition(), {0, 1, 0.5f}, 1e-4f));
+  EXPECT_TRUE(Near(item->transform()->localEulerAngles(), {0, 0, 90}, 1e-3f));
+}
+
+// Called by name; the player's stack holds five plus the level.
+TEST_F(OilStack, EmployeeCapacityIsFivePlusTheLevel) {
+  const MethodInfo* change = TypeRegistry::Get().Find("PlayerOilCarryProductSequencer")->FindMethod("ChangeEmployeeCapacity");
+  ASSERT_TRUE(change);
+  for (int level : {0, 1, 3, 7}) {
+    InvokeMethod(*change, rig.layout, level);
+    EXPECT_EQ(rig.layout->GetCapacity(), level + 5) << "level " << level;
   }
 }
 

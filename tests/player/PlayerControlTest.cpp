@@ -150,6 +150,55 @@ TEST(PlayerControl, TurnsAtAFixedRateWhileCarrying) {
   EXPECT_NEAR(empty.player->_angle, 22.5f + 67.5f / 4, 1e-3f);
 }
 
+// The framework's plain character: it obeys the stick only when it has one, and turns the same quick way
+// whether or not it carries (the fixed carrying turn belongs to the oil player).
+TEST(PlayerControl, APlainPlayerWalksOnlyWithAJoystickAndHasNoCarryingTurn) {
+  TestWorld world;
+  GameObject* obj = world.Create("Walker");
+  obj->AddComponent<Animator>()->layerCount = 2;
+  auto* plain = obj->AddComponent<Player>();
+  auto* stack = obj->AddComponent<PlayerProductContainer>();
+  obj->AddComponent<PlayerOilCarryProductSequencer>();
+  EXPECT_EQ(Lazy::player.get(), plain);
+  EXPECT_EQ(Lazy::playerOil.get(), nullptr);
+  ProductDefinition kind;
+  kind.name = "Crate";
+  GameObject* crate = world.Create("Crate");
+  auto* item = crate->AddComponent<ProductItem>();
+  item->definition = &kind;
+  item->setBounds(Bounds({0, 0, 0}, {0.5f, 0.5f, 0.5f}));
+  stack->Pull(item, nullptr);
+  world.step();
+
+  Input::SetJoystick({0, 1});
+  world.advance(1.0);
+  EXPECT_TRUE(Near(obj->transform()->position(), {0, 0, 0}, 1e-6f));
+  EXPECT_EQ(plain->currentSpeed, 0);
+
+  plain->joystick = true;
+  world.step();
+  EXPECT_NEAR(plain->angle, 22.5f, 1e-3f);  // a quarter of the way in one frame, carrying or not
+  world.step();
+  EXPECT_NEAR(plain->angle, 22.5f + 67.5f / 4, 1e-3f);
+  world.advance(1.0);
+  EXPECT_GT(obj->transform()->position().z, 0.5f);
+  EXPECT_FLOAT_EQ(obj->GetComponent<Animator>()->GetFloat("Speed"), 1);
+  Input::SetJoystick({0, 0});
+  world.step();
+  EXPECT_FLOAT_EQ(obj->GetComponent<Animator>()->GetFloat("Speed"), 0);
+}
+
+// Pumps hang the nozzle on the hand; without one, on the player itself.
+TEST(PlayerControl, TheHandIsTheHandNodeOrThePlayer) {
+  PlayerRig rig;
+  EXPECT_EQ(Lazy::player.get(), rig.player);
+  EXPECT_EQ(Lazy::playerOil.get(), rig.player);
+  EXPECT_EQ(rig.player->GetHandTransform(), rig.root->transform());
+  GameObject* hand = rig.world.Create("Hand", rig.root);
+  rig.player->handTransform = hand->transform();
+  EXPECT_EQ(rig.player->GetHandTransform(), hand->transform());
+}
+
 TEST(PlayerControl, TheCarryingPoseFollowsTheStack) {
   PlayerRig rig;
   ProductItem* item = rig.Carry();  // before the player's start: the container may load first

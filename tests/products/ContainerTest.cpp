@@ -53,15 +53,28 @@ TEST_F(ContainerTest, UseProductByKindTakesTheLastOfThatKind) {
 
 TEST_F(ContainerTest, ReservedItemsAreHiddenFromHasProductButNotFromUseProduct) {
   auto* barrel = Kind("Barrel");
+  auto* tire = Kind("Tire");
   auto* c = Shelf("Shelf");
   Fill(c, {barrel, barrel});
+  EXPECT_TRUE(c->HasProduct(barrel));
+  EXPECT_FALSE(c->HasProduct(tire));
   GameObject* worker = world.Create("Worker");
   EXPECT_EQ(c->ReserveProduct(barrel, worker), Items(c)[0]);
+  EXPECT_TRUE(c->HasProduct(barrel));  // the second barrel is still free
   EXPECT_EQ(c->ReserveProduct(barrel, worker), Items(c)[1]);
   EXPECT_EQ(c->ReserveProduct(barrel, worker), nullptr);
   EXPECT_FALSE(c->HasProduct(barrel));
   EXPECT_EQ(c->ReserveProduct(2, worker), nullptr);
-  EXPECT_NE(c->UseProduct(barrel, nullptr), nullptr);  // reserved or not
+  EXPECT_EQ(c->ReserveProduct(-1, worker), nullptr);
+
+  // Reserving by index hands the item to the new holder, reserved before or not.
+  GameObject* other = world.Create("Other");
+  EXPECT_EQ(c->ReserveProduct(1, other), Items(c)[1]);
+  EXPECT_EQ(Items(c)[1]->reservedFor.get(), other);
+  EXPECT_EQ(Items(c)[0]->reservedFor.get(), worker);
+
+  ProductItem* top = Items(c)[1];
+  EXPECT_EQ(c->UseProduct(barrel, nullptr), top);  // reserved or not
 }
 
 TEST_F(ContainerTest, IndexOutOfRangeChangesNothing) {
@@ -265,7 +278,12 @@ TEST_F(SavedContainerTest, ANonPermanentContainerDoesNotLoad) {
 TEST_F(SavedContainerTest, ProductContainerShrinksItsItemsAwayAndStoresTheEmptyList) {
   world.store().SetString("Shelf", R"({"productItems":["Barrel","Tire","Barrel"]})");
   auto* c = Permanent("Shelf");
+  auto* label = world.Create("Label", c->gameObject())->AddComponent<TextMeshProUGUI>();
+  auto* canvas = label->gameObject()->AddComponent<ProductCapacityCanvas>();
+  canvas->capacityText = label;
+  c->productCapacityCanvas = canvas;  // the container woke before its label was added
   world.step();
+  EXPECT_EQ(label->text, "3/10");
   world.advance(0.5);  // the items have arrived at full size
   std::vector<Ref<ProductItem>> items;
   for (ProductItem* i : Items(c)) items.emplace_back(i);
@@ -284,18 +302,23 @@ TEST_F(SavedContainerTest, ProductContainerShrinksItsItemsAwayAndStoresTheEmptyL
   for (auto& i : items) EXPECT_FALSE(i) << "destroyed once shrunk";
   // Stored and shown, so a restart does not bring them back.
   EXPECT_EQ(world.store().GetString("Shelf"), R"({"productItems":[]})");
+  EXPECT_EQ(label->text, "0/10");
 }
 
-TEST_F(ContainerTest, TheBaseContainerDestroysItsItemsAtTheEndOfTheFrame) {
+TEST_F(ContainerTest, TheBaseContainerDestroysItsItemsAtTheEndOfTheFrameAndStoresTheEmptyList) {
   auto* barrel = Kind("Barrel");
   GameObject* g = world.Create("Pallet");
   g->AddComponent<FactorySequencer>();
   auto* c = g->AddComponent<ProductContainerBase>();
+  c->isPermanent = true;
+  world.step();  // Start: nothing stored yet
   Fill(c, {barrel, barrel});
+  EXPECT_EQ(world.store().GetString("Pallet"), R"({"productItems":["Barrel","Barrel"]})");
   Ref<ProductItem> first = Items(c)[0];
   c->DestroyAllProducts();
   EXPECT_EQ(c->productCount(), 0);
   EXPECT_TRUE(c->Available());
+  EXPECT_EQ(world.store().GetString("Pallet"), R"({"productItems":[]})");
   world.step();
   EXPECT_FALSE(first);
 }

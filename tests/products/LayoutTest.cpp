@@ -115,6 +115,7 @@ TEST_F(LayoutTest, ShelfGivesEachArrivalTheFreeNodeNearestToWhereItWasReleased) 
   for (int i = 0; i < 4; ++i) {
     GameObject* node = world.Create("Node" + std::to_string(i), shelfObj);
     node->transform()->setLocalPosition({static_cast<float>(i), 0, 0});
+    node->transform()->setLocalEulerAngles({0, 30.0f * static_cast<float>(i + 1), 0});  // items turn square to it
     shelf->nodes.emplace_back(node->transform());
   }
   ProductContainerBase* c = shelf->container();
@@ -122,6 +123,7 @@ TEST_F(LayoutTest, ShelfGivesEachArrivalTheFreeNodeNearestToWhereItWasReleased) 
   auto release = [&](float x) {
     ProductItem* item = Make(barrel);
     item->transform()->setPosition(shelfObj->transform()->TransformPoint({x, 0, 0}));
+    item->transform()->setLocalScale({0.3f, 0.3f, 0.3f});  // grows to full size on its node
     c->Pull(item, nullptr);
     return item;
   };
@@ -136,7 +138,11 @@ TEST_F(LayoutTest, ShelfGivesEachArrivalTheFreeNodeNearestToWhereItWasReleased) 
   EXPECT_EQ(e->transform()->parent(), shelf->nodes[1].get());
   EXPECT_FALSE(c->Available());
   world.advance(0.35);
-  ExpectNear(At(a), {0, 0, 0});
+  for (ProductItem* i : {a, b, d, e}) {
+    ExpectNear(At(i), {0, 0, 0}, "on its node");
+    ExpectNear(i->transform()->localScale(), {1, 1, 1}, "full size");
+    EXPECT_LT(Quat::Angle(i->transform()->localRotation(), Quat::identity()), 0.1f) << "square on its node";
+  }
 
   // Taking the second item frees node 0; the next arrival lands there even when released far away.
   c->UseProduct(b, nullptr);

@@ -310,6 +310,57 @@ TEST_F(Zones, ShopCrewsLearnOutletsAndLoseRequestsOfAFullIntake) {
   EXPECT_EQ(tireCrew->demandJobsPool.size(), 1u);
 }
 
+// Each wait's ring is keyed by the object that receives or gives up stock: the zone (or its container) while
+// taking, the carrier while giving. Leaving takes down only the carrier's ring; a taking ring runs out by itself.
+// Neither way does the item move.
+struct RingRow {
+  const char* name;
+  ZoneSetup zone;
+  int carrierItems, stockItems;
+  bool keyedByCarrier;
+};
+
+void PrintTo(const RingRow& r, std::ostream* os) { *os << r.name; }
+
+ZoneSetup WithRings(ZoneSetup s) {
+  s.progressRings = true;
+  return s;
+}
+
+class ProgressRings : public TransferTest, public ::testing::WithParamInterface<RingRow> {};
+
+TEST_P(ProgressRings, KeyedByTheRightObjectAndOnlyTheCarriersStopsOnLeaving) {
+  const RingRow& row = GetParam();
+  ProductContainerBase* carrier = MakeCarrier("Carrier", {20, 0, 0}, 5);
+  Fill(carrier, barrel, row.carrierItems);
+  ProductAllocaterBase* zone = MakeZone("Zone", {0, 0, 0}, WithRings(row.zone), {barrel});
+  if (ProductContainerBase* stock = zone->container.get()) Fill(stock, barrel, row.stockItems);
+  ASSERT_NE(zone->productProgressCanvas.get(), nullptr);
+  world.step();
+  const int stockBefore = zone->container ? zone->container->productCount() : 0;
+
+  zone->Activate(carrier->gameObject());
+  world.advance(0.15);
+  ASSERT_EQ(RingCount(zone), 1);
+  GameObject* key = zone->productProgressCanvas->containersDict[0].first.get();
+  EXPECT_EQ(key, row.keyedByCarrier ? carrier->gameObject() : zone->gameObject());
+
+  zone->Deactivate(carrier->gameObject());
+  world.step();
+  EXPECT_EQ(RingCount(zone), row.keyedByCarrier ? 0 : 1);
+  world.advance(0.3);
+  EXPECT_EQ(RingCount(zone), 0) << "a full ring removes itself";
+  EXPECT_EQ(carrier->productCount(), row.carrierItems);
+  if (zone->container) EXPECT_EQ(zone->container->productCount(), stockBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgressRings,
+                         ::testing::Values(RingRow{"Sink", Z(false, true, false), 2, 0, false},
+                                           RingRow{"Intake", Z(true, true, false), 2, 0, false},
+                                           RingRow{"Source", Z(false, false, true), 0, 0, true},
+                                           RingRow{"Outlet", Z(true, false, true), 0, 2, true}),
+                         [](const ::testing::TestParamInfo<RingRow>& info) { return std::string(info.param.name); });
+
 // A routine lives with its host: the actor it serves, or the zone for everyone else.
 struct HostRow {
   const char* name;

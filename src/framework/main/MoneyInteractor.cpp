@@ -74,6 +74,9 @@ bool MoneyInteractor::Steering() {
 }
 
 bool MoneyInteractor::PayElapsed(float& timer, float tick) {
+  // A zone set up with no start interval (tickDuration 0 or less) has one while the player steers: no whole
+  // interval can be counted then, and dividing by it would turn the payment into a refund.
+  if (!(tick > 0)) return true;
   int n = static_cast<int>(std::floor(timer / tick));
   int due = requiredMoney();
   long long wanted = static_cast<long long>(moneyForOneTick) * n;
