@@ -316,3 +316,38 @@ TEST(AnimatorRegistry, GraphIsDeclarableAsData) {
   ASSERT_NE(mode, nullptr);
   EXPECT_EQ(mode->type->enumNames, (std::vector<std::string>{"If", "IfNot", "Greater", "Less", "Equals", "NotEqual"}));
 }
+
+// Game machines loop one state for as long as the game runs. After a week (6e5 s) of state time a float
+// can no longer take a 1/60 s step (its spacing there is 1/16 s): the arm would stand still for good.
+TEST_F(AnimatorTest, AStateLoopedForAWeekStillKeepsTimeAndFiresItsEvents) {
+  ArmGraph();
+  animator->states.push_back(State("Blink", 0, true, {{0, "Count", 7}}));  // no length: one cycle per 1e-4 s
+  animator->Play("Work");
+  animator->Advance(6e5f);  // 300000 cycles: each cycle's events (at most 64 cycles' worth) fire
+  int grabs = hand->count("Grab");
+  float before = animator->currentStateTime();
+  for (int i = 0; i < 120; ++i) scene.Frame(1.0f / 60);
+  EXPECT_NEAR(animator->currentStateTime() - before, 2.0f, 0.01f);
+  EXPECT_EQ(hand->count("Grab") - grabs, 1) << "one grab per 2 s cycle";
+
+  animator->Play("Blink");
+  animator->Advance(6e5f);  // 6e9 cycles: more than an int counts
+  hand->calls.clear();
+  scene.Frame(1.0f / 60);
+  EXPECT_EQ(hand->count("Count"), 64) << "a frame fires the events of its last 64 cycles at most";
+}
+
+// A speed or length that is not a finite number would have the animator count cycles out of any
+// integer's range. Such a speed or length is 1, with a warning each.
+TEST_F(AnimatorTest, SpeedsAndLengthsThatAreNotNumbersCountAsOne) {
+  ArmGraph();
+  animator->speed = Mathf::Infinity;
+  animator->states[1].length = std::nanf("");
+  animator->Play("Work");
+  Run(0.625f);
+  EXPECT_FLOAT_EQ(animator->currentStateTime(), 0.625f);
+  EXPECT_EQ(hand->count("Grab"), 1);  // at 0.5 of its (now 1 s) cycle
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Animator on Arm: speed is not a finite number; 1 is used",
+                                                "Animator on Arm: the length of state \"Work\" is not a finite "
+                                                "number; 1 is used"}));
+}

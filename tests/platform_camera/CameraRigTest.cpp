@@ -70,16 +70,23 @@ TEST(CameraRig, HighestPriorityShowsAndTiesGoToTheMostRecentlyRaised) {
 TEST(CameraRig, BlendMovesAlongTheStylesCurve) {
   struct Case {
     CameraBlendStyle style;
+    float time;   // as the blend definition gives it
+    float lasts;  // seconds the blend takes
     float atQuarter, atHalf;
   };
-  const Case cases[] = {{CameraBlendStyle::Linear, 0.25f, 0.5f},
-                        {CameraBlendStyle::EaseInOut, 0.15625f, 0.5f},
-                        {CameraBlendStyle::EaseIn, 0.0625f, 0.25f},
-                        {CameraBlendStyle::EaseOut, 0.4375f, 0.75f}};
+  const float inf = Mathf::Infinity;
+  const Case cases[] = {{CameraBlendStyle::Linear, 1, 1, 0.25f, 0.5f},
+                        {CameraBlendStyle::EaseInOut, 1, 1, 0.15625f, 0.5f},
+                        {CameraBlendStyle::EaseIn, 1, 1, 0.0625f, 0.25f},
+                        {CameraBlendStyle::EaseOut, 1, 1, 0.4375f, 0.75f},
+                        // An endless blend would never show the new shot: the default time stands in.
+                        {CameraBlendStyle::Linear, inf, CameraBlendDefinition::kDefaultTime, 0.25f, 0.5f},
+                        {CameraBlendStyle::Linear, std::nanf(""), CameraBlendDefinition::kDefaultTime, 0.25f, 0.5f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.style));
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.style) << " over " << c.time);
     Rig r;
-    r.brain->defaultBlend = {c.style, 1};
+    r.brain->defaultBlend = {c.style, c.time};
+    EXPECT_EQ(r.brain->defaultBlend.BlendTime(), c.lasts);
     r.Shot("A", 10, {0, 0, 0});
     auto* b = r.Shot("B", 5, {8, 0, 0}, {0, 90, 0});
     r.Run(kDt);
@@ -87,13 +94,13 @@ TEST(CameraRig, BlendMovesAlongTheStylesCurve) {
     r.Run(kDt);  // the switch is seen: the blend starts from A
     EXPECT_TRUE(r.brain->IsBlending());
     ExpectNear(r.pos(), {0, 0, 0});
-    r.Run(0.25f);
+    r.Run(0.25f * c.lasts);
     ExpectNear(r.pos(), {8 * c.atQuarter, 0, 0});
     EXPECT_NEAR(r.main->transform()->eulerAngles().y, 90 * c.atQuarter, 1e-2f);
-    r.Run(0.25f);
+    r.Run(0.25f * c.lasts);
     ExpectNear(r.pos(), {8 * c.atHalf, 0, 0});
     EXPECT_NEAR(r.brain->BlendProgress(), 0.5f, 1e-5f);
-    r.Run(0.5f);
+    r.Run(0.5f * c.lasts);
     EXPECT_FALSE(r.brain->IsBlending());
     ExpectNear(r.pos(), {8, 0, 0});
     EXPECT_NEAR(r.main->transform()->eulerAngles().y, 90, 1e-2f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/json/FieldJson.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
@@ -145,6 +147,12 @@ TEST(JsonValues, VectorsColoursAndQuaternionsReadBothFormsAndRejectBadShapes) {
   EXPECT_NEAR(Quat::Angle(q, r), 0, 1e-3);
   ASSERT_TRUE(ReadQuat(EulerToJson(r), q));
   EXPECT_NEAR(Quat::Angle(q, r), 0, 1e-2);
+  // Four zeros (or numbers too large to square) are no rotation: refused, the value left as it was.
+  for (const char* text : {"[0, 0, 0, 0]", "{\"x\": 0, \"y\": 0, \"z\": 0, \"w\": 0}", "[1e30, 0, 0, 1e30]"}) {
+    Quat kept = r;
+    EXPECT_FALSE(ReadQuat(*ParseJson(text), kept)) << text;
+    EXPECT_EQ(kept, r) << text;
+  }
 }
 
 TEST(JsonValues, FloatsAreWrittenInTheirShortestForm) {
@@ -237,4 +245,34 @@ TEST(JsonRecords, BadValuesAreSkippedWithAWarningAndTheRestIsRead) {
   EXPECT_FALSE(RecordFromJsonText(untouched, "{\"level\": ", &err));
   EXPECT_NE(err.find("line 1"), std::string::npos) << err;
   EXPECT_EQ(untouched.level, 4);
+}
+
+TEST(JsonRecords, NumbersBeyondTheirFieldAreSkippedAndOddTextsStillWrite) {
+  // The text, then the speed and mode read from it (the defaults 1.5 and Idle where it was skipped); only the
+  // case whose speed arrives reads without a problem.
+  const std::tuple<const char*, float, JtMode> cases[] = {
+      {R"({"speed": 1e39})", 1.5f, JtMode::Idle},  // would be an infinity
+      {R"({"speed": -1e300})", 1.5f, JtMode::Idle},
+      {R"({"speed": 3.4028234e38})", 3.4028234e38f, JtMode::Idle},  // the largest float itself
+      {R"({"mode": 3})", 1.5f, JtMode::Idle},                       // three names: 0 to 2
+      {R"({"mode": -1})", 1.5f, JtMode::Idle},
+      {R"({"mode": 2, "speed": 1e39})", 1.5f, JtMode::Broken},  // the good value still arrives
+  };
+  for (const auto& [text, speed, mode] : cases) {
+    const bool ok = speed != 1.5f;
+    SCOPED_TRACE(text);
+    LogCapture log;
+    JtRecord r;
+    EXPECT_EQ(RecordFromJsonText(r, text), ok);
+    EXPECT_EQ(r.speed, speed);
+    EXPECT_EQ(r.mode, mode);
+    EXPECT_EQ(log.lines.size(), ok ? 0u : 1u);
+  }
+
+  // A string that is not UTF-8 (a damaged save, say) is written with a replacement, never thrown.
+  JtRecord bad;
+  bad.title = "Pump\xff";
+  std::string text;
+  EXPECT_NO_THROW(text = RecordToJsonText(bad));
+  EXPECT_NE(text.find("\"title\":\"Pump\xef\xbf\xbd\""), std::string::npos) << text;
 }

@@ -4,6 +4,7 @@
 
 #include "NavTestWorld.h"
 #include "platform/nav/NavQueries.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -318,6 +319,47 @@ TEST(NavCrowd, ThirtyAgentsCrossingEachOtherKeepApart) {
   for (int i = 0; i < kAgents; ++i)
     if (FlatDistance(agents[i]->transform()->position(), targets[i]) < 0.5f) ++arrived;
   EXPECT_EQ(arrived, kAgents);
+}
+
+// Values that are not finite numbers (a formula gone wrong, an infinity copied along), and radii so wide that
+// the crowd's neighbour search would run for ever, fall back (that field alone) with one warning; the agent
+// still walks.
+TEST_F(NavAgentTest, ValuesTheCrowdCannotTakeFallBackWithAWarning) {
+  const float inf = Mathf::Infinity, nan = std::nanf("");
+  struct Case {
+    const char* name;
+    std::function<void(NavMeshAgent&)> set;
+    std::string warning;
+    float endsWithin;  // of the destination, after 8 s
+  };
+  const std::vector<Case> cases = {
+      // The crowd eases the last two radii of a path, so a 10 m wide walker creeps up on its target.
+      {"radius wider than a building", [](NavMeshAgent& a) { a.radius = 1e6f; },
+       "NavMeshAgent on Walker: radius is wider than the crowd can handle; 10 is used", 6},
+      {"radius", [&](NavMeshAgent& a) { a.radius = inf; },
+       "NavMeshAgent on Walker: radius is not a finite number; 0.5 is used", 0.1f},
+      {"speed", [&](NavMeshAgent& a) { a.speed = inf; },
+       "NavMeshAgent on Walker: speed is not a finite number; 3.5 is used", 0.1f},
+      {"acceleration", [&](NavMeshAgent& a) { a.acceleration = nan; },
+       "NavMeshAgent on Walker: acceleration is not a finite number; 8 is used", 0.1f},
+      {"stopping distance", [&](NavMeshAgent& a) { a.stoppingDistance = nan; },
+       "NavMeshAgent on Walker: stoppingDistance is not a finite number; 0 is used", 0.1f},
+      {"set while walking", [&](NavMeshAgent& a) { a.setSpeed(inf); },
+       "NavMeshAgent on Walker: speed is not a finite number; 3.5 is used", 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    NavMeshAgent* a = w.AddAgent({-10, 0, 10});
+    w.Step();
+    c.set(*a);
+    ASSERT_TRUE(a->SetDestination({10, 0, 10}));
+    w.Seconds(8);
+    EXPECT_LT(FlatDistance(a->transform()->position(), {10, 0, 10}), c.endsWithin);
+    EXPECT_EQ(log.CountText(c.warning), 1) << (log.lines.empty() ? "no log line" : log.lines.back());
+    Destroy(a->gameObject());
+    w.Step();
+  }
 }
 
 TEST_F(NavAgentTest, ADestroyedAgentLeavesTheCrowdWhichGoesOn) {

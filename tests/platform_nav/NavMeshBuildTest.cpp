@@ -1,34 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
-#include <regex>
+#include <functional>
 
 #include "NavTestWorld.h"
 #include "platform/log/Log.h"
 #include "platform/nav/NavQueries.h"
 #include "platform/scene/SceneFile.h"
+#include "support/LogCapture.h"
 
 namespace {
-
-// Collects log lines while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    id_ = Log::AddListener([this](LogLevel, const std::string& m) { lines.push_back(m); });
-  }
-  ~LogCapture() { Log::RemoveListener(id_); }
-  int Count(const std::string& pattern) const {
-    std::regex re(pattern);
-    int n = 0;
-    for (auto& l : lines)
-      if (std::regex_search(l, re)) ++n;
-    return n;
-  }
-  std::vector<std::string> lines;
-
- private:
-  int id_ = 0;
-};
 
 const char* kBuiltLine = R"(^Navigation mesh built in \d+ ms \(\d+ polygons\)$)";
 
@@ -148,6 +130,54 @@ TEST(NavMeshBuild, ALevelWithoutFloorsLeavesAgentsWhereTheyAre) {
   EXPECT_EQ(GetPathRemainingDistance(a), std::numeric_limits<float>::max());
   EXPECT_EQ(a->transform()->position(), Vec3(1, 0, 2));
   EXPECT_EQ(log.Count("failed"), 1) << "a failed build is not retried every frame";
+}
+
+// Values that are not finite numbers (a formula gone wrong, an infinity copied along): a bad setting takes
+// its default and a bad floor or obstacle is left out, each with a warning; the rest of the level still
+// gets its mesh.
+TEST(NavMeshBuild, ValuesTheBuilderCannotTakeAreLeftOutWithAWarning) {
+  const float inf = Mathf::Infinity;
+  struct Case {
+    const char* name;
+    std::function<void(NavWorld&, NavMeshSurface&)> spoil;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {"agent radius", [&](NavWorld&, NavMeshSurface& s) { s.agentRadius = inf; },
+       "NavMeshSurface on Ground: agentRadius inf is not a usable number; 0.5 is used"},
+      {"agent height", [&](NavWorld&, NavMeshSurface& s) { s.agentHeight = -inf; },
+       "NavMeshSurface on Ground: agentHeight -inf is not a usable number; 2 is used"},
+      {"cell size", [&](NavWorld&, NavMeshSurface& s) { s.cellSize = std::nanf(""); },
+       "NavMeshSurface on Ground: cellSize nan is not a usable number; 0.25 is used"},
+      {"a second floor", [&](NavWorld&, NavMeshSurface& s) { s.floors.push_back(Floor({40, 0, 0}, {inf, 10})); },
+       "NavMeshSurface on Ground: floor 1 has corners that are not finite numbers; it is left out"},
+      {"an obstacle of the surface", [&](NavWorld&, NavMeshSurface& s) { s.obstacles.push_back(Box({0, inf, 0}, {1, 1, 1})); },
+       "NavMeshSurface on Ground: obstacle 0 has corners that are not finite numbers; it is left out"},
+      {"an obstacle component", [&](NavWorld& w, NavMeshSurface&) {
+         w.scene.CreateGameObject("Crate")->AddComponent<NavMeshObstacle>()->size = {inf, 1, 1};
+       }, "NavMeshObstacle on Crate has corners that are not finite numbers; it is left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavMeshBuilder::ClearCache();
+    LogCapture log;
+    NavWorld w;
+    NavMeshSurface* s = w.AddSurface({Floor({0, 0, 0}, {20, 20})});
+    c.spoil(w, *s);
+    w.Step();
+    ASSERT_TRUE(w.nav().hasMesh());
+    EXPECT_TRUE(w.OnMesh({0, 0, 0}));
+    EXPECT_TRUE(w.OnMesh({8, 0, 8}));
+    EXPECT_EQ(log.CountText(c.warning), 1) << (log.lines.empty() ? "no log line" : log.lines.front());
+  }
+  // Positive but absurd: the build is refused with an error rather than running out of int range.
+  NavMeshBuilder::ClearCache();
+  LogCapture log;
+  NavWorld w;
+  w.AddSurface({Floor({0, 0, 0}, {20, 20})})->cellSize = 1e-30f;
+  w.Step();
+  EXPECT_FALSE(w.nav().hasMesh());
+  EXPECT_EQ(log.CountText("Navigation mesh build failed: the cell size is too small, or the agent too large for it"), 1);
 }
 
 TEST(NavMeshBuild, ALevelFileDeclaresFloorsObstaclesAndAgents) {

@@ -53,3 +53,29 @@ TEST_F(Collisions, StaticWallsDoNotCollideWithEachOtherOrWithKinematicBodies) {
   EXPECT_TRUE(wallLog->empty());
 }
 }  // namespace
+
+// The shape sits on a child, the body and a listener on the root. The child's own behaviour frees the
+// child at once in its enter callback: nothing may read the freed shape, and no listener may hear an exit
+// without its enter, or an enter after its exit. The cart's turn comes after the shape is gone; the wall
+// hears the pair whole or not at all, depending on which side is served first.
+TEST_F(Collisions, AShapeFreedByItsOwnCallbackLeavesEveryListenerWithWholePairs) {
+  for (bool trigger : {false, true}) {
+    SCOPED_TRACE(trigger ? "trigger" : "solid");
+    scene.Clear();
+    GameObject* cart = Make("Cart", {0, 0, 0});
+    cart->AddComponent<Rigidbody>()->velocity = {2, 0, 0};
+    auto cartLog = Record(cart)->log;
+    BoxCollider* bumper = MakeBox("Bumper", {0, 0, 0}, {1, 1, 1}, trigger, cart);
+    Recorder* bumperRec = Record(bumper);
+    auto bumperLog = bumperRec->log;
+    bumperRec->onEvent = [this](Recorder& self, const std::string&, Collider&) {
+      scene.DestroyImmediate(self.gameObject());
+    };
+    auto wallLog = Record(MakeBox("Wall", {3, 0, 0}, {1, 2, 4}, false))->log;
+    step(60);
+    const std::string kind = trigger ? "Trigger" : "Collision";
+    EXPECT_EQ(*bumperLog, Strings{kind + "Enter Wall"});
+    EXPECT_TRUE(cartLog->empty()) << cartLog->front();
+    if (!wallLog->empty()) EXPECT_EQ(*wallLog, (Strings{kind + "Enter Bumper", kind + "Exit Bumper"}));
+  }
+}

@@ -1,6 +1,7 @@
 #include "PhysicsTestWorld.h"
 
 #include "platform/reflect/TypeRegistry.h"
+#include "support/LogCapture.h"
 
 namespace {
 struct Probe {
@@ -44,6 +45,55 @@ TEST_F(Footprints, YawAndScaleTurnAndStretchTheGroundShape) {
   ExpectCoverage({{{0, 0, -5.9f}, true}, {{0, 0, 1.9f}, true}, {{0, 0, 2.2f}, false}});
 }
 
+// A shape pitched or rolled covers what it covers seen from above (a crate tipped onto its side, a
+// capsule laid down by its object's rotation rather than by its direction).
+TEST_F(Footprints, TiltedShapesCoverTheirOutlineSeenFromAbove) {
+  struct Case {
+    const char* name;
+    Vec3 euler;
+    bool capsule;  // upright capsule, radius 0.5, height 3; else a box of size (1, 4, 1)
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"box tipped forward: its height lies along z", {90, 0, 0}, false,
+       {{{0, 0, 1.9f}, true}, {{0, 0, -1.9f}, true}, {{0, 0, 2.1f}, false}, {{0.4f, 0, 0}, true}, {{0.6f, 0, 0}, false}}},
+      {"box tipped forward, then turned a quarter", {90, 90, 0}, false,
+       {{{1.9f, 0, 0}, true}, {{2.1f, 0, 0}, false}, {{0, 0, 0.4f}, true}, {{0, 0, 0.6f}, false}}},
+      {"box tipped by 30 degrees: its slant shadow", {30, 0, 0}, false,  // z half extent 2 sin 30 + 0.5 cos 30
+       {{{0, 0, 1.38f}, true}, {{0, 0, 1.48f}, false}, {{0.4f, 0, 0}, true}, {{0.6f, 0, 0}, false}}},
+      {"capsule rolled onto its side: lies along x", {0, 0, 90}, true,
+       {{{1.45f, 0, 0}, true}, {{-1.45f, 0, 0}, true}, {{1.55f, 0, 0}, false}, {{0, 0, 0.45f}, true},
+        {{0, 0, 0.55f}, false}, {{1.45f, 0, 0.45f}, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.Clear();
+    GameObject* g = Make("Tilted", {0, 0, 0});
+    g->transform()->setEulerAngles(c.euler);
+    if (c.capsule) {
+      auto* cap = g->AddComponent<CapsuleCollider>();
+      cap->radius = 0.5f;
+      cap->height = 3;
+    } else {
+      g->AddComponent<BoxCollider>()->size = {1, 4, 1};
+    }
+    ExpectCoverage(c.probes);
+  }
+  // Tipped both ways at once, the capsule's shadow runs along the ground direction of its axis.
+  scene.Clear();
+  GameObject* g = Make("Tilted", {0, 0, 0});
+  g->transform()->setEulerAngles({40, 0, 30});
+  auto* cap = g->AddComponent<CapsuleCollider>();
+  cap->radius = 0.5f;
+  cap->height = 3;
+  Vec3 axis = g->transform()->up();
+  Vec3 flat = Vec3(axis.x, 0, axis.z);
+  float reach = flat.magnitude() * 1.0f + 0.5f;  // half the straight middle (1) seen from above, plus the radius
+  Vec3 dir = flat.normalized(), side = Vec3(-dir.z, 0, dir.x);
+  ExpectCoverage({{dir * (reach - 0.05f), true}, {dir * (reach + 0.05f), false}, {dir * -(reach - 0.05f), true},
+                  {side * 0.45f, true}, {side * 0.55f, false}});
+}
+
 TEST_F(Footprints, CapsulesStandAsCirclesAndLieAsRoundedBoxes) {
   auto* lying = Make("Lying", {0, 0, 0})->AddComponent<CapsuleCollider>();
   lying->direction = 0;
@@ -83,5 +133,80 @@ TEST_F(Footprints, LevelDeclaredCollidersAndBodiesTakePart) {
   EXPECT_NEAR(g->transform()->position().z, 1, 0.01f);
   EXPECT_TRUE(Covers({1.9f, 0, 1}));
   EXPECT_TRUE(static_cast<Collider*>(c)->isTrigger);
+}
+
+// Numbers Box2D cannot take (a formula gone wrong gives NaN or infinity, a shape can be absurdly large) used
+// to abort the game. Each falls back, for that value alone, with a warning.
+TEST_F(Footprints, ValuesBox2DCannotTakeFallBackWithAWarning) {
+  const float inf = Mathf::Infinity, nan = std::nanf("");
+  struct Case {
+    const char* name;
+    std::function<void()> build;  // makes "Thing"
+    std::function<void()> later;  // after a step (optional)
+    std::string warning;
+    std::vector<Probe> probes;  // after two more steps
+  };
+  auto body = [](GameObject* g) { return g->AddComponent<Rigidbody>(); };
+  auto ballAtOne = [&] {
+    GameObject* g = Make("Thing", {1, 0, 0});
+    g->AddComponent<SphereCollider>();
+    body(g);
+  };
+  const Case cases[] = {
+      {"box size on a body", [&] {
+         GameObject* g = Make("Thing", {0, 0, 0});
+         g->AddComponent<BoxCollider>()->size = {inf, 1, 1};
+         body(g);
+       }, nullptr, "BoxCollider on Thing: size is not a finite number; (1, 1, 1) is used",
+       {{{0.4f, 0, 0}, true}, {{0.6f, 0, 0}, false}}},
+      {"capsule height on a body", [&] {
+         GameObject* g = Make("Thing", {0, 0, 0});
+         auto* c = g->AddComponent<CapsuleCollider>();
+         c->direction = 0;
+         c->height = nan;
+         body(g);
+       }, nullptr, "CapsuleCollider on Thing: height is not a finite number; 2 is used",
+       {{{0.9f, 0, 0}, true}, {{1.1f, 0, 0}, false}}},
+      {"sphere far too large for its mass", [&] {
+         GameObject* g = Make("Thing", {0, 0, 0});
+         g->AddComponent<SphereCollider>()->radius = 1e30f;
+         body(g);
+       }, nullptr, "Collider on Thing: its size with its world scale, or its distance from its body, is not a finite "
+                   "number or above 10000; it is cut to fit",
+       {{{9000, 0, 0}, true}, {{11000, 0, 0}, false}}},
+      {"velocity and drag", [&] {
+         GameObject* g = Make("Thing", {0, 0, 0});
+         g->AddComponent<SphereCollider>();
+         auto* rb = body(g);
+         rb->velocity = {inf, 0, 0};
+         rb->drag = inf;
+       }, nullptr, "Rigidbody on Thing: drag is not a finite number; 0 is used", {{{0, 0, 0}, true}, {{1, 0, 0}, false}}},
+      {"a static shape placed beyond a float's range, then in reach", [&] {
+         MakeBox("Thing", {inf, 0, 0}, {1, 1, 1}, false);
+       }, [&] { scene.Find("Thing")->transform()->setPosition({2, 0, 0}); },
+       "Collider on Thing: its position or rotation is not a finite number; it keeps its last place",
+       {{{2, 0, 0}, true}}},
+      {"a body moved by code to no number at all", ballAtOne, [&] { scene.Find("Thing")->transform()->setPosition({nan, 0, 0}); },
+       "Rigidbody on Thing: its position or rotation is not a finite number; it keeps its last place",
+       {{{1, 0, 0}, true}}},
+      {"a body sent by MovePosition to no number at all", ballAtOne, [&] { scene.Find("Thing")->GetComponent<Rigidbody>()->MovePosition({nan, 0, nan}); },
+       "Rigidbody on Thing: its position or rotation is not a finite number; it keeps its last place",
+       {{{1, 0, 0}, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.Clear();
+    LogCapture log;
+    c.build();
+    step();
+    if (c.later) c.later();
+    step(2);
+    EXPECT_EQ(log.CountText(c.warning), 1) << (log.lines.empty() ? "no log line" : log.lines.front());
+    ExpectCoverage(c.probes);
+    if (GameObject* g = scene.Find("Thing")) {
+      Vec3 p = g->transform()->position();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << "the object is back at its body's place";
+    }
+  }
 }
 }  // namespace

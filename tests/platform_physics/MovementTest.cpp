@@ -102,4 +102,34 @@ TEST_F(Movement, ConstraintsFreezeGroundAxes) {
     EXPECT_NEAR(g->transform()->eulerAngles().y, c.wantYaw, 0.5f);
   }
 }
+
+// A body turning in place turns about its centre of mass, which its solid shapes make; triggers weigh
+// nothing (a forklift's fork trigger reaching ahead of it must not make it swing round the forks).
+TEST_F(Movement, TurningInPlaceIsAboutTheSolidShapesNotTheTriggers) {
+  struct Case {
+    const char* name;
+    bool solidBody;     // a solid box round the origin
+    bool solidAhead;    // the shape 3 ahead is solid (else a trigger)
+    float originDrift;  // how far the object's origin moves during a quarter turn
+  };
+  const Case cases[] = {
+      {"trigger ahead only", false, false, 0},
+      {"solid body and a trigger ahead", true, false, 0},
+      {"solid ahead only: it turns about that shape", false, true, 3 * std::sqrt(2.0f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.Clear();
+    GameObject* truck = Make("Truck", {0, 0, 0});
+    auto* rb = truck->AddComponent<Rigidbody>();
+    rb->angularDrag = 0;
+    if (c.solidBody) MakeBox("Chassis", {0, 0, 0}, {2, 1, 2}, false, truck);
+    MakeBox("Forks", {0, 0, 3}, {1, 1, 1}, !c.solidAhead, truck);
+    step();
+    rb->angularVelocity = {0, kPi / 2, 0};
+    step(50);
+    EXPECT_NEAR(truck->transform()->eulerAngles().y, 90, 0.5f);
+    EXPECT_NEAR(truck->transform()->position().magnitude(), c.originDrift, 0.05f);
+  }
+}
 }  // namespace

@@ -42,6 +42,11 @@ TEST_F(Queries, RaycastAllSortsNearToFarAndIncludesTriggers) {
       {"straight down onto B", {6, 10, 0}, {0, -1, 0}, 20, {"B"}, {9.5f}},  // B's top is at 0.5
       {"straight down, too short", {6, 10, 0}, {0, -1, 0}, 5, {}, {}},
       {"straight down between", {4.5f, 10, 0}, {0, -1, 0}, 20, {}, {}},
+      // Box2D aborts on a segment without length; these must simply meet nothing.
+      {"from beyond a float's range", {Mathf::Infinity, 0, 0}, {-1, 0, 0}, 20, {}, {}},
+      {"from a position that is not a number", {std::nanf(""), 0, 0}, {1, 0, 0}, 20, {}, {}},
+      {"too short for a float to hold", {0, 1, 0}, {1, 0, 0}, 1e-30f, {}, {}},
+      {"too far out for its length to register", {1e30f, 0, 0}, {-1, 0, 0}, 20, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

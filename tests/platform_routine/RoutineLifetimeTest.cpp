@@ -69,9 +69,7 @@ TEST_F(RoutineTest, StopAllThenStartFromInsideKeepsOnlyTheNewRoutine) {
 namespace {
 enum class EndHost { StopAll, DestroyObjectNow, DestroyComponentNow, DeactivateObject, DeactivateParent };
 
-Routine EndsItsHost(Ref<Host> host, EndHost how, [[maybe_unused]] Token token) {
-  co_await NextFrame();
-  Host* h = host.get();
+void EndTheHost(Host* h, EndHost how) {
   Scene* scene = h->gameObject()->scene();
   switch (how) {
     case EndHost::StopAll: h->StopAllCoroutines(); break;
@@ -80,20 +78,37 @@ Routine EndsItsHost(Ref<Host> host, EndHost how, [[maybe_unused]] Token token) {
     case EndHost::DeactivateObject: h->gameObject()->SetActive(false); break;
     case EndHost::DeactivateParent: h->gameObject()->parent()->SetActive(false); break;
   }
-  // The host may be freed here: nothing below touches it.
-  Note("after");
-  co_await NextFrame();
+}
+
+// Ends its host after a frame, from its body or from inside its own wait condition.
+Routine EndsItsHost(Ref<Host> host, EndHost how, bool inCondition, [[maybe_unused]] Token token) {
+  if (inCondition) {
+    int checks = 0;
+    co_await WaitUntil([&] {
+      if (++checks < 2) return false;
+      EndTheHost(host.get(), how);
+      Note(checks == 2 ? "after" : "after, frame gone");  // the routine's frame must still be there
+      return true;
+    });
+  } else {
+    co_await NextFrame();
+    EndTheHost(host.get(), how);
+    // The host may be freed here: nothing below touches it.
+    Note("after");
+    co_await NextFrame();
+  }
   Note("never");
 }
 
-class EndHostFromInside : public RoutineTest, public ::testing::WithParamInterface<EndHost> {};
+class EndHostFromInside : public RoutineTest, public ::testing::WithParamInterface<std::tuple<EndHost, bool>> {};
 }  // namespace
 
 TEST_P(EndHostFromInside, EndsAllTheHostsRoutinesAndWakesTheirWaiters) {
   Host* parent = MakeHost("P");
   Host* h = MakeHost("H", parent->transform());
   Host* watcher = MakeHost("W");
-  RoutineHandle ender = h->StartCoroutine(EndsItsHost(h, GetParam(), token));
+  auto [how, inCondition] = GetParam();
+  RoutineHandle ender = h->StartCoroutine(EndsItsHost(h, how, inCondition, token));
   RoutineHandle sibling = h->StartCoroutine(EveryFrame("sibling", token));
   watcher->StartCoroutine(WaitsFor(ender, "joined"));
   Step(3);
@@ -105,8 +120,10 @@ TEST_P(EndHostFromInside, EndsAllTheHostsRoutinesAndWakesTheirWaiters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndHostFromInside,
-                         ::testing::Values(EndHost::StopAll, EndHost::DestroyObjectNow, EndHost::DestroyComponentNow,
-                                           EndHost::DeactivateObject, EndHost::DeactivateParent));
+                         ::testing::Combine(::testing::Values(EndHost::StopAll, EndHost::DestroyObjectNow,
+                                                              EndHost::DestroyComponentNow, EndHost::DeactivateObject,
+                                                              EndHost::DeactivateParent),
+                                            ::testing::Bool()));
 
 namespace {
 Routine DestroysItsObjectLater(Ref<Host> host, [[maybe_unused]] Token token) {
@@ -239,3 +256,4 @@ TEST_F(RoutineTest, ARoutineThatThrowsIsLoggedAndEnds) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("boom"), std::string::npos);
 }
+

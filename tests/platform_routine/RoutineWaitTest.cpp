@@ -1,4 +1,6 @@
 // Where in the frame each kind of wait resumes, and how time waits count.
+#include <cmath>
+
 #include "RoutineTestSupport.h"
 
 using namespace routine_test;
@@ -37,6 +39,10 @@ TEST(RoutineTimeWaits, ResumeOnTheFrameTheirTimeIsReachedWithinTolerance) {
       {"zero wait begun between frames: the next frame", false, 0.0f, 1.0f, 0.1f, 1},
       {"20 s in 1 s frames (a long wait)", false, 20.0f, 1.0f, 1.0f, 20},
       {"30 s passed in one 100 s frame", false, 30.0f, 1.0f, 100.0f, 1},
+      {"an endless scaled wait", false, INFINITY, 1.0f, 100.0f, -1},
+      {"an endless real-time wait", true, INFINITY, 1.0f, 100.0f, -1},
+      {"a wait far beyond any clock", false, 1e30f, 1.0f, 100.0f, -1},
+      {"a NaN wait: the next frame", false, NAN, 1.0f, 0.1f, 1},
   };
   for (const TimeCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 
@@ -154,4 +158,223 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeWithAtMostEightPerFrame) {
   Time::setTimeScale(1.0f);
   scene.Frame(1.0f);  // far behind: capped at eight
   EXPECT_EQ(c->n, 52 + 8);
+  // The dropped steps do not leave time read inside later steps behind the frame's time.
+  EXPECT_NEAR(Time::fixedTime(), Time::time(), Time::fixedDeltaTime());
+  scene.Frame(0.02f);
+  EXPECT_EQ(c->n, 61);
+}
+
+TEST_F(LifecycleTest, TimeRefusesValuesThatAreNotTimes) {
+  struct Case {
+    const char* what;
+    float scale;     // passed to setTimeScale after setting 2
+    float expected;  // the scale afterwards
+  };
+  const Case scales[] = {{"NaN keeps the scale", NAN, 2},
+                         {"negative stops time", -1, 0},
+                         {"huge is capped", 1e30f, Time::kMaxTimeScale},
+                         {"infinite is capped", INFINITY, Time::kMaxTimeScale},
+                         {"in range is kept", 0.25f, 0.25f}};
+  for (const Case& c : scales) {
+    SCOPED_TRACE(c.what);
+    Time::setTimeScale(2);
+    Time::setTimeScale(c.scale);
+    EXPECT_EQ(Time::timeScale(), c.expected);
+  }
+  Time::setTimeScale(1);
+  for (float step : {0.0f, -0.02f, NAN, INFINITY}) {
+    Time::setFixedDeltaTime(step);
+    EXPECT_EQ(Time::fixedDeltaTime(), 0.02f) << step;
+  }
+  // A frame of no real duration counts as 0 s: clocks stay finite and steady, the frame still counts.
+  scene.Frame(0.5f);
+  for (float dt : {NAN, -1.0f, INFINITY}) {
+    scene.Frame(dt);
+    EXPECT_EQ(Time::time(), 0.5f) << dt;
+    EXPECT_EQ(Time::realtimeSinceStartup(), 0.5) << dt;
+    EXPECT_EQ(Time::deltaTime(), 0.0f) << dt;
+  }
+  EXPECT_EQ(Time::frameCount(), 4);
+}
+
+namespace {
+// Acts on its own object from one chosen callback.
+enum class Hook { Awake, OnEnable, Start };
+class SelfDestroyer : public Behaviour {
+ public:
+  static inline Hook when = Hook::Awake;
+  void Awake() override { Act(Hook::Awake); }
+  void OnEnable() override { Act(Hook::OnEnable); }
+  void Start() override { Act(Hook::Start); }
+
+ private:
+  void Act(Hook h) {
+    if (h == when) gameObject()->scene()->DestroyImmediate(gameObject());
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ACallbackMayDestroyItsOwnObjectAtOnce) {
+  for (Hook h : {Hook::Awake, Hook::OnEnable, Hook::Start}) {
+    SCOPED_TRACE(static_cast<int>(h));
+    SelfDestroyer::when = h;
+    GameObject* root = scene.CreateGameObject("Root", nullptr, false);
+    GameObject* child = scene.CreateGameObject("Child", root->transform());
+    child->AddComponent<SelfDestroyer>();
+    AddProbe(child, "P");  // a second behaviour on the dying object
+    Ref<GameObject> childRef(child);
+    scene.Attach(root, nullptr);
+    scene.Frame(0.016f);
+    scene.Frame(0.016f);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(root->children().size(), 0u);
+    scene.DestroyImmediate(root);
+  }
+}
+
+namespace {
+// Adds to the tree it is part of while that tree is being destroyed.
+class GrowsWhileDying : public Behaviour {
+ public:
+  Ref<GameObject> outsider;  // moved under this object from OnDisable
+  static inline std::vector<Ref<GameObject>> grown;
+  void OnDisable() override {
+    if (outsider && gameObject()->scene()) outsider->transform()->SetParent(transform());
+  }
+  void OnDestroy() override {
+    GameObject* g = gameObject()->scene()->CreateGameObject("LateChild", transform());
+    AddProbe(g, "late");
+    grown.push_back(g);
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ObjectsAddedToATreeWhileItIsDestroyedGoWithIt) {
+  for (bool deferred : {true, false}) {
+    SCOPED_TRACE(deferred ? "Destroy" : "DestroyImmediate");
+    GrowsWhileDying::grown.clear();
+    GameObject* g = scene.CreateGameObject("G");
+    GameObject* outsider = scene.CreateGameObject("Outsider");
+    AddProbe(outsider, "O");
+    auto* grower = g->AddComponent<GrowsWhileDying>();
+    grower->outsider = outsider;
+    Ref<GameObject> outsiderRef(outsider);
+    scene.Frame(0.016f);
+    gLog.clear();
+    if (deferred)
+      Destroy(g);
+    else
+      scene.DestroyImmediate(g);
+    scene.Frame(0.016f);
+    // The object moved in during OnDisable is destroyed like the rest of the tree.
+    auto at = [](const char* line) { return std::find(gLog.begin(), gLog.end(), line) - gLog.begin(); };
+    EXPECT_LT(at("O.OnDisable"), at("O.OnDestroy"));
+    EXPECT_LT(at("O.OnDestroy"), static_cast<long>(gLog.size()));
+    ASSERT_EQ(GrowsWhileDying::grown.size(), 1u);
+    EXPECT_FALSE(GrowsWhileDying::grown[0]);
+    EXPECT_FALSE(outsiderRef);
+    EXPECT_EQ(scene.roots().size(), 0u);
+    EXPECT_EQ(scene.behaviourCount(), 0);
+    gLog.clear();
+    scene.Frame(0.016f);  // the frame's lists hold nothing of the destroyed tree
+    EXPECT_TRUE(gLog.empty());
+  }
+}
+
+namespace {
+// Switches its parent back on from its own OnDisable.
+class Reactivates : public Behaviour {
+ public:
+  int disables = 0, enables = 0;
+  RoutineHandle latest;  // started by the last OnEnable
+  void OnEnable() override {
+    ++enables;
+    latest = StartCoroutine(Idle());
+  }
+  Routine Idle() {
+    for (;;) co_await NextFrame();
+  }
+  void OnDisable() override {
+    ++disables;
+    if (disables == 1) gameObject()->parent()->SetActive(true);
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ReactivationFromOnDisableLeavesTheRestOfTheSubtreeEnabled) {
+  GameObject* root = scene.CreateGameObject("Root");
+  GameObject* a = scene.CreateGameObject("A", root->transform());
+  GameObject* b = scene.CreateGameObject("B", root->transform());
+  auto* r = a->AddComponent<Reactivates>();
+  auto* p = AddProbe(b, "B");
+  scene.Frame(0.016f);
+  gLog.clear();
+  root->SetActive(false);  // A's OnDisable switches Root on again before B hears anything
+  EXPECT_TRUE(b->activeInHierarchy());
+  EXPECT_TRUE(p->isActiveAndEnabled());
+  EXPECT_EQ(r->enables, 2);
+  EXPECT_TRUE(r->latest.isRunning());  // started by the OnEnable that followed the OnDisable
+  EXPECT_EQ(gLog, std::vector<std::string>{});  // B never left the active hierarchy for good
+  scene.Frame(0.016f);
+  EXPECT_EQ(gLog, std::vector<std::string>{"B.Update"});
+}
+
+namespace {
+// Destroys its object's parent at once from its own OnDestroy.
+class TakesParentAlong : public Behaviour {
+ public:
+  static inline int total = 0;
+  void OnDestroy() override {
+    ++total;
+    if (GameObject* p = gameObject()->parent()) gameObject()->scene()->DestroyImmediate(p);
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, OnDestroyIsHeardOnceWhenItDestroysAnAncestor) {
+  GameObject* root = scene.CreateGameObject("Root");
+  GameObject* child = scene.CreateGameObject("Child", root->transform());
+  AddProbe(root, "R");
+  AddProbe(child, "C");
+  child->AddComponent<TakesParentAlong>();
+  TakesParentAlong::total = 0;
+  scene.Frame(0.016f);
+  gLog.clear();
+  Destroy(child);
+  scene.Frame(0.016f);
+  EXPECT_EQ(TakesParentAlong::total, 1);
+  EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "C.OnDestroy"), 1);
+  EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "R.OnDestroy"), 1);
+  EXPECT_TRUE(scene.roots().empty());
+}
+
+namespace {
+class FocusProbe : public Behaviour {
+ public:
+  std::string id;
+  Ref<GameObject> destroyOnFocus;
+  void OnApplicationFocus(bool f) override {
+    gLog.push_back(id + (f ? ".focus" : ".blur"));
+    if (destroyOnFocus) gameObject()->scene()->DestroyImmediate(destroyOnFocus.get());
+  }
+  void OnApplicationPause(bool p) override { gLog.push_back(id + (p ? ".pause" : ".resume")); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, FocusAndPauseReachActiveBehavioursEvenWhenOneDestroysAnother) {
+  auto add = [&](const char* name, const char* id) {
+    auto* p = scene.CreateGameObject(name)->AddComponent<FocusProbe>();
+    p->id = id;
+    return p;
+  };
+  FocusProbe* a = add("A", "A");
+  FocusProbe* b = add("B", "B");
+  add("C", "C");
+  FocusProbe* off = add("Off", "Off");
+  off->gameObject()->SetActive(false);
+  a->destroyOnFocus = b->gameObject();  // the one after it
+  scene.Frame(0.016f);
+  scene.SendApplicationFocus(false);
+  scene.SendApplicationPause(true);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"A.blur", "C.blur", "A.pause", "C.pause"}));
 }

@@ -54,6 +54,11 @@ TEST(Transform, SiblingOrderAndPaths) {
   // A parent cannot become its own descendant's child.
   root->transform()->SetParent(c->transform());
   EXPECT_EQ(root->parent(), nullptr);
+  // A detached tree (being built) stays out of the scene when it is reordered.
+  GameObject* detached = scene.CreateGameObject("Detached", nullptr, false);
+  detached->transform()->SetAsFirstSibling();
+  EXPECT_FALSE(scene.isLive(detached));
+  EXPECT_EQ(scene.roots().size(), 1u);
 }
 
 TEST(Lookups, SelfFirstDepthFirstAndInactiveOnRequest) {

@@ -164,6 +164,16 @@ TEST_F(SceneFileTest, EveryProblemIsReportedWithFileAndPathAndTheRestLoads) {
   EXPECT_NE(problems[0].find("[SCENE] broken.scene.json: line 3, column 1"), std::string::npos) << problems[0];
   EXPECT_TRUE(other.roots().empty());
   EXPECT_FALSE(LoadSceneFile(other, root_ + "/scenes/none.scene.json"));
+  // JSON of the wrong shape is refused the same way, and says so through `problems` too.
+  const std::pair<const char*, const char*> shapes[] = {{R"({ "objects": 3 })", "'objects' must be a list"},
+                                                        {"42", "a scene file holds an object"}};
+  for (auto [text, why] : shapes) {
+    problems.clear();
+    EXPECT_FALSE(LoadSceneFile(other, Write("scenes/shape.scene.json", text), &problems)) << text;
+    ASSERT_EQ(problems.size(), 1u) << text;
+    EXPECT_NE(problems[0].find(std::string("[SCENE] shape.scene.json: ") + why), std::string::npos) << problems[0];
+  }
+  EXPECT_TRUE(other.roots().empty());
 }
 
 TEST_F(SceneFileTest, TemplateInstancesTakeOverridesBeforeAwakeAndInstantiateCopiesTemplates) {

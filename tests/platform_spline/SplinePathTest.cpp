@@ -131,5 +131,18 @@ TEST_F(SplinePathTest, DegeneratePathsStayUsable) {
   auto* repeated = Path({{0, 0, 0}, {0, 0, 0}, {0, 0, 4}, {0, 0, 4}});
   EXPECT_FLOAT_EQ(repeated->length(), 4);
   ExpectNear(repeated->GetPointAtDistance(2), {0, 0, 2}, 1e-4f);
+
+  // A point that is not a finite number is left out, with a warning.
+  warnings.clear();
+  auto* spoiled = Path({{0, 0, 0}, {Mathf::Infinity, 0, 0}, {0, 0, 4}});
+  EXPECT_FLOAT_EQ(spoiled->length(), 4);
+  ExpectNear(spoiled->GetPointAtDistance(2), {0, 0, 2}, 1e-4f);
+  EXPECT_EQ(warnings, std::vector<std::string>{"SplinePath on Path: point 1 is not a finite number in the world; it is left out"});
+  // Points a float's range apart: a path all the same, sampled as finely as any.
+  auto* vast = Path({{-1e38f, 0, 0}, {1e38f, 0, 0}});
+  EXPECT_GT(vast->length(), 1e38f);
+  // A closed path wraps any finite distance; an endless one ends where it started.
+  auto* ring = Path({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, true);
+  ExpectNear(ring->GetPointAtDistance(Mathf::Infinity), {0, 0, 0}, 1e-4f);
   Log::RemoveListener(id);
 }

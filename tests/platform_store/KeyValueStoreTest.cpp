@@ -124,6 +124,31 @@ TYPED_TEST(KeyValueStoreTest, EntriesAreSortedWithKindAndValue) {
   EXPECT_STREQ(KeyValueStore::KindName(e[4].kind), "float");
 }
 
+TYPED_TEST(KeyValueStoreTest, ReadingAnotherKindWarnsOnceAndGivesTheDefault) {
+  KeyValueStore& s = *this->store;
+  s.SetString("money", "1400");  // a string where an int belongs
+  s.SetInt("other", 3);
+  LogRecorder log;
+  EXPECT_EQ(s.GetInt("money", 400), 400);
+  EXPECT_EQ(s.GetInt("money", 400), 400);
+  EXPECT_EQ(s.GetFloat("money", 1.5f), 1.5f);
+  ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+  const std::string& line = log.lines[0].text;
+  EXPECT_NE(line.find("\"money\" is saved as string but read as int"), std::string::npos) << line;
+  EXPECT_EQ(s.GetString("money", ""), "1400");  // the value itself is kept
+  EXPECT_EQ(s.GetInt("other", 0), 3);
+  EXPECT_EQ(s.GetInt("missing", 7), 7);  // a missing key is no fault
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+  // Once the key is written again, a new mix-up is reported again.
+  s.SetFloat("money", 2.5f);
+  EXPECT_EQ(s.GetInt("money", 400), 400);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+  this->Reopen();
+  EXPECT_EQ(this->store->GetString("money", "none"), "none");
+  EXPECT_EQ(this->store->GetFloat("money", 0), 2.5f);
+}
+
 TEST(StoreHolder, DefaultsToMemoryAndSwapsStores) {
   ScratchDir dir;
   Store::Set(nullptr);

@@ -107,7 +107,7 @@ TEST(SqliteStore, ValuesComeBackExactlyAfterReopen) {
   const std::vector<int> ints = {0, 1, -1, 400, INT_MAX, INT_MIN};
   const std::vector<std::string> strings = {"", "plain", std::string("nul\0inside", 10), "ünïcödé ✓",
                                             "{\"productItems\":[\"Oil\",\"Barrel\"]}", std::string(1 << 20, 'z'),
-                                            "line\nbreak\ttab'quote\"dq"};
+                                            "line\nbreak\ttab'quote\"dq", "x'); DELETE FROM kv; --"};
   {
     SqliteStore s(dir / "save.db");
     ASSERT_TRUE(s.isOpen());
@@ -305,18 +305,21 @@ TEST(SqliteStore, BadRowsAreSkippedAndTheOthersLoad) {
         " ('unknown_kind', 9, 1, NULL, NULL), ('kind_null', NULL, 1, NULL, NULL),"
         " ('int_as_text', 1, 'abc', NULL, NULL), ('int_too_big', 1, 10000000000, NULL, NULL),"
         " ('int_missing', 1, NULL, NULL, NULL), ('float_as_text', 2, NULL, 'x', NULL),"
+        " ('float_too_big', 2, NULL, 1e300, NULL), ('float_max', 2, NULL, 3.4028234663852886e38, NULL),"
         " ('string_missing', 3, NULL, NULL, NULL), ('string_blob', 3, NULL, NULL, x'00ff'),"
         " (NULL, 1, 1, NULL, NULL)"));
   }
   {
     LogRecorder log;
     SqliteStore s(path);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 9);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 10);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(s.GetInt("good_int", 0), 42);
     EXPECT_EQ(s.GetFloat("good_float", 0), 1.5f);
     EXPECT_EQ(s.GetString("good_string", ""), "hi");
-    EXPECT_EQ(s.Entries().size(), 3u);
+    EXPECT_EQ(s.GetFloat("float_max", 0), FLT_MAX);
+    EXPECT_EQ(s.GetFloat("float_too_big", -1), -1);  // not an infinity
+    EXPECT_EQ(s.Entries().size(), 4u);
     EXPECT_EQ(s.GetInt("int_too_big", -1), -1);
     EXPECT_TRUE(AsideFiles(dir).empty());
     s.SetInt("int_too_big", 7);  // a skipped key can be written again

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include "TweenTestSupport.h"
@@ -24,6 +25,29 @@ TEST_F(TweenTest, MoveReachesTargetOnTimeAndReadsStartAfterDelay) {
   Step(5);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(Active(), 0);
+}
+
+TEST_F(TweenTest, OddDurationsFromDataNeverWriteNaN) {
+  // Nothing, negative and NaN end at once on the end value; endless holds the start value.
+  const struct {
+    float duration;
+    bool ends;
+  } cases[] = {{0.0f, true}, {-1.0f, true}, {NAN, true}, {INFINITY, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.duration);
+    Transform* t = Make("T");
+    t->setLocalPosition({1, 0, 0});
+    t->setLocalRotation(Quat::Euler(0, 30, 0));
+    Tween move = Tweens::LocalMove(t, {5, 0, 0}, c.duration).SetEase(Ease::OutBack);
+    Tween shake = Tweens::ShakeRotation(t, c.duration, 30.0f);
+    Step(3);
+    EXPECT_NE(move.isActive(), c.ends);
+    EXPECT_NE(shake.isActive(), c.ends);
+    ExpectVec(t->localPosition(), c.ends ? Vec3{5, 0, 0} : Vec3{1, 0, 0});
+    EXPECT_LT(Quat::Angle(t->localRotation(), Quat::Euler(0, 30, 0)), 1e-2f);
+    Tweens::Kill(t, true);
+    ExpectVec(t->localPosition(), {5, 0, 0});
+  }
 }
 
 TEST_F(TweenTest, ChainedDelaysStartFromWhereThePreviousEnded) {

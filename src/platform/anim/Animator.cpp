@@ -216,7 +216,7 @@ bool Animator::IsInState(const std::string& name) const { return !name.empty() &
 
 float Animator::currentNormalizedTime() const {
   if (current_ < 0 || current_ >= static_cast<int>(states.size())) return 0;
-  return stateTime_ / std::max(states[current_].length, kMinLength);
+  return static_cast<float>(stateTime_ / std::max(states[current_].length, kMinLength));
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
@@ -239,20 +239,20 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
   return true;
 }
 
-float Animator::ExitPoint(const AnimatorTransition& t, float prev, float next) const {
+double Animator::ExitPoint(const AnimatorTransition& t, double prev, double next) const {
   const AnimatorState& s = states[current_];
-  float len = std::max(s.length, kMinLength);
+  double len = std::max(s.length, kMinLength);
   if (s.loop && t.exitTime <= 1.0f) {
     // The exit point recurs in every cycle: the first one after prev.
-    float e = std::max(t.exitTime, 0.0f);
-    float k = std::floor(prev / len - e);
+    double e = std::max(t.exitTime, 0.0f);
+    double k = std::floor(prev / len - e);
     for (int n = 0; n < 3; ++n, k += 1) {
-      float p = (k + e) * len;
+      double p = (k + e) * len;
       if (p > prev && p <= next) return p;
     }
     return -1;
   }
-  float p = t.exitTime * len;
+  double p = t.exitTime * len;
   if (next < p) return -1;
   return std::max(p, prev);
 }
@@ -282,11 +282,11 @@ void Animator::SendEvent(const AnimatorEvent& e) {
     Log::Warning("Animator on {0}: event \"{1}\" has no receiver", go->path(), e.methodName);
 }
 
-bool Animator::FireEvents(int state, float from, float to) {
+bool Animator::FireEvents(int state, double from, double to) {
   if (to <= from || state < 0 || state >= static_cast<int>(states.size())) return true;
   const AnimatorState& s = states[state];
   if (s.events.empty()) return true;
-  float len = std::max(s.length, kMinLength);
+  double len = std::max(s.length, kMinLength);
   // Copied: a receiver may change the graph.
   std::vector<AnimatorEvent> events = s.events;
   std::sort(events.begin(), events.end(), [](const AnimatorEvent& a, const AnimatorEvent& b) { return a.time < b.time; });
@@ -304,26 +304,42 @@ bool Animator::FireEvents(int state, float from, float to) {
     }
     return true;
   }
-  int first = static_cast<int>(std::floor(from / len));
-  int last = static_cast<int>(std::floor(to / len));
-  if (last - first > kMaxCyclesPerFrame) first = last - kMaxCyclesPerFrame;
-  for (int k = first; k <= last; ++k) {
+  // Cycle numbers stay in double: a short state looped for days counts more cycles than an int holds.
+  double first = std::floor(from / len);
+  double last = std::floor(to / len);
+  if (last - first >= kMaxCyclesPerFrame) first = last - (kMaxCyclesPerFrame - 1);
+  for (double k = first; k <= last; k += 1) {
     for (const AnimatorEvent& e : events) {
       if (e.time < 0 || e.time >= len) continue;
-      float at = static_cast<float>(k) * len + e.time;
+      double at = k * len + e.time;
       if (at >= from && at < to && !fire(e)) return false;
     }
   }
   return true;
 }
 
+void Animator::CheckValues() {
+  auto fix = [this](float& value, const std::string& what) {
+    if (std::isfinite(value)) return;
+    if (WarnOnce("value:" + what))
+      Log::Warning("Animator on {0}: {1} is not a finite number; 1 is used", gameObject()->path(), what);
+    value = 1;
+  };
+  fix(speed, "speed");
+  for (AnimatorState& s : states) {
+    fix(s.length, "the length of state \"" + s.name + "\"");
+    fix(s.speed, "the speed of state \"" + s.name + "\"");
+  }
+}
+
 void Animator::Advance(float dt) {
   EnsureParameters();
   EnsureState();
   if (current_ < 0 || !(dt >= 0)) return;
+  CheckValues();
   Ref<Animator> self(this);
 
-  auto rateOf = [&](int state) { return std::max(0.0f, speed * states[state].speed); };
+  auto rateOf = [&](int state) { return std::max(0.0, static_cast<double>(speed) * states[state].speed); };
   auto fromMatches = [&](const AnimatorTransition& t) {
     if (t.from == kAnyState) return StateIndex(t.to) != current_;  // "Any" never re-enters the state it is in
     return t.from == states[current_].name;
@@ -351,7 +367,7 @@ void Animator::Advance(float dt) {
   for (const AnimatorTransition* t : candidates) {
     if (t->hasExitTime || !ConditionsHold(*t)) continue;
     if (take(*t)) {
-      float next = dt * rateOf(current_);
+      double next = dt * rateOf(current_);
       int state = current_;
       stateTime_ = next;
       FireEvents(state, 0, next);
@@ -361,14 +377,14 @@ void Animator::Advance(float dt) {
 
   // 2. Advance; an exit-time transition fires at its exit point, and the rest of the frame runs in the
   // next state.
-  float rate = rateOf(current_);
-  float prev = stateTime_;
-  float next = prev + dt * rate;
+  double rate = rateOf(current_);
+  double prev = stateTime_;
+  double next = prev + dt * rate;
   const AnimatorTransition* exitBy = nullptr;
-  float exitAt = 0;
+  double exitAt = 0;
   for (const AnimatorTransition* t : candidates) {
     if (!t->hasExitTime || !ConditionsHold(*t)) continue;
-    float p = ExitPoint(*t, prev, next);
+    double p = ExitPoint(*t, prev, next);
     if (p >= 0 && (!exitBy || p < exitAt) && StateIndex(t->to) >= 0) {
       exitBy = t;
       exitAt = p;
@@ -384,7 +400,7 @@ void Animator::Advance(float dt) {
   stateTime_ = exitAt;
   if (!FireEvents(state, prev, exitAt) || !self) return;
   if (current_ != state || stateTime_ != exitAt) return;  // a receiver moved the graph itself
-  float rest = rate > 0 ? (next - exitAt) / rate : 0.0f;
+  double rest = rate > 0 ? (next - exitAt) / rate : 0.0;
   if (!take(chosen)) return;
   int entered = current_;
   stateTime_ = rest * rateOf(entered);

@@ -111,7 +111,7 @@ class Animator : public Behaviour {
   std::string GetCurrentStateName() const;
   bool IsInState(const std::string& name) const;
   // Seconds spent in the current state (scaled by the speeds), and the same in cycles of its length.
-  float currentStateTime() const { return stateTime_; }
+  float currentStateTime() const { return static_cast<float>(stateTime_); }
   float currentNormalizedTime() const;
 
   // Advances the graph by dt seconds of scaled time (the animator system calls it every frame).
@@ -135,17 +135,21 @@ class Animator : public Behaviour {
   void Enter(int state);
   bool ConditionsHold(const AnimatorTransition& t) const;
   // State time at which an exit-time transition fires within (prev, next], or a negative value.
-  float ExitPoint(const AnimatorTransition& t, float prev, float next) const;
+  double ExitPoint(const AnimatorTransition& t, double prev, double next) const;
   void ConsumeTriggers(const AnimatorTransition& t);
   // Fires the events of state `state` whose times fall in [from, to); false when the animator died.
-  bool FireEvents(int state, float from, float to);
+  bool FireEvents(int state, double from, double to);
   void SendEvent(const AnimatorEvent& e);
   bool WarnOnce(const std::string& key);
+  // Puts back the default (1) of a speed or a length that is not a finite number, with one warning each.
+  void CheckValues();
 
   std::map<std::string, Value> values_;
   std::vector<float> layerWeights_;
   int current_ = -1;
-  float stateTime_ = 0;
+  // Kept in double: a state a machine loops for days must still take a 1/60 s step (a float's spacing
+  // is 1/16 s from six days on, and a 1/60 s step no longer moves it).
+  double stateTime_ = 0;
   bool parametersReady_ = false;
   std::vector<std::string> warned_;
 };

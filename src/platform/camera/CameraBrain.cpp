@@ -1,8 +1,10 @@
 #include "platform/camera/CameraBrain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/camera/Camera.h"
+#include "platform/log/Log.h"
 #include "platform/time/Time.h"
 
 REGISTER_RECORD(CameraBlendDefinition) {
@@ -102,12 +104,16 @@ void CameraBrain::ManualUpdate() {
     CameraPose from = output_;
     if (previous && !wasBlending) from = previous->state();
     CameraBlendDefinition def = BlendBetween(previous, live);
-    if (live && hasOutput_ && def.BlendTime() > 0) {
+    float blendTime = def.BlendTime();
+    if (def.style != CameraBlendStyle::Cut && !std::isfinite(def.time))
+      Log::Warning("CameraBrain on {0}: blend time {1} is not a finite number; {2} s is used", gameObject()->path(),
+                   def.time, CameraBlendDefinition::kDefaultTime);
+    if (live && hasOutput_ && blendTime > 0) {
       blending_ = true;
       blendFrom_ = wasBlending ? nullptr : previous;  // a live outgoing shot keeps moving during the blend
       blendFromPose_ = from;
       blendStyle_ = def.style;
-      blendDuration_ = def.BlendTime();
+      blendDuration_ = blendTime;
       blendElapsed_ = 0;
     } else {
       blending_ = false;

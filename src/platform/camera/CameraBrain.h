@@ -4,6 +4,7 @@
 // drawing, so a shot follows targets wherever they moved in the frame. A renderer that draws in the same
 // phase calls ManualUpdate() first; it runs once per frame whoever calls it.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,17 @@ struct EnumNames<CameraBlendStyle> {
 
 struct CameraBlendDefinition {
   REFLECT_RECORD(CameraBlendDefinition)
+  static constexpr float kDefaultTime = 2;
   CameraBlendStyle style = CameraBlendStyle::EaseInOut;
-  float time = 2;  // seconds
+  float time = kDefaultTime;  // seconds
   // The blend's weight of the new shot after `t` of the blend's time (0..1).
   static float Curve(CameraBlendStyle style, float t);
-  // Seconds the blend takes (0 for a cut).
-  float BlendTime() const { return style == CameraBlendStyle::Cut ? 0.0f : std::max(time, 0.0f); }
+  // Seconds the blend takes (0 for a cut). A time that is not a finite number (an endless blend would
+  // never show the new shot) counts as kDefaultTime.
+  float BlendTime() const {
+    if (style == CameraBlendStyle::Cut) return 0.0f;
+    return std::isfinite(time) ? std::max(time, 0.0f) : kDefaultTime;
+  }
 };
 
 // A blend for one pair of virtual cameras, by object name; "Any" on either side matches every camera.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -22,6 +23,11 @@ bool Input::GetKey(KeyCode k) { return S().held.count(k) > 0 || S().down.count(k
 bool Input::GetKeyUp(KeyCode k) { return S().up.count(k) > 0; }
 
 void Input::SetJoystick(Vec2 v) {
+  // A broken feed (NaN, infinity) is a released stick: a NaN would walk the player off into nowhere.
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) v = {};
+  // Scaled down first so that the length of a huge push does not overflow.
+  float big = std::max(std::fabs(v.x), std::fabs(v.y));
+  if (big > 1.0f) v = v / big;
   float m = v.magnitude();
   S().stick = m > 1.0f ? v / m : v;
 }

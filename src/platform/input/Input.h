@@ -20,7 +20,7 @@ class Input {
   static bool GetKeyUp(KeyCode k);    // released this frame
 
   // Feeding side (window, scenarios, tests) -------------------------------------------------------------
-  static void SetJoystick(Vec2 v);  // clamped to the unit circle
+  static void SetJoystick(Vec2 v);  // clamped to the unit circle; a NaN or infinite axis reads as released
   static void KeyPressed(KeyCode k);
   static void KeyReleased(KeyCode k);
   // Press and release before the next frame (a tap): down for one frame.

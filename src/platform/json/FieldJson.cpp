@@ -295,7 +295,7 @@ bool FieldFromJson(const FieldType& type, void* field, const Json& value, FieldJ
     }
     case FieldKind::Float: {
       float v;
-      if (!ReadFloat(value, v)) return Expected(ctx, path, owner, "a number", value);
+      if (!ReadFloat(value, v)) return Expected(ctx, path, owner, "a number within the float range", value);
       *static_cast<float*>(field) = v;
       return true;
     }
@@ -343,6 +343,11 @@ bool FieldFromJson(const FieldType& type, void* field, const Json& value, FieldJ
       }
       int v;
       if (!ReadInt(value, v)) return Expected(ctx, path, owner, "an enum name or integer", value);
+      // A named enum has exactly its names' values.
+      if (!type.enumNames.empty() && (v < 0 || v >= static_cast<int>(type.enumNames.size()))) {
+        Problem(ctx, path, owner, fmt::format("no value {0} (0 to {1})", v, type.enumNames.size() - 1));
+        return false;
+      }
       WriteEnumRaw(field, type.enumSize, v);
       return true;
     }

@@ -4,9 +4,11 @@
 // between them is how references are written and resolved, which a FieldJsonContext decides.
 //
 // Value forms by field kind:
-//   int, float, bool, string   JSON number / bool / string (ints also read from integral floats, bools from 0/1)
+//   int, float, bool, string   JSON number / bool / string (ints also read from integral floats, bools from 0/1;
+//                              a number beyond the int or float range is skipped)
 //   Vec2, Vec3, Quat, Color    see Json.h (written as objects)
 //   enum                       its name when the enum has names (EnumNames<E>), else its integer; both read
+//                              (an integer only within the names when there are names)
 //   curve                      AnimationCurve's own JSON form
 //   list                       array; record: object with the record's fields (missing members keep defaults)
 //   GameObject / component     "ref:PATH[#Type]" (see SceneFile.h for paths); null clears the reference
@@ -68,7 +70,8 @@ bool RecordFromJson(T& record, const Json& json, std::string* error = nullptr) {
 // Text forms, for records kept in the store as strings.
 template <class T>
 std::string RecordToJsonText(const T& record) {
-  return RecordToJson(record).dump();
+  // A string that is not UTF-8 is written with replacement characters instead of throwing.
+  return RecordToJson(record).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 template <class T>
 bool RecordFromJsonText(T& record, const std::string& text, std::string* error = nullptr) {

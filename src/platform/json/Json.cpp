@@ -151,7 +151,12 @@ Json EulerToJson(const Quat& q) { return ToJson(q.eulerAngles()); }
 
 bool ReadFloat(const Json& v, float& out) {
   if (!v.is_number()) return false;
-  out = static_cast<float>(v.get<double>());
+  double d = v.get<double>();
+  // The smallest double that rounds to a float infinity (FLT_MAX plus half a step): a number that large in a
+  // file is a typo, not a speed. Infinities of copied live values pass as they are.
+  constexpr double kFloatOverflow = 0x1.ffffffp+127;
+  if (std::isfinite(d) && std::fabs(d) >= kFloatOverflow) return false;
+  out = static_cast<float>(d);
   return true;
 }
 
@@ -201,6 +206,9 @@ bool ReadQuat(const Json& v, Quat& out) {
     static const char* const keys[] = {"x", "y", "z", "w"};
     float f[4] = {};
     if (!ReadFloats(v, keys, 4, f, 4)) return false;
+    // No rotation has length 0 (or one too large to measure): that is a broken value, not the identity.
+    float lengthSq = f[0] * f[0] + f[1] * f[1] + f[2] * f[2] + f[3] * f[3];
+    if (!(lengthSq > 1e-16f) || !std::isfinite(lengthSq)) return false;
     out = Quat{f[0], f[1], f[2], f[3]}.normalized();
     return true;
   }

@@ -34,11 +34,12 @@ Json ToJson(const Color& c);  // {"r","g","b","a"}
 Json EulerToJson(const Quat& q);
 
 // Readers leave `out` unchanged and return false when the value has the wrong shape.
-bool ReadFloat(const Json& v, float& out);  // any number
+bool ReadFloat(const Json& v, float& out);  // any number within the float range
 bool ReadInt(const Json& v, int& out);      // an integer, or a float with an integral value, in range
 bool ReadVec2(const Json& v, Vec2& out);    // [x, y] or {"x","y"}
 bool ReadVec3(const Json& v, Vec3& out);    // [x, y, z] or {"x","y","z"}
-// [x, y, z] or {"x","y","z"}: Euler degrees; [x, y, z, w] or {"x","y","z","w"}: the quaternion itself.
+// [x, y, z] or {"x","y","z"}: Euler degrees; [x, y, z, w] or {"x","y","z","w"}: the quaternion itself (normalised;
+// one of length 0 is refused).
 bool ReadQuat(const Json& v, Quat& out);
 // [r, g, b], [r, g, b, a], {"r","g","b"[,"a"]} (0..1), or "#rrggbb" / "#rrggbbaa".
 bool ReadColor(const Json& v, Color& out);

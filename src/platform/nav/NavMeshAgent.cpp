@@ -73,9 +73,41 @@ void NavMeshAgent::OnDisable() {
 
 bool NavMeshAgent::inCrowd() const { return crowdIndex_ >= 0 && system_ && system_->crowd(); }
 
+void NavMeshAgent::CheckValues() {
+  struct Field {
+    float* value;
+    const char* name;
+    float fallback;
+  };
+  const Field fields[] = {{&speed, "speed", 3.5f},
+                          {&acceleration, "acceleration", 8.0f},
+                          {&angularSpeed, "angularSpeed", 120.0f},
+                          {&stoppingDistance, "stoppingDistance", 0.0f},
+                          {&radius, "radius", 0.5f},
+                          {&height, "height", 2.0f}};
+  auto report = [this](int bit, const char* name, const char* why, float used) {
+    if (!(warnedValues_ & (1 << bit)))
+      Log::Warning("NavMeshAgent on {0}: {1} {2}; {3} is used", gameObject()->path(), name, why, used);
+    warnedValues_ |= 1 << bit;
+  };
+  int bit = 0;
+  for (const Field& f : fields) {
+    if (!std::isfinite(*f.value)) {
+      report(bit, f.name, "is not a finite number", f.fallback);
+      *f.value = f.fallback;
+    }
+    ++bit;
+  }
+  if (radius > kMaxRadius) {
+    report(bit, "radius", "is wider than the crowd can handle", kMaxRadius);
+    radius = kMaxRadius;
+  }
+}
+
 bool NavMeshAgent::JoinCrowd() {
   if (crowdIndex_ >= 0) return true;
   if (!system_ || !system_->crowd()) return false;
+  CheckValues();
   Transform* t = transform();
   Vec3 at;
   dtPolyRef ref = 0;
@@ -198,7 +230,10 @@ void NavMeshAgent::setIsStopped(bool stopped) {
 
 void NavMeshAgent::setSpeed(float v) {
   speed = v;
-  if (inCrowd()) PushParams();
+  if (inCrowd()) {
+    CheckValues();
+    PushParams();
+  }
 }
 
 // --- state ------------------------------------------------------------------------------------------
@@ -322,6 +357,7 @@ void NavMeshAgent::BeforeCrowdUpdate() {
       }
     }
   }
+  CheckValues();
   PushParams();
 }
 
@@ -330,7 +366,7 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
   const dtCrowdAgent* ag = system_->crowd()->getAgent(crowdIndex_);
   Transform* t = transform();
   Vec3 pos = V(ag->npos);
-  if ((pos - t->position()).sqrMagnitude() > 0) t->setPosition(pos);
+  if (!(pos == t->position())) t->setPosition(pos);  // also mends a position code set to no number at all
   Vec3 dir(ag->dvel[0], 0, ag->dvel[2]);
   if (dt > 0 && angularSpeed > 0 && dir.sqrMagnitude() > kTurnMinSpeed * kTurnMinSpeed) {
     Quat now = t->rotation();

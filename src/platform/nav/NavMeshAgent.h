@@ -24,12 +24,15 @@ class NavMeshAgent : public Behaviour {
   float acceleration = 8.0f;   // m/s²
   float angularSpeed = 120.0f;  // deg/s
   float stoppingDistance = 0.0f;
-  float radius = 0.5f;
+  float radius = 0.5f;  // at most kMaxRadius
   float height = 2.0f;
   // Slow down so as to stop at stoppingDistance; off, the agent runs at full speed until it is inside
   // stoppingDistance and then brakes with its acceleration (the crowd itself always eases the last
   // 2 × radius before the end of the path).
   bool autoBraking = true;
+
+  // Wider agents are narrowed to this: the crowd looks for neighbours within 12 radii, cell by cell.
+  static constexpr float kMaxRadius = 10.0f;
 
   // Snaps the target to the mesh (within NavigationSystem::kDestinationExtents) and requests a path to
   // it; false when the agent is not on the mesh or no mesh is near the target. The path is pending for a
@@ -73,6 +76,9 @@ class NavMeshAgent : public Behaviour {
   float AllowedSpeed() const;
   float DistanceToEnd() const;
   void PushParams();
+  // Puts back the default of a field the crowd cannot take (not a finite number, or a radius so wide that
+  // the crowd's neighbour search would never end), with a warning per field.
+  void CheckValues();
 
   NavigationSystem* system_ = nullptr;
   int crowdIndex_ = -1;
@@ -83,4 +89,5 @@ class NavMeshAgent : public Behaviour {
   uint64_t writtenVersion_ = 0;  // the transform's pose version after that write
   uint64_t failedJoinVersion_ = 0;
   bool warnedOffMesh_ = false;
+  int warnedValues_ = 0;  // fields already reported, one bit each
 };

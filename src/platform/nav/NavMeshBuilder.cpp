@@ -85,14 +85,21 @@ std::string NavMeshBuildInput::Key() const {
   return key;
 }
 
-void NavMeshBuildInput::AddFloor(const Mat4& localToWorld, const Vec3& center, const Vec2& size, float yaw) {
+namespace {
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+bool NavMeshBuildInput::AddFloor(const Mat4& localToWorld, const Vec3& center, const Vec2& size, float yaw) {
   Quat turn = Quat::Euler(0, yaw, 0);
   float hx = size.x * 0.5f, hz = size.y * 0.5f;
   const Vec2 offsets[4] = {{-hx, -hz}, {-hx, hz}, {hx, hz}, {hx, -hz}};
   NavFloorQuad q;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     q.corners[i] = localToWorld.MultiplyPoint(center + turn * Vec3(offsets[i].x, 0, offsets[i].y));
+    if (!Finite(q.corners[i])) return false;
+  }
   floors.push_back(q);
+  return true;
 }
 
 namespace {
@@ -117,7 +124,7 @@ std::vector<Vec2> ConvexHull(std::vector<Vec2> pts) {
 }
 }  // namespace
 
-void NavMeshBuildInput::AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size, float yaw) {
+bool NavMeshBuildInput::AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size, float yaw) {
   Quat turn = Quat::Euler(0, yaw, 0);
   Vec3 h = size * 0.5f;
   std::vector<Vec2> pts;
@@ -127,12 +134,14 @@ void NavMeshBuildInput::AddBox(const Mat4& localToWorld, const Vec3& center, con
   for (int i = 0; i < 8; ++i) {
     Vec3 local(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
     Vec3 w = localToWorld.MultiplyPoint(center + turn * local);
+    if (!Finite(w)) return false;
     pts.push_back({w.x, w.z});
     v.minY = std::min(v.minY, w.y);
     v.maxY = std::max(v.maxY, w.y);
   }
   v.footprint = ConvexHull(std::move(pts));
   if (v.footprint.size() >= 3) cuts.push_back(std::move(v));
+  return true;
 }
 
 std::shared_ptr<const NavMeshData> NavMeshBuilder::Build(const NavMeshBuildInput& input) {
@@ -140,8 +149,13 @@ std::shared_ptr<const NavMeshData> NavMeshBuilder::Build(const NavMeshBuildInput
   const NavMeshBuildSettings& s = input.settings;
   if (input.floors.empty()) return Fail("no walkable floor");
   if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) || !(s.agentRadius >= 0.0f) ||
-      !(s.agentMaxClimb >= 0.0f))
+      !(s.agentMaxClimb >= 0.0f) || !std::isfinite(s.maxSlope))
     return Fail("cell size, cell height and agent height must be positive");
+  // Every count of cells below is checked as a float before it becomes an int (a cast out of range is
+  // undefined, and Recast would loop over it).
+  if (!(12.0f / s.cellSize < kMaxCellsPerAxis) || !(s.agentHeight / s.cellHeight < RC_SPAN_MAX_HEIGHT) ||
+      !(s.agentMaxClimb / s.cellHeight < RC_SPAN_MAX_HEIGHT) || !(s.agentRadius / s.cellSize < kMaxCellsPerAxis))
+    return Fail("the cell size is too small, or the agent too large for it");
 
   // Floor geometry: two triangles per quad.
   std::vector<float> verts;
@@ -178,6 +192,9 @@ std::shared_ptr<const NavMeshData> NavMeshBuilder::Build(const NavMeshBuildInput
   // true height, so agents stand on it rather than a cell above it.
   cfg.bmin[1] -= 9.99f * cfg.ch;
   cfg.bmax[1] += s.agentHeight + 1.0f;
+  if (!((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs < kMaxCellsPerAxis) ||
+      !((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs < kMaxCellsPerAxis))
+    return Fail("the floors are too large for the cell size");
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width < 1 || cfg.height < 1 || cfg.width > kMaxCellsPerAxis || cfg.height > kMaxCellsPerAxis ||
       static_cast<long>(cfg.width) * cfg.height > kMaxCells)

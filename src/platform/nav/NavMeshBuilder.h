@@ -39,10 +39,12 @@ struct NavMeshBuildInput {
   std::string Key() const;
 
   // A floor rectangle (size x by z, turned by yaw degrees about its centre) given in a local space.
-  void AddFloor(const Mat4& localToWorld, const Vec3& center, const Vec2& size, float yaw);
+  // False (and nothing added) when its world corners are not all finite numbers.
+  bool AddFloor(const Mat4& localToWorld, const Vec3& center, const Vec2& size, float yaw);
   // A box (size x, y, z, turned by yaw degrees about its centre) given in a local space; its world
-  // footprint is the outline of its eight corners, so a tilted box cuts all it covers.
-  void AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size, float yaw);
+  // footprint is the outline of its eight corners, so a tilted box cuts all it covers. False (and nothing
+  // added) when its world corners are not all finite numbers.
+  bool AddBox(const Mat4& localToWorld, const Vec3& center, const Vec3& size, float yaw);
 };
 
 // A built mesh; read-only once built, so scenes may share it.

@@ -1,5 +1,8 @@
 #include "platform/nav/NavMeshSurface.h"
 
+#include <cmath>
+
+#include "platform/log/Log.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/scene/Scene.h"
@@ -34,16 +37,30 @@ void NavMeshSurface::OnDestroy() {
 }
 
 NavMeshBuildSettings NavMeshSurface::settings() const {
-  NavMeshBuildSettings s;
-  s.agentRadius = agentRadius;
-  s.agentHeight = agentHeight;
-  s.agentMaxClimb = agentMaxClimb;
-  s.cellSize = cellSize;
+  NavMeshBuildSettings s;  // its defaults stand in for values the level got wrong
+  auto take = [this](const char* field, float value, bool ok, float& out) {
+    if (ok) {
+      out = value;
+      return;
+    }
+    Log::Warning("NavMeshSurface on {0}: {1} {2} is not a usable number; {3} is used", gameObject()->path(), field,
+                 value, out);
+  };
+  take("agentRadius", agentRadius, std::isfinite(agentRadius) && agentRadius >= 0, s.agentRadius);
+  take("agentHeight", agentHeight, std::isfinite(agentHeight) && agentHeight > 0, s.agentHeight);
+  take("agentMaxClimb", agentMaxClimb, std::isfinite(agentMaxClimb) && agentMaxClimb >= 0, s.agentMaxClimb);
+  take("cellSize", cellSize, std::isfinite(cellSize) && cellSize > 0, s.cellSize);
   return s;
 }
 
 void NavMeshSurface::AppendTo(NavMeshBuildInput& input) const {
   const Mat4& m = transform()->localToWorldMatrix();
-  for (const NavMeshFloor& f : floors) input.AddFloor(m, f.center, f.size, f.yaw);
-  for (const NavMeshBox& b : obstacles) input.AddBox(m, b.center, b.size, b.yaw);
+  for (size_t i = 0; i < floors.size(); ++i)
+    if (const NavMeshFloor& f = floors[i]; !input.AddFloor(m, f.center, f.size, f.yaw))
+      Log::Warning("NavMeshSurface on {0}: floor {1} has corners that are not finite numbers; it is left out",
+                   gameObject()->path(), i);
+  for (size_t i = 0; i < obstacles.size(); ++i)
+    if (const NavMeshBox& b = obstacles[i]; !input.AddBox(m, b.center, b.size, b.yaw))
+      Log::Warning("NavMeshSurface on {0}: obstacle {1} has corners that are not finite numbers; it is left out",
+                   gameObject()->path(), i);
 }

@@ -53,7 +53,9 @@ bool NavigationSystem::EnsureMesh() {
   if (!haveSettings) return false;
   for (NavMeshObstacle* o : scene->FindObjectsOfType<NavMeshObstacle>()) {
     if (!o->enabled() || !o->carve) continue;
-    input.AddBox(o->transform()->localToWorldMatrix(), o->center, o->size, 0);
+    if (!input.AddBox(o->transform()->localToWorldMatrix(), o->center, o->size, 0))
+      Log::Warning("NavMeshObstacle on {0} has corners that are not finite numbers; it is left out",
+                   o->gameObject()->path());
   }
 
   mesh_ = NavMeshBuilder::GetOrBuild(input);

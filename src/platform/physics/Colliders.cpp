@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/physics/GroundPlane.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -22,9 +23,8 @@ REGISTER_TYPE(CapsuleCollider) {
 }
 
 namespace {
-// Box2D cannot build shapes without area; half a centimetre is below anything the level places.
-constexpr float kMinExtent = 0.005f;
-float AtLeast(float v) { return std::max(v, kMinExtent); }
+// Half a centimetre is below anything the level places.
+float AtLeast(float v) { return std::max(v, Collider::kMinExtent); }
 }  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -64,44 +64,99 @@ void Collider::OnDestroy() {
     if (auto* w = s->findSystem<PhysicsWorld>()) w->ColliderFreed(this);
 }
 
-void BoxCollider::Footprint(const Vec3& s, std::vector<FootprintPart>& out) const {
+bool Collider::Reject(bool bad, int field, const char* name, const char* fallback) {
+  if (!bad) return false;
+  if (!(warnedValues_ & (1 << field))) {
+    const TypeInfo* type = TypeOfObject(this);
+    Log::Warning("{0} on {1}: {2} is not a finite number; {3} is used", type ? type->name : "Collider",
+                 gameObject()->path(), name, fallback);
+  }
+  warnedValues_ |= 1 << field;
+  return true;
+}
+
+void Collider::CheckValues() {
+  if (Reject(!GroundPlane::Finite(center), 0, "center", "(0, 0, 0)")) center = Vec3::zero();
+}
+
+void BoxCollider::CheckValues() {
+  Collider::CheckValues();
+  if (Reject(!GroundPlane::Finite(size), 1, "size", "(1, 1, 1)")) size = Vec3::one();
+}
+
+void SphereCollider::CheckValues() {
+  Collider::CheckValues();
+  if (Reject(!std::isfinite(radius), 1, "radius", "0.5")) radius = 0.5f;
+}
+
+void CapsuleCollider::CheckValues() {
+  Collider::CheckValues();
+  if (Reject(!std::isfinite(radius), 1, "radius", "0.5")) radius = 0.5f;
+  if (Reject(!std::isfinite(height), 2, "height", "2")) height = 2;
+}
+
+namespace {
+// The rotation leaves the vertical where it is (a yaw only, or none).
+bool Upright(const Quat& tilt) { return (tilt * Vec3::up()).y > 1 - 1e-6f; }
+}  // namespace
+
+void BoxCollider::Footprint(const Vec3& s, const Quat& tilt, std::vector<FootprintPart>& out) const {
   FootprintPart p;
-  p.hx = AtLeast(std::fabs(size.x) * s.x * 0.5f);
-  p.hy = AtLeast(std::fabs(size.z) * s.z * 0.5f);
+  Vec3 h{AtLeast(std::fabs(size.x) * s.x * 0.5f), AtLeast(std::fabs(size.y) * s.y * 0.5f),
+         AtLeast(std::fabs(size.z) * s.z * 0.5f)};
+  if (Upright(tilt)) {
+    p.hx = h.x;
+    p.hy = h.z;
+  } else {
+    // Tilted: the outline of its eight corners seen from above.
+    for (int i = 0; i < 8; ++i) {
+      Vec3 c = tilt * Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+      p.points[p.count++] = {c.x, c.z};
+    }
+  }
   out.push_back(p);
 }
 
-void SphereCollider::Footprint(const Vec3& s, std::vector<FootprintPart>& out) const {
+void SphereCollider::Footprint(const Vec3& s, const Quat&, std::vector<FootprintPart>& out) const {
   FootprintPart p;
   p.circle = true;
   p.radius = AtLeast(std::fabs(radius) * std::max({s.x, s.y, s.z}));
   out.push_back(p);
 }
 
-void CapsuleCollider::Footprint(const Vec3& s, std::vector<FootprintPart>& out) const {
+// A capsule seen from above: its straight middle laid along the ground direction of its axis, with a
+// round end on either side; a circle when the axis stands (nearly) upright.
+void CapsuleCollider::Footprint(const Vec3& s, const Quat& tilt, std::vector<FootprintPart>& out) const {
+  int axis = direction == 0 || direction == 2 ? direction : 1;
+  const float scale[3] = {s.x, s.y, s.z};
+  float r = AtLeast(std::fabs(radius) * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]));
+  float half = std::max(std::fabs(height) * scale[axis] * 0.5f, r);
+  float straight = half - r;  // half length of the straight middle
+  Vec3 along = tilt * (axis == 0 ? Vec3::right() : axis == 2 ? Vec3::forward() : Vec3::up());
+  Vec2 seg{along.x * straight, along.z * straight};  // from the centre to one end, seen from above
+  float len = seg.magnitude();
   FootprintPart c;
   c.circle = true;
-  if (direction != 0 && direction != 2) {  // upright
-    c.radius = AtLeast(std::fabs(radius) * std::max(s.x, s.z));
-    out.push_back(c);
-    return;
-  }
-  bool alongX = direction == 0;
-  float r = AtLeast(std::fabs(radius) * (alongX ? std::max(s.y, s.z) : std::max(s.x, s.y)));
-  float half = std::max(std::fabs(height) * (alongX ? s.x : s.z) * 0.5f, r);
-  float straight = half - r;  // half length of the straight middle
   c.radius = r;
-  if (straight < kMinExtent) {
+  if (len < Collider::kMinExtent) {
     out.push_back(c);
     return;
   }
   FootprintPart box;
-  box.hx = alongX ? straight : r;
-  box.hy = alongX ? r : straight;
+  if (std::fabs(seg.y) <= 1e-6f * len) {
+    box.hx = len;
+    box.hy = r;
+  } else if (std::fabs(seg.x) <= 1e-6f * len) {
+    box.hx = r;
+    box.hy = len;
+  } else {
+    Vec2 side = Vec2(-seg.y, seg.x) * (r / len);
+    for (Vec2 corner : {seg + side, seg - side, -seg - side, -seg + side}) box.points[box.count++] = corner;
+  }
   out.push_back(box);
   for (float sign : {-1.0f, 1.0f}) {
-    c.x = alongX ? sign * straight : 0;
-    c.y = alongX ? 0 : sign * straight;
+    c.x = sign * seg.x;
+    c.y = sign * seg.y;
     out.push_back(c);
   }
 }

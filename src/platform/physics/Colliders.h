@@ -1,6 +1,7 @@
 #pragma once
 // Colliders: the shapes an object occupies on the ground. Box2D sees their footprint in the XZ plane
-// (see GroundPlane.h); the object's world scale and yaw are respected, pitch and roll are not.
+// (see GroundPlane.h): the outline of the shape seen from above, with the object's world scale and
+// rotation (a box pitched onto its side covers what its side covers).
 // A collider sits on the rigid body of its own object or of the nearest ancestor that has one; without
 // any it is static. It takes part while it is enabled and its object is active; switching it off sends
 // the trigger/collision exits it owes (PhysicsWorld).
@@ -15,17 +16,26 @@ class b2Body;
 class b2Fixture;
 class Rigidbody;
 
-// One primitive of a footprint, in the collider's own ground frame (scaled, relative to its centre).
+// One primitive of a footprint, in the collider's own ground frame (its yaw: the ground directions of its
+// local +X and +Z), scaled, relative to its centre.
 struct FootprintPart {
   bool circle = false;
-  float x = 0, y = 0;     // offset on the ground: local +X, local +Z
-  float hx = 0, hy = 0;   // box half extents along local +X, +Z
+  float x = 0, y = 0;     // offset on the ground along the frame's +X, +Z
+  float hx = 0, hy = 0;   // box half extents along the frame's +X, +Z (when count is 0)
   float radius = 0;       // circle
+  int count = 0;          // a tilted shape: the convex outline of these points (offsets from x, y) instead
+  std::array<Vec2, 8> points{};
 };
 
 class Collider : public Behaviour {
   REFLECT(Collider, Behaviour)
  public:
+  // Footprint half extents and radii stay within these: Box2D cannot build a shape without area, and its
+  // mass sums overflow (and it aborts) long before a shape reaches a float's limit. 10 km is far beyond
+  // any level.
+  static constexpr float kMinExtent = 0.005f;
+  static constexpr float kMaxExtent = 1e4f;
+
   bool isTrigger = false;
   Vec3 center{};
 
@@ -38,8 +48,9 @@ class Collider : public Behaviour {
   void OnDisable() final;
   void OnDestroy() final;
 
-  // Footprint for a world scale (absolute values); at least one part.
-  virtual void Footprint(const Vec3& absScale, std::vector<FootprintPart>& out) const = 0;
+  // Footprint for a world scale (absolute values) and the rotation left once the yaw is taken out (pitch
+  // and roll); at least one part.
+  virtual void Footprint(const Vec3& absScale, const Quat& tilt, std::vector<FootprintPart>& out) const = 0;
   // Everything the Box2D shape is built from besides the transform; a change rebuilds it.
   using ShapeKey = std::array<float, 8>;
   ShapeKey shapeKey() const;
@@ -55,17 +66,26 @@ class Collider : public Behaviour {
   struct BuiltPart {
     bool circle;
     float cx, cy, angle, hx, hy, radius;  // body-local
+    int count;                            // an outline: its points, body-local
+    std::array<float, 16> points;
   };
   std::vector<BuiltPart> built_;
   ShapeKey builtKey_{};
   uint64_t seenVersion_ = 0;
   bool needsBuild_ = true;
+  int warnedValues_ = 0;     // fields already reported, one bit each
+  static constexpr int kFootprintWarned = 1 << 7;
+  bool warnedPlace_ = false;  // its pose or footprint held numbers Box2D cannot take
 
  protected:
   // The subclass's own parameters (up to four numbers).
   virtual std::array<float, 4> shapeParams() const = 0;
   // Logs settings the level got wrong (called when the collider joins the world).
   virtual void CheckSettings() const {}
+  // Puts back the default of every field that is not a finite number (called before the shape is built).
+  virtual void CheckValues();
+  // True when `bad`; the first time for this field (a bit of its own) it logs that `fallback` is used.
+  bool Reject(bool bad, int field, const char* name, const char* fallback);
 };
 
 class BoxCollider : public Collider {
@@ -73,11 +93,12 @@ class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};
 
-  void Footprint(const Vec3& absScale, std::vector<FootprintPart>& out) const override;
+  void Footprint(const Vec3& absScale, const Quat& tilt, std::vector<FootprintPart>& out) const override;
   Bounds localBounds() const override { return Bounds(center, size); }
 
  protected:
   std::array<float, 4> shapeParams() const override { return {size.x, size.y, size.z, 0}; }
+  void CheckValues() override;
 };
 
 class SphereCollider : public Collider {
@@ -85,11 +106,12 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
 
-  void Footprint(const Vec3& absScale, std::vector<FootprintPart>& out) const override;
+  void Footprint(const Vec3& absScale, const Quat& tilt, std::vector<FootprintPart>& out) const override;
   Bounds localBounds() const override { return Bounds(center, Vec3::one() * (2 * radius)); }
 
  protected:
   std::array<float, 4> shapeParams() const override { return {radius, 0, 0, 0}; }
+  void CheckValues() override;
 };
 
 // `direction`: the axis the capsule lies along, 0 = X, 1 = Y (upright), 2 = Z. On the ground an upright
@@ -101,10 +123,11 @@ class CapsuleCollider : public Collider {
   float height = 2;
   int direction = 1;
 
-  void Footprint(const Vec3& absScale, std::vector<FootprintPart>& out) const override;
+  void Footprint(const Vec3& absScale, const Quat& tilt, std::vector<FootprintPart>& out) const override;
   Bounds localBounds() const override;
 
  protected:
   std::array<float, 4> shapeParams() const override { return {radius, height, static_cast<float>(direction), 0}; }
   void CheckSettings() const override;
+  void CheckValues() override;
 };

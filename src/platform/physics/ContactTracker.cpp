@@ -123,19 +123,32 @@ void CollectBehaviours(GameObject* g, std::vector<Ref<Behaviour>>& out) {
       out.push_back(b);
 }
 
+// Who has heard an enter that is still being delivered. A callback that frees one of the two colliders at
+// once (DestroyImmediate) has its exits delivered on the spot, in the middle of that enter: they go only to
+// those who heard the enter, and the rest of the enter goes to nobody, so no one hears an exit without its
+// enter or an enter after its exit.
+struct Delivery {
+  const std::vector<Behaviour*>* only = nullptr;  // an exit: these alone hear it
+  std::vector<Behaviour*>* served = nullptr;      // an enter: those who heard it (compared, never followed)
+};
+
 // One side of an event: `self` receives news of `other`.
-void SendTo(bool enter, bool trigger, Collider* self, Rigidbody* selfBody, const Ref<Collider>& otherRef,
+void SendTo(bool enter, bool trigger, const Ref<Collider>& selfRef, Rigidbody* selfBody, const Ref<Collider>& otherRef,
             const Ref<Rigidbody>& otherBodyRef, const Vec3& selfVelocity, const Vec3& otherVelocity,
-            const Vec3& point) {
+            const Vec3& point, const Delivery& delivery) {
   std::vector<Ref<Behaviour>> targets;
-  GameObject* obj = self->gameObject();
+  GameObject* obj = selfRef->gameObject();
   CollectBehaviours(obj, targets);
   if (selfBody && selfBody->gameObject() != obj) CollectBehaviours(selfBody->gameObject(), targets);
   for (auto& r : targets) {
     Behaviour* b = r.get();
+    Collider* self = selfRef.get();
     Collider* other = otherRef.get();
-    if (!b || !other) continue;  // an earlier callback destroyed it
+    // An earlier callback destroyed it (the body's object may outlive the collider on its child).
+    if (!b || !self || !other) continue;
     if (!b->isActiveAndEnabled()) continue;
+    if (delivery.only && std::find(delivery.only->begin(), delivery.only->end(), b) == delivery.only->end()) continue;
+    if (delivery.served) delivery.served->push_back(b);
     if (trigger) {
       if (enter)
         b->OnTriggerEnter(*other);
@@ -160,12 +173,21 @@ void SendTo(bool enter, bool trigger, Collider* self, Rigidbody* selfBody, const
 }  // namespace
 
 void ContactTracker::Dispatch(const Event& e) {
-  Collider* a = e.a.get();
-  Collider* b = e.b.get();
-  if (!a || !b) return;
-  SendTo(e.enter, e.trigger, a, e.info.bodyA.get(), e.b, e.info.bodyB, e.info.velocityA, e.info.velocityB,
-         e.info.point);
-  if (!e.a.get() || !e.b.get()) return;
-  SendTo(e.enter, e.trigger, e.b.get(), e.info.bodyB.get(), e.a, e.info.bodyA, e.info.velocityB, e.info.velocityA,
-         e.info.point);
+  if (!e.a || !e.b) return;
+  Key key{e.a.get(), e.b.get(), e.trigger};
+  Delivery delivery;
+  std::vector<Behaviour*> served;
+  if (e.enter) {
+    delivery.served = &served;
+    enteringNow_.push_back({key, &served});
+  } else {
+    for (auto& [k, heard] : enteringNow_)
+      if (k == key) delivery.only = heard;
+  }
+  SendTo(e.enter, e.trigger, e.a, e.info.bodyA.get(), e.b, e.info.bodyB, e.info.velocityA, e.info.velocityB,
+         e.info.point, delivery);
+  if (e.a && e.b)
+    SendTo(e.enter, e.trigger, e.b, e.info.bodyB.get(), e.a, e.info.bodyA, e.info.velocityB, e.info.velocityA,
+           e.info.point, delivery);
+  if (e.enter) enteringNow_.pop_back();
 }

@@ -12,11 +12,13 @@
 // do not touch again.
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Math.h"
 #include "platform/scene/Object.h"
 
+class Behaviour;
 class Collider;
 class Rigidbody;
 
@@ -80,6 +82,8 @@ class ContactTracker {
   std::unordered_map<Key, Pair, KeyHash> pairs_;
   std::vector<Key> pendingKeys_;
   std::vector<Event> events_;
+  // Enters being delivered right now (nested when a callback frees a collider), with who heard them.
+  std::vector<std::pair<Key, const std::vector<Behaviour*>*>> enteringNow_;
   bool rebuilding_ = false;
   int delivering_ = 0;
 };

@@ -11,6 +11,9 @@
 namespace GroundPlane {
 
 inline b2Vec2 ToPlane(const Vec3& p) { return {p.x, p.z}; }
+// Box2D aborts on numbers that are not finite (positions, sizes, velocities); these tell them apart.
+inline bool Finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline Vec3 FromPlane(const b2Vec2& p, float height) { return {p.x, height, p.y}; }
 
 // Heading of a world rotation in radians, read from its right axis so that a pitched object (a model lying

@@ -7,12 +7,14 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/GroundPlane.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 
 using GroundPlane::AngleFromYaw;
+using GroundPlane::Finite;
 using GroundPlane::FromPlane;
 using GroundPlane::ToPlane;
 using GroundPlane::YawFromAngle;
@@ -31,6 +33,15 @@ Rigidbody* BodyOf(b2Body* b) { return reinterpret_cast<Rigidbody*>(b->GetUserDat
 float WrapAngle(float a) { return std::remainder(a, 2 * kPi); }
 bool SameAngle(float a, float b) { return std::fabs(WrapAngle(a - b)) <= kPoseTolerance; }
 bool Near(float a, float b) { return std::fabs(a - b) <= kPartTolerance; }
+
+// Box2D aborts on poses that are not finite numbers (a formula gone wrong, an infinity copied from a live
+// value); such a pose is never handed over, and the first one is reported.
+void WarnBadPose(const Component* c, const char* type, bool& warned) {
+  if (!warned)
+    Log::Warning("{0} on {1}: its position or rotation is not a finite number; it keeps its last place", type,
+                 c->gameObject()->path());
+  warned = true;
+}
 
 Vec3 Velocity3(const b2Body* b, const b2Vec2& at) {
   b2Vec2 v = b->GetLinearVelocityFromWorldPoint(at);
@@ -217,6 +228,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
 // Places the collider's footprint on its body (or its own static body), rebuilding the fixtures only
 // when the footprint relative to the body changed.
 void PhysicsWorld::BuildCollider(Collider* c) {
+  c->CheckValues();
   Rigidbody* rb = c->needsBuild_ ? ResolveBody(c) : c->attachedTo_;
   if (rb && !rb->body_) CreateBody(rb);
   Transform* t = c->transform();
@@ -230,23 +242,71 @@ void PhysicsWorld::BuildCollider(Collider* c) {
   const Mat4& m = t->localToWorldMatrix();
   Vec3 s{m.MultiplyVector(Vec3::right()).magnitude(), m.MultiplyVector(Vec3::up()).magnitude(),
          m.MultiplyVector(Vec3::forward()).magnitude()};
-  std::vector<FootprintPart> parts;
-  c->Footprint(s, parts);
   b2Vec2 centre = ToPlane(t->TransformPoint(c->center));
-  float angle = AngleFromYaw(YawRadians(t->rotation()));
+  float yaw = YawRadians(t->rotation());
+  float angle = AngleFromYaw(yaw);
   b2Rot rot(angle);
+  if (!Finite(ownerPos) || !std::isfinite(ownerAngle) || !Finite(centre) || !std::isfinite(angle)) {
+    WarnBadPose(c, "Collider", c->warnedPlace_);
+    return;  // tried again at the next step, with the pose the object has then
+  }
+  // A world scale that is not a finite number, or an absurdly large shape, is cut to what Box2D can weigh.
+  bool cut = false;
+  auto fit = [&cut](float& v, float lo, float fallback) {
+    if (v >= lo && v <= Collider::kMaxExtent) return;
+    cut = true;
+    v = std::isnan(v) ? fallback : std::clamp(v, lo, Collider::kMaxExtent);
+  };
+  for (float* axis : {&s.x, &s.y, &s.z}) fit(*axis, 0, 1);
+  // What the rotation does besides turning about the vertical: a pitched or rolled shape shows another outline.
+  Quat tilt = Quat::AngleAxis(-yaw * kRad2Deg, Vec3::up()) * t->rotation();
+  std::vector<FootprintPart> parts;
+  c->Footprint(s, tilt, parts);
+  for (FootprintPart& p : parts) {
+    fit(p.x, -Collider::kMaxExtent, 0);
+    fit(p.y, -Collider::kMaxExtent, 0);
+    if (p.circle) {
+      fit(p.radius, Collider::kMinExtent, Collider::kMinExtent);
+    } else if (p.count == 0) {
+      fit(p.hx, Collider::kMinExtent, Collider::kMinExtent);
+      fit(p.hy, Collider::kMinExtent, Collider::kMinExtent);
+    }
+    for (int i = 0; i < p.count; ++i) {
+      fit(p.points[i].x, -Collider::kMaxExtent, 0);
+      fit(p.points[i].y, -Collider::kMaxExtent, 0);
+    }
+  }
   std::vector<Collider::BuiltPart> built;
   built.reserve(parts.size());
+  // Footprint offsets in the collider's ground frame, then body-local.
+  auto toBody = [&](float x, float y) {
+    b2Vec2 local = b2MulT(ownerXf, centre + b2Mul(rot, b2Vec2(x, y)));
+    fit(local.x, -Collider::kMaxExtent, 0);  // a child placed absurdly far from its body
+    fit(local.y, -Collider::kMaxExtent, 0);
+    return local;
+  };
   for (const FootprintPart& p : parts) {
-    b2Vec2 local = b2MulT(ownerXf, centre + b2Mul(rot, b2Vec2(p.x, p.y)));
-    built.push_back({p.circle, local.x, local.y, WrapAngle(angle - ownerAngle), p.hx, p.hy, p.radius});
+    b2Vec2 local = toBody(p.x, p.y);
+    Collider::BuiltPart b{p.circle, local.x, local.y, WrapAngle(angle - ownerAngle), p.hx, p.hy, p.radius, p.count, {}};
+    for (int i = 0; i < p.count; ++i) {
+      b2Vec2 q = toBody(p.x + p.points[i].x, p.y + p.points[i].y);
+      b.points[2 * i] = q.x;
+      b.points[2 * i + 1] = q.y;
+    }
+    built.push_back(b);
   }
+  if (cut && !(c->warnedValues_ & Collider::kFootprintWarned))
+    Log::Warning("Collider on {0}: its size with its world scale, or its distance from its body, is not a finite "
+                 "number or above {1}; it is cut to fit",
+                 c->gameObject()->path(), Collider::kMaxExtent);
+  if (cut) c->warnedValues_ |= Collider::kFootprintWarned;
   Collider::ShapeKey key = c->shapeKey();
   bool same = !c->needsBuild_ && key == c->builtKey_ && built.size() == c->built_.size();
   for (size_t i = 0; same && i < built.size(); ++i) {
     const auto &a = built[i], &b = c->built_[i];
     same = a.circle == b.circle && Near(a.cx, b.cx) && Near(a.cy, b.cy) && Near(WrapAngle(a.angle - b.angle), 0) &&
-           Near(a.hx, b.hx) && Near(a.hy, b.hy) && Near(a.radius, b.radius);
+           Near(a.hx, b.hx) && Near(a.hy, b.hy) && Near(a.radius, b.radius) && a.count == b.count;
+    for (int k = 0; same && k < 2 * a.count; ++k) same = Near(a.points[k], b.points[k]);
   }
   c->seenVersion_ = t->poseVersion();
   c->builtKey_ = key;
@@ -289,12 +349,18 @@ void PhysicsWorld::BuildCollider(Collider* c) {
       circle.m_p.Set(p.cx, p.cy);
       circle.m_radius = p.radius;
       def.shape = &circle;
+    } else if (p.count > 0) {
+      // Box2D takes the convex outline of the points itself (the shape's extents keep it from collapsing).
+      b2Vec2 v[b2_maxPolygonVertices];
+      for (int k = 0; k < p.count; ++k) v[k].Set(p.points[2 * k], p.points[2 * k + 1]);
+      box.Set(v, p.count);
+      def.shape = &box;
     } else {
       box.SetAsBox(p.hx, p.hy, b2Vec2(p.cx, p.cy), p.angle);
       def.shape = &box;
     }
     def.isSensor = c->isTrigger;
-    def.density = 1;
+    def.density = c->isTrigger ? 0.0f : 1.0f;  // triggers weigh nothing (see ApplyMass)
     def.userData.pointer = reinterpret_cast<uintptr_t>(c);
     c->fixtures_.push_back(body->CreateFixture(&def));
   }
@@ -314,11 +380,17 @@ void PhysicsWorld::BuildCollider(Collider* c) {
 // --- bodies --------------------------------------------------------------------------------------------
 
 void PhysicsWorld::CreateBody(Rigidbody* rb) {
+  rb->CheckValues();
   Transform* t = rb->transform();
   b2BodyDef def;
   def.type = rb->isKinematic ? b2_kinematicBody : b2_dynamicBody;
   def.position = ToPlane(t->position());
   def.angle = AngleFromYaw(YawRadians(t->rotation()));
+  if (!Finite(def.position) || !std::isfinite(def.angle)) {
+    WarnBadPose(rb, "Rigidbody", rb->warnedPose_);
+    if (!Finite(def.position)) def.position.SetZero();
+    if (!std::isfinite(def.angle)) def.angle = 0;
+  }
   def.fixedRotation = HasConstraint(rb->constraints, RigidbodyConstraints::FreezeRotationY);
   def.linearDamping = std::max(rb->drag, 0.0f);
   def.angularDamping = std::max(rb->angularDrag, 0.0f);
@@ -336,18 +408,39 @@ void PhysicsWorld::CreateBody(Rigidbody* rb) {
   rb->massDirty_ = true;
 }
 
+// The body weighs `mass`, spread over its solid shapes: triggers (which have no density) do not move its
+// centre of mass, so a trigger reaching out in front of a vehicle does not make it swing round that trigger.
+// A body with triggers only turns about its own origin, with the inertia its triggers would have.
 void PhysicsWorld::ApplyMass(Rigidbody* rb) {
   b2Body* b = rb->body_;
   rb->massDirty_ = false;
   rb->builtMass_ = rb->mass;
   if (b->GetType() != b2_dynamicBody) return;
-  b->ResetMassData();
-  b2MassData md;
-  b->GetMassData(&md);
   float m = std::max(rb->mass, 1e-4f);
-  if (md.mass <= 0) return;
-  float c2 = b2Dot(md.center, md.center);
-  md.I = (md.I - md.mass * c2) * (m / md.mass) + m * c2;  // same shape, new density
+  bool solid = false;
+  float sensorMass = 0, sensorInertia = 0;  // about the body's origin
+  for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+    if (!f->IsSensor()) {
+      solid = true;
+      break;
+    }
+    b2MassData d;
+    f->GetShape()->ComputeMass(&d, 1.0f);
+    sensorMass += d.mass;
+    sensorInertia += d.I;
+  }
+  b2MassData md;
+  if (solid) {
+    b->ResetMassData();
+    b->GetMassData(&md);
+    if (md.mass <= 0) return;
+    float c2 = b2Dot(md.center, md.center);
+    md.I = (md.I - md.mass * c2) * (m / md.mass) + m * c2;  // same shape, new density
+  } else {
+    if (!(sensorMass > 0)) return;  // no shapes: Box2D's unit mass
+    md.center.SetZero();
+    md.I = sensorInertia * (m / sensorMass);
+  }
   md.mass = m;
   b->SetMassData(&md);
 }
@@ -356,6 +449,7 @@ void PhysicsWorld::ApplyMass(Rigidbody* rb) {
 void PhysicsWorld::SyncBody(Rigidbody* rb, float dt) {
   b2Body* b = rb->body_;
   if (!b) return;
+  rb->CheckValues();
   b2BodyType type = rb->isKinematic ? b2_kinematicBody : b2_dynamicBody;
   bool applyVelocity = false;
   if (b->GetType() != type) {
@@ -384,7 +478,9 @@ void PhysicsWorld::SyncBody(Rigidbody* rb, float dt) {
     b2Vec2 p = ToPlane(t->position());
     float a = AngleFromYaw(YawRadians(t->rotation()));
     b2Vec2 d = p - b->GetPosition();
-    if (dynamic && !rb->teleport_ && d.Length() <= Physics::sweptMoveLimit) {
+    if (!Finite(p) || !std::isfinite(a)) {
+      WarnBadPose(rb, "Rigidbody", rb->warnedPose_);  // a dynamic body puts its transform back after the step
+    } else if (dynamic && !rb->teleport_ && d.Length() <= Physics::sweptMoveLimit) {
       if (!SameAngle(a, b->GetAngle())) b->SetTransform(b->GetPosition(), a);
       sweep = d;
     } else {
@@ -393,11 +489,20 @@ void PhysicsWorld::SyncBody(Rigidbody* rb, float dt) {
     rb->seenVersion_ = version;
     rb->teleport_ = false;
   }
-  if (rb->hasMoveTarget_) sweep = ToPlane(rb->moveTarget_) - b->GetPosition();
+  if (rb->hasMoveTarget_) {
+    if (b2Vec2 target = ToPlane(rb->moveTarget_); Finite(target))
+      sweep = target - b->GetPosition();
+    else
+      WarnBadPose(rb, "Rigidbody", rb->warnedPose_);
+  }
   rb->rotated_ = false;
   if (rb->hasRotationTarget_) {
-    b->SetTransform(b->GetPosition(), AngleFromYaw(YawRadians(rb->rotationTarget_)));
-    rb->rotated_ = true;
+    if (float a = AngleFromYaw(YawRadians(rb->rotationTarget_)); std::isfinite(a)) {
+      b->SetTransform(b->GetPosition(), a);
+      rb->rotated_ = true;
+    } else {
+      WarnBadPose(rb, "Rigidbody", rb->warnedPose_);
+    }
   }
   rb->hasMoveTarget_ = rb->hasRotationTarget_ = false;
   sweep *= 1.0f / dt;
@@ -442,11 +547,15 @@ bool PhysicsWorld::WriteBack(Rigidbody* rb) {
   Transform* t = rb->transform();
   b2Vec2 p = b->GetPosition();
   Vec3 cur = t->position();
-  if (std::fabs(p.x - cur.x) > kPoseTolerance || std::fabs(p.y - cur.z) > kPoseTolerance)
-    t->setPosition(FromPlane(p, cur.y));
+  // Written as "not within": a transform that code set to something not finite gets the body's pose back.
+  if (!(std::fabs(p.x - cur.x) <= kPoseTolerance) || !(std::fabs(p.y - cur.z) <= kPoseTolerance))
+    t->setPosition(FromPlane(p, std::isfinite(cur.y) ? cur.y : 0.0f));
   Quat q = t->rotation();
   float turn = WrapAngle(YawFromAngle(b->GetAngle()) - YawRadians(q));
-  if (std::fabs(turn) > kPoseTolerance) t->setRotation(Quat::AngleAxis(turn * kRad2Deg, Vec3::up()) * q);
+  if (!std::isfinite(turn))
+    t->setRotation(Quat::AngleAxis(YawFromAngle(b->GetAngle()) * kRad2Deg, Vec3::up()));
+  else if (std::fabs(turn) > kPoseTolerance)
+    t->setRotation(Quat::AngleAxis(turn * kRad2Deg, Vec3::up()) * q);
   if (dynamic) {
     b2Vec2 v = b->GetLinearVelocity();
     rb->velocity.x = v.x;
@@ -478,7 +587,12 @@ void PhysicsWorld::SyncTransforms() {
     Transform* t = rb->transform();
     bool kinematic = b->GetType() == b2_kinematicBody && rb->isKinematic;
     if ((kinematic && t->poseVersion() != rb->seenVersion_) || rb->teleport_) {
-      b->SetTransform(ToPlane(t->position()), AngleFromYaw(YawRadians(t->rotation())));
+      b2Vec2 p = ToPlane(t->position());
+      float a = AngleFromYaw(YawRadians(t->rotation()));
+      if (Finite(p) && std::isfinite(a))
+        b->SetTransform(p, a);
+      else
+        WarnBadPose(rb, "Rigidbody", rb->warnedPose_);
       rb->seenVersion_ = t->poseVersion();
       rb->teleport_ = false;
     }
@@ -585,7 +699,7 @@ void PhysicsWorld::KinematicOverlaps() {
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float length) {
   std::vector<RaycastHit> hits;
   Vec3 d = direction.normalized();
-  if (d == Vec3::zero() || !(length > 0)) return hits;
+  if (d == Vec3::zero() || !Finite(d) || !Finite(origin) || !(length > 0)) return hits;
   SyncTransforms();
   float len = std::isfinite(length) ? std::min(length, kFarRay) : kFarRay;
   auto add = [&](Collider* c, float distance, const Vec3& normal) {
@@ -633,7 +747,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
       }
     } cast;
     cast.on = [&](b2Fixture* f, const b2Vec2& n, float fraction) { add(ColliderOf(f), fraction * len, {n.x, 0, n.y}); };
-    world_->RayCast(&cast, p1, p1 + len * b2Vec2(d.x, d.z));
+    // Box2D aborts on a segment that has no length as a float (a tiny ray, or one far out where a float
+    // cannot tell its ends apart); such a ray meets only shapes it starts in, and those do not count.
+    b2Vec2 p2 = p1 + len * b2Vec2(d.x, d.z);
+    if ((p2 - p1).LengthSquared() > 0) world_->RayCast(&cast, p1, p2);
   }
   for (auto& h : hits) {
     h.point = origin + d * h.distance;
@@ -647,6 +764,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius) {
   std::vector<Collider*> out;
+  if (!Finite(center) || !std::isfinite(radius)) return out;
   SyncTransforms();
   b2CircleShape circle;
   circle.m_p = ToPlane(center);

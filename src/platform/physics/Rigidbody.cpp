@@ -1,5 +1,9 @@
 #include "platform/physics/Rigidbody.h"
 
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/physics/GroundPlane.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -45,4 +49,22 @@ void Rigidbody::OnEnable() {
 void Rigidbody::OnDisable() {
   if (Scene* s = gameObject()->scene())
     if (auto* w = s->findSystem<PhysicsWorld>()) w->RemoveBody(this);
+}
+
+void Rigidbody::CheckValues() {
+  int bit = 0;
+  auto fix = [&](bool bad, const char* field, const char* fallback, auto& value, auto def) {
+    int mask = 1 << bit++;
+    if (!bad) return;
+    if (!(warnedValues_ & mask))
+      Log::Warning("Rigidbody on {0}: {1} is not a finite number; {2} is used", gameObject()->path(), field, fallback);
+    warnedValues_ |= mask;
+    value = def;
+  };
+  using GroundPlane::Finite;
+  fix(!Finite(velocity), "velocity", "(0, 0, 0)", velocity, Vec3::zero());
+  fix(!Finite(angularVelocity), "angularVelocity", "(0, 0, 0)", angularVelocity, Vec3::zero());
+  fix(!std::isfinite(mass), "mass", "1", mass, 1.0f);
+  fix(!std::isfinite(drag), "drag", "0", drag, 0.0f);
+  fix(!std::isfinite(angularDrag), "angularDrag", "0.05", angularDrag, 0.05f);
 }

@@ -66,6 +66,8 @@ class Rigidbody : public Behaviour {
 
  private:
   friend class PhysicsWorld;
+  // Puts back the default of any field Box2D cannot take (not a finite number), with a warning per field.
+  void CheckValues();
   int worldIndex_ = -1;
   b2Body* body_ = nullptr;
   std::vector<Collider*> colliders_;  // colliders whose fixtures sit on this body
@@ -83,4 +85,6 @@ class Rigidbody : public Behaviour {
   float restoreVx_ = 0, restoreVy_ = 0;
   bool rotated_ = false;  // MoveRotation applied this step (a kinematic body writes its pose back)
   float frozenX_ = 0, frozenY_ = 0;
+  int warnedValues_ = 0;  // fields already reported, one bit each
+  bool warnedPose_ = false;  // its transform held a pose that is not a finite number
 };

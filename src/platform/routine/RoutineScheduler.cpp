@@ -327,16 +327,29 @@ void RoutineScheduler::PopDue(TimerQueue& q, double now) {
   q.CompactFar([this](uint64_t tag) { return !IsCurrent(tag); });
 }
 
+// The predicate counts as part of its routine: it often reads the routine's own locals, so a stop from
+// inside it (of the routine, its host or its object) only marks the routine, retired once it returns.
 bool RoutineScheduler::EvaluateCondition(std::function<bool()>& pred, uint64_t tag) {
+  const uint32_t slot = SlotOf(tag);
+  bool value = false, failed = false;
+  records_[slot].running = true;
   try {
-    return static_cast<bool>(pred());
+    value = static_cast<bool>(pred());
   } catch (const std::exception& e) {
     Log::Error("A routine's wait condition failed and the routine ends: {0}", e.what());
+    failed = true;
   } catch (...) {
     Log::Error("A routine's wait condition failed and the routine ends (unknown exception)");
+    failed = true;
   }
-  if (IsCurrent(tag)) End(SlotOf(tag));
-  return false;
+  Record& r = records_[slot];  // the predicate may have started routines
+  r.running = false;
+  if (r.ended) {
+    Retire(slot);
+  } else if (failed) {
+    End(slot);
+  }
+  return value;
 }
 
 void RoutineScheduler::RunRoutinesPhase() {

@@ -6,8 +6,8 @@
 // RoutineHandles, never frames. A routine ends when it returns, when it is stopped, or when its host
 // component is destroyed or its host's object leaves the active hierarchy (disabling the component alone
 // does not end it). A routine that is ended while it is on the call stack (it stops itself, its host, or
-// destroys or deactivates its host) is only marked; whoever resumed it destroys its frame right after it
-// suspends or returns.
+// destroys or deactivates its host), or from inside its own wait condition, is only marked; whoever resumed
+// it (or ran the condition) destroys its frame right after it suspends or returns.
 //
 // Order. All waits that are due in a phase resume in the order they began. A wait begun during a phase's
 // own pass is not due in that pass, so a routine can never spin within one frame; the one exception is

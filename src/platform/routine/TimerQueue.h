@@ -132,8 +132,13 @@ class TimerQueue {
     std::vector<Entry> heap_;
   };
 
-  // Clock times are never negative, so truncation is the floor.
-  static int64_t BucketOf(double t) { return static_cast<int64_t>(t * (1 / kQuantum)); }
+  // Clock times are never negative, so truncation is the floor. Saturates far beyond any real clock, so an
+  // endless wait (infinite or huge seconds) lands in the far heap instead of overflowing the conversion.
+  static int64_t BucketOf(double t) {
+    constexpr double kLastBucket = 1e18;  // well inside int64_t, with room for cursor_ + kBuckets
+    double b = t * (1 / kQuantum);
+    return b < kLastBucket ? static_cast<int64_t>(b) : static_cast<int64_t>(kLastBucket);
+  }
   // An emptied bucket gives its storage to the next bucket that fills: memory follows the live waits,
   // not the number of buckets.
   void Recycle(std::vector<Entry>& bucket) {

@@ -104,6 +104,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableDelivered_ = false;  // OnEnable sent and no OnDisable since
   bool startQueued_ = false;
+  bool destroyNotified_ = false;  // OnDestroy sent
   uint8_t callbacks_ = kAllCallbacks;
   int listIndex_[4] = {-1, -1, -1, -1};  // slots in the scene's lists (all, fixed, update, late)
 };

@@ -137,13 +137,16 @@ void Scene::RefreshActive(GameObject* obj, bool parentActive) {
   }
   for (auto& r : changedOff) {
     GameObject* g = r.get();
-    if (!g) continue;
+    if (!g || g->activeInHierarchy_) continue;  // a callback switched it on again
     std::vector<Ref<Behaviour>> bs = BehavioursOf(g);
-    for (auto& rb : bs)
-      if (Behaviour* b = rb.get()) {
-        Deactivate(b);
+    for (auto& rb : bs) {
+      Behaviour* b = rb.get();
+      if (!b || g->activeInHierarchy_) continue;
+      Deactivate(b);
+      // Its routines end unless OnDisable destroyed it (that ended them) or switched the object on again.
+      if (rb && !g->activeInHierarchy_)
         for (auto& s : systems_) s->OnBehaviourDeactivated(b);
-      }
+    }
   }
   for (auto& r : changedOn) {
     GameObject* g = r.get();
@@ -157,11 +160,11 @@ void Scene::RefreshActive(GameObject* obj, bool parentActive) {
 }
 
 void Scene::Activate(Behaviour* b) {
+  Ref<Behaviour> ref(b);  // taken first: Awake may destroy the behaviour's object
   if (!b->awoken_) {
     b->awoken_ = true;
     b->Awake();
   }
-  Ref<Behaviour> ref(b);
   if (!ref || !b->gameObject()->activeInHierarchy_) return;
   if (b->enabled_ && !b->enableDelivered_ && !b->pendingDestroy_) {
     b->enableDelivered_ = true;
@@ -286,30 +289,50 @@ void Scene::DestroyImmediate(Component* c) {
 
 void Scene::DestroyNow(GameObject* obj) {
   if (obj->destroying_) return;
+  Ref<GameObject> self(obj);
   std::vector<GameObject*> nodes;
   CollectSubtree(obj, nodes);
-  std::vector<Ref<GameObject>> refs(nodes.begin(), nodes.end());
   // OnDisable for everything still enabled, then OnDestroy for everything that woke.
   for (GameObject* g : nodes) g->destroying_ = true;
   GameObject* parent = obj->parent_;
   RefreshActive(obj, parent ? parent->activeInHierarchy_ : true);
-  for (auto& r : refs) {
-    GameObject* g = r.get();
-    if (!g) continue;
-    std::vector<Ref<Behaviour>> bs = BehavioursOf(g);
-    for (auto& rb : bs)
-      if (Behaviour* b = rb.get(); b && b->awoken_) b->OnDestroy();
+  // Callbacks may move objects into the dying tree or build new ones in it: those go with it, so walk
+  // the tree again until every behaviour in it has heard OnDestroy.
+  for (bool again = true; again && self;) {
+    again = false;
+    nodes.clear();
+    CollectSubtree(obj, nodes);
+    std::vector<Ref<GameObject>> refs(nodes.begin(), nodes.end());
+    for (auto& r : refs) {
+      GameObject* g = r.get();
+      if (!g) continue;
+      g->destroying_ = true;
+      std::vector<Ref<Behaviour>> bs = BehavioursOf(g);
+      for (auto& rb : bs)
+        if (Behaviour* b = rb.get(); b && b->awoken_ && !b->destroyNotified_) {
+          b->destroyNotified_ = true;
+          b->OnDestroy();
+          again = true;
+        }
+    }
   }
+  if (!self) return;  // a callback destroyed it already
+  nodes.clear();
+  CollectSubtree(obj, nodes);
+  for (GameObject* g : nodes) g->destroying_ = true;
+  std::vector<Ref<GameObject>> refs(nodes.begin(), nodes.end());
   for (auto& r : refs) {
     GameObject* g = r.get();
     if (!g) continue;
-    for (auto& c : g->components_) {
-      for (auto& s : systems_) s->OnComponentDestroyed(c.get());
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) ForgetBehaviour(b);
+    // By index: a service's clean-up runs routine destructors, which may remove components.
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      for (auto& s : systems_) s->OnComponentDestroyed(c);
+      if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
     }
     for (auto& s : systems_) s->OnObjectDestroyed(g);
   }
-  if (!refs[0]) return;  // a callback destroyed it already
+  if (!self) return;
   auto* sib = SiblingsOf(obj);
   auto it = std::find_if(sib->begin(), sib->end(), [&](auto& p) { return p.get() == obj; });
   if (it != sib->end()) {
@@ -325,7 +348,10 @@ void Scene::DestroyComponentNow(Component* c) {
   Ref<Component> ref(c);
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     Deactivate(b);
-    if (ref && b->awoken_) b->OnDestroy();
+    if (ref && b->awoken_ && !b->destroyNotified_) {
+      b->destroyNotified_ = true;
+      b->OnDestroy();
+    }
     if (!ref) return;
     ForgetBehaviour(b);
   }
@@ -403,7 +429,7 @@ void Scene::RunPhase(FramePhase p) {
 void Scene::RunCallback(int list, void (Behaviour::*fn)()) {
   auto& v = lists_[list];
   size_t n = v.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && i < v.size(); ++i) {  // Clear() from a callback empties the list
     Behaviour* b = v[i];
     if (b && b->started_ && b->enabled_ && b->gameObject()->activeInHierarchy_) (b->*fn)();
   }
@@ -438,7 +464,10 @@ void Scene::FixedSteps() {
     ts.inFixedStep = false;
   }
   if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ >= ts.fixedDeltaTime) {
-    fixedAccumulator_ = 0;  // too far behind: drop the rest rather than spiral
+    // Too far behind: drop the rest rather than spiral, and let the step clock skip ahead with it, or
+    // time read inside later steps would lag the frame's time for good.
+    fixedAccumulator_ = 0;
+    ts.fixedTime = ts.time;
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }

@@ -84,7 +84,8 @@ class Scene {
   // Calls f for every live object in hierarchy order (active or not).
   void ForEachObject(const std::function<void(GameObject&)>& f) const;
 
-  // Destruction is deferred to the end of the frame (or `delay` scaled seconds later).
+  // Destruction is deferred to the end of the frame (or `delay` scaled seconds later). Objects that the
+  // dying tree's OnDisable/OnDestroy move into it or create in it go with it; OnDestroy comes once.
   void Destroy(GameObject* obj, float delay = 0);
   void Destroy(Component* c, float delay = 0);
   void DestroyImmediate(GameObject* obj);

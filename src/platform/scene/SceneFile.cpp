@@ -420,28 +420,25 @@ const std::vector<std::string>& SceneBuilder::problems() const { return impl_->p
 
 bool LoadSceneFile(Scene& scene, const std::string& path, std::vector<std::string>* problems) {
   std::string file = BaseName(path);
+  auto fail = [&](const std::string& what) {
+    Log::Error("[SCENE] {0}: {1}", file, what);
+    if (problems) problems->push_back("[SCENE] " + file + ": " + what);
+    return false;
+  };
   std::string err;
   auto doc = ParseJsonFile(path, &err);
-  if (!doc) {
-    Log::Error("[SCENE] {0}: {1}", file, err);
-    if (problems) problems->push_back("[SCENE] " + file + ": " + err);
-    return false;
-  }
+  if (!doc) return fail(err);
   std::vector<const Json*> roots;
   if (doc->is_object() && doc->contains("objects")) {
     const Json& list = (*doc)["objects"];
-    if (!list.is_array()) {
-      Log::Error("[SCENE] {0}: 'objects' must be a list", file);
-      return false;
-    }
+    if (!list.is_array()) return fail("'objects' must be a list");
     for (auto& r : list) roots.push_back(&r);
   } else if (doc->is_array()) {
     for (auto& r : *doc) roots.push_back(&r);
   } else if (doc->is_object()) {
     roots.push_back(&*doc);
   } else {
-    Log::Error("[SCENE] {0}: a scene file holds an object or {{\"objects\": [...]}}", file);
-    return false;
+    return fail("a scene file holds an object or {\"objects\": [...]}");
   }
   SceneBuilder b(scene, file);
   std::vector<GameObject*> built;

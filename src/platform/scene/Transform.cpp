@@ -63,6 +63,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   GameObject* go = gameObject();
+  if (!go->parent() && !go->scene()->isLive(go)) return;  // a detached root has no siblings to order
   go->scene()->Reparent(go, go->parent(), index);
 }
 

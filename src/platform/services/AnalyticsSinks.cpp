@@ -24,7 +24,8 @@ nlohmann::ordered_json ToJson(const AnalyticsValue& v) {
 
 void Write(const nlohmann::ordered_json& j) {
   SinkState& s = S();
-  std::string line = j.dump();
+  // Parameters may carry any game text; one that is not UTF-8 is written with a replacement, never thrown.
+  std::string line = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   s.lines.push_back(line);
   if (s.file) {
     std::fprintf(s.file, "%s\n", line.c_str());

@@ -1,54 +1,73 @@
 #include "platform/services/RemoteConfig.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <set>
 
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 
 namespace {
-nlohmann::json& Values() {
-  static nlohmann::json v = nlohmann::json::object();
-  return v;
+struct ConfigState {
+  Json values = Json::object();
+  std::set<std::string> warned;  // keys already reported as unusable
+};
+ConfigState& S() {
+  static ConfigState s;
+  return s;
+}
+
+// The value under `key` when `read` accepts it; a value it cannot use says so once and gives the default.
+template <class T, class ReadFn>
+T Get(const std::string& key, T def, const char* kind, ReadFn read) {
+  ConfigState& s = S();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return def;
+  T out = def;
+  if (read(*it, out)) return out;
+  if (s.warned.insert(key).second)
+    Log::Warning("Remote configuration \"{0}\": expected {1}, got {2}; using the default", key, kind,
+                 JsonKindName(*it));
+  return def;
 }
 }  // namespace
 
 void RemoteConfig::LoadFile(const std::string& path) {
   Clear();
-  std::ifstream in(path);
-  if (!in) return;  // no remote values: every default applies
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-  if (j.is_discarded() || !j.is_object()) {
-    Log::Warning("Remote configuration {0} is not a JSON object; using defaults", path);
+  std::string text;
+  if (!ReadTextFile(path, text)) return;  // no remote values: every default applies
+  std::string error;
+  std::optional<Json> j = ParseJson(text, &error);
+  if (!j || !j->is_object()) {
+    Log::Warning("Remote configuration {0} is not a JSON object ({1}); using defaults", path,
+                 j ? JsonKindName(*j) : error);
     return;
   }
-  Values() = std::move(j);
+  S().values = std::move(*j);
 }
 
-void RemoteConfig::Clear() { Values() = nlohmann::json::object(); }
+void RemoteConfig::Clear() {
+  S().values = Json::object();
+  S().warned.clear();
+}
 
 void RemoteConfig::SetJson(const std::string& key, const std::string& jsonValue) {
-  nlohmann::json v = nlohmann::json::parse(jsonValue, nullptr, false);
-  if (v.is_discarded()) v = jsonValue;  // a bare word is a string
-  Values()[key] = v;
+  std::optional<Json> v = ParseJson(jsonValue);
+  S().values[key] = v ? std::move(*v) : Json(jsonValue);  // a bare word is a string
+  S().warned.erase(key);
 }
 
 int RemoteConfig::GetInt(const std::string& key, int def) {
-  auto it = Values().find(key);
-  if (it == Values().end() || !it->is_number_integer()) return def;
-  return it->get<int>();
+  // An integer within the int range (an integral float such as 30.0 too); anything else is not used.
+  return Get(key, def, "an integer", [](const Json& v, int& out) { return ReadInt(v, out); });
 }
 
 float RemoteConfig::GetFloat(const std::string& key, float def) {
-  auto it = Values().find(key);
-  if (it == Values().end() || !it->is_number()) return def;
-  return it->get<float>();
+  return Get(key, def, "a number", [](const Json& v, float& out) { return ReadFloat(v, out); });
 }
 
 std::string RemoteConfig::GetString(const std::string& key, const std::string& def) {
-  auto it = Values().find(key);
-  if (it == Values().end() || !it->is_string()) return def;
-  return it->get<std::string>();
+  return Get(key, def, "a string", [](const Json& v, std::string& out) {
+    if (!v.is_string()) return false;
+    out = v.get<std::string>();
+    return true;
+  });
 }

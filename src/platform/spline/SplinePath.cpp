@@ -47,8 +47,13 @@ void SplinePath::Refresh() const {
   table_.clear();
   length_ = 0;
 
-  for (const Vec3& p : points) {
-    Vec3 w = transform()->TransformPoint(p);
+  for (size_t i = 0; i < points.size(); ++i) {
+    Vec3 w = transform()->TransformPoint(points[i]);
+    if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z)) {
+      Log::Warning("SplinePath on {0}: point {1} is not a finite number in the world; it is left out",
+                   gameObject()->path(), i);
+      continue;
+    }
     if (world_.empty() || (w - world_.back()).sqrMagnitude() > 1e-12f) world_.push_back(w);
   }
   if (closed && world_.size() > 1 && (world_.back() - world_.front()).sqrMagnitude() <= 1e-12f) world_.pop_back();
@@ -65,7 +70,8 @@ void SplinePath::Refresh() const {
   DVec last = D(Eval(0, 0));
   for (int s = 0; s < segments; ++s) {
     double chord = Len(D(world_[(s + 1) % n]) - D(world_[s]));
-    int samples = std::clamp(static_cast<int>(std::ceil(chord * kSamplesPerUnit)), kMinSamples, kMaxSamples);
+    // Clamped before the cast: points a float's range apart give more samples than an int holds.
+    int samples = static_cast<int>(std::clamp(std::ceil(chord * kSamplesPerUnit), double{kMinSamples}, double{kMaxSamples}));
     for (int k = 0; k < samples; ++k) {
       float u = static_cast<float>(k) / static_cast<float>(samples);
       DVec p = D(Eval(s, u));
@@ -135,7 +141,7 @@ void SplinePath::Locate(float distance, int& segment, float& u) const {
   if (table_.size() < 2) return;
   double d = distance;
   if (std::isnan(d)) d = 0;
-  if (closed && length_ > 0) {
+  if (closed && length_ > 0 && std::isfinite(d)) {
     d = std::fmod(d, length_);
     if (d < 0) d += length_;
   }

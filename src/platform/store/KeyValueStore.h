@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store all progress lives in. A key holds one value of one kind (int, float or
-// string); reading it as another kind gives the caller's default, writing it as another kind replaces the kind.
+// string); reading it as another kind gives the caller's default (and one warning in the log until the key is
+// written again), writing it as another kind replaces the kind.
 // Every write is kept at once; the game never batches or flushes.
 #include <functional>
 #include <memory>

@@ -2,6 +2,7 @@
 // A store held in memory only: the unit tests' store, and the read copy inside SqliteStore.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/store/KeyValueStore.h"
 
@@ -14,8 +15,8 @@ class MemoryStore : public KeyValueStore {
   void SetFloat(const std::string& key, float value) override { SetValue(key, value); }
   void SetString(const std::string& key, const std::string& value) override { SetValue(key, value); }
   bool HasKey(const std::string& key) const override { return mValues.count(key) != 0; }
-  void DeleteKey(const std::string& key) override { mValues.erase(key); }
-  void DeleteAll() override { mValues.clear(); }
+  void DeleteKey(const std::string& key) override;
+  void DeleteAll() override;
   std::vector<Entry> Entries() const override;
 
   // The stored value, or nullptr for a missing key.
@@ -24,5 +25,10 @@ class MemoryStore : public KeyValueStore {
   size_t size() const { return mValues.size(); }
 
  private:
+  template <class T>
+  T Read(const std::string& key, T def, Kind asked) const;
+
   std::unordered_map<std::string, Value> mValues;
+  // Keys already reported as read with another kind than they hold (one warning until the key changes).
+  mutable std::unordered_set<std::string> mKindWarned;
 };

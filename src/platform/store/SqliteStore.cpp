@@ -24,6 +24,8 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM kv WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM kv";
 constexpr const char* kSelectAll = "SELECT key, kind, ival, fval, sval FROM kv";
+// The smallest double that rounds to a float infinity (FLT_MAX plus half a step).
+constexpr double kFloatOverflow = 0x1.ffffffp+127;
 
 std::string ColumnText(sqlite3_stmt* st, int col) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
@@ -72,7 +74,12 @@ ParsedRow ParseRow(sqlite3_stmt* st) {
       if (type == SQLITE_NULL) {
         row.value = std::nanf("");  // SQLite keeps a NaN as NULL
       } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-        row.value = static_cast<float>(sqlite3_column_double(st, 3));
+        double v = sqlite3_column_double(st, 3);
+        // The game only writes floats; a finite number beyond them would turn into an infinity.
+        if (std::isfinite(v) && std::fabs(v) >= kFloatOverflow)
+          row.problem = "the float value is outside the float range";
+        else
+          row.value = static_cast<float>(v);
       } else {
         row.problem = "the float value is not a number";
       }
@@ -80,7 +87,8 @@ ParsedRow ParseRow(sqlite3_stmt* st) {
     }
     case 3:
       if (sqlite3_column_type(st, 4) != SQLITE_TEXT) {
-        row.problem = "the string value is missing";
+        row.problem = sqlite3_column_type(st, 4) == SQLITE_NULL ? "the string value is missing"
+                                                               : "the string value is not text";
       } else {
         row.value = ColumnText(st, 4);
       }

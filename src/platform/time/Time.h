@@ -15,16 +15,19 @@ class Time {
   static float unscaledTime() { return static_cast<float>(S().unscaledTime); }
   static float fixedTime() { return static_cast<float>(S().fixedTime); }
   static float fixedDeltaTime() { return S().fixedDeltaTime; }
-  static void setFixedDeltaTime(float v) { S().fixedDeltaTime = v; }
+  // A step that is not a positive number is refused (logged); the step stays as it was.
+  static void setFixedDeltaTime(float v);
   // Real seconds since start-up (in fixed-delta runs: the sum of unscaled deltas, so runs repeat).
   static double realtimeSinceStartup();
   static float timeScale() { return S().timeScale; }
-  static void setTimeScale(float v) { S().timeScale = v < 0 ? 0 : v; }
+  // Clamped to 0..kMaxTimeScale; NaN is refused and the scale stays as it was (both logged).
+  static void setTimeScale(float v);
   static int frameCount() { return S().frameCount; }
   static int targetFrameRate() { return S().targetFrameRate; }
   static void setTargetFrameRate(int fps) { S().targetFrameRate = fps; }
   static bool inFixedTimeStep() { return S().inFixedStep; }
   static constexpr int kMaxFixedStepsPerFrame = 8;
+  static constexpr float kMaxTimeScale = 100;
 
   // Driver side -------------------------------------------------------------------------------------
   struct State {
@@ -38,7 +41,7 @@ class Time {
   };
   static State& S();
   static void Reset();
-  // Starts a frame with the given unscaled delta (seconds).
+  // Starts a frame with the given unscaled delta (seconds); a negative or non-finite delta counts as 0.
   static void BeginFrame(float unscaledDelta);
 };
 

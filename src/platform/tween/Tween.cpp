@@ -63,7 +63,9 @@ bool Core::GoTo(double t) {
   } else {
     double k = std::floor(local / duration);
     index = static_cast<int>(std::min(k, 1e9));
-    pos = std::clamp((local - k * duration) / duration, 0.0, 1.0);
+    // In the first pass without k · duration: an endless duration times 0 is NaN (it then holds the start).
+    double within = k > 0 ? local - k * duration : local;
+    pos = std::clamp(within / duration, 0.0, 1.0);
   }
   if (NeedsLoopEdges() && index > loopIndex) {
     // Each pass ends before the next begins, so callbacks and rewinds happen in order.

@@ -114,7 +114,9 @@ class ShakeCore : public Core {
  protected:
   void Startup() override {
     from_ = t_->localRotation();
-    int n = std::max(2, static_cast<int>(static_cast<float>(vibrato_) * duration));
+    // Capped, so that a very long (or endless) shake from a data file asks for a bounded number of offsets.
+    constexpr float kMaxPoints = 10000;
+    int n = std::max(2, static_cast<int>(std::min(static_cast<float>(vibrato_) * duration, kMaxPoints)));
     points_.assign(static_cast<size_t>(n), Vec3::zero());
     Vec3 dir = RandomUnit();
     float wander = std::clamp(randomness_, 0.0f, 180.0f) / 90.0f;
