@@ -61,7 +61,7 @@ void AutoplayBot::Choose() {
   float bestDistance = std::numeric_limits<float>::max();
   auto consider = [&](GameObject* g) {
     if (g == skip) return;
-    float d = DistanceXZ(at, g->transform()->position());
+    float d = VectorExtensions::DistanceXZ(at, g->transform()->position());
     if (d < bestDistance) best = g, bestDistance = d;
   };
   auto pick = [&](Goal g) {

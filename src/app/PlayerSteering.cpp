@@ -33,6 +33,6 @@ bool InsideTrigger(const Vec3& point, GameObject* target) {
 }
 
 bool Arrived(const Vec3& point, GameObject* target) {
-  return DistanceXZ(point, target->transform()->position()) <= 0.5f || InsideTrigger(point, target);
+  return VectorExtensions::DistanceXZ(point, target->transform()->position()) <= 0.5f || InsideTrigger(point, target);
 }
 }  // namespace PlayerSteering

@@ -156,7 +156,7 @@ class Scenario {
         break;
       }
       Vec3 from = p->transform()->position(), to = target->transform()->position();
-      float left = DistanceXZ(from, to);
+      float left = VectorExtensions::DistanceXZ(from, to);
       if (PlayerSteering::Arrived(from, target.get())) {
         Input::SetJoystick({0, 0});
         return true;

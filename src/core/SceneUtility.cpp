@@ -72,7 +72,7 @@ std::mt19937& ListExtensions::ShuffleEngine() {
 
 }  // namespace Velmor::Engines::Dravik::Base
 
-float DistanceXZ(const Vec3& source, const Vec3& target) {
+float VectorExtensions::DistanceXZ(const Vec3& source, const Vec3& target) {
   float dx = source.x - target.x, dz = source.z - target.z;
   return std::sqrt(dx * dx + dz * dz);
 }

@@ -116,5 +116,8 @@ class ListExtensions {
 
 }  // namespace Velmor::Engines::Dravik::Base
 
-// Distance in the horizontal plane.
-float DistanceXZ(const Vec3& source, const Vec3& target);
+class VectorExtensions {
+ public:
+  // Distance in the horizontal plane: height is ignored.
+  static float DistanceXZ(const Vec3& source, const Vec3& target);
+};

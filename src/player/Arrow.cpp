@@ -7,7 +7,7 @@
 void Arrow::SetTarget(Transform* _target) {
   target = _target;
   targetSet = true;
-  initialDistance = _target ? DistanceXZ(transform()->position(), _target->position()) : 0.0f;
+  initialDistance = _target ? VectorExtensions::DistanceXZ(transform()->position(), _target->position()) : 0.0f;
 }
 
 void Arrow::Start() {
@@ -37,7 +37,7 @@ void Arrow::Update() {
   d.y = 0;
   if (d.sqrMagnitude() > 1e-12f) t->setRotation(Quat::LookRotation(d));
   if (renderer) {
-    Color c = ColorForDistance(DistanceXZ(t->position(), target->position()), initialDistance);
+    Color c = ColorForDistance(VectorExtensions::DistanceXZ(t->position(), target->position()), initialDistance);
     c.a = renderer->material().color.a;
     renderer->material().color = c;
   }

@@ -49,7 +49,7 @@ TEST(SceneUtility, ClosestObjectKeepsTheEarlierOnTies) {
   EXPECT_EQ(TransformExtensions::GetClosestObject(list, Vec3{}), a);
   std::vector<Transform*> none;
   EXPECT_EQ(TransformExtensions::GetClosestObject(none, Vec3{}), nullptr);
-  EXPECT_FLOAT_EQ(DistanceXZ({0, 5, 0}, {3, -2, 4}), 5.0f);
+  EXPECT_FLOAT_EQ(VectorExtensions::DistanceXZ({0, 5, 0}, {3, -2, 4}), 5.0f);
 }
 
 TEST(SceneUtility, DestroyAllChildrenDetachesAtOnceAndDestroysAtFrameEnd) {
