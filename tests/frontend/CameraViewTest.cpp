@@ -1,6 +1,8 @@
 // The world-to-GL conversion: left-handed world, right-handed clip space, nothing mirrored.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/camera/Camera.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/PrimitiveMeshes.h"
@@ -95,4 +97,16 @@ TEST(CameraView, CullingDropsOnlyWhatLiesOutsideTheView) {
   EXPECT_EQ(list.culled, 2);
   EXPECT_EQ(list.opaque[static_cast<size_t>(DrawMesh::Box)].size(), 2u);
   EXPECT_EQ(list.opaque[static_cast<size_t>(DrawMesh::Plane)].size(), 1u);
+  // What no frustum can hold (a NaN or infinite position, a scale that overflows) is dropped as well, so the
+  // GPU and the transparent sort by distance never see it.
+  size_t before = list.size();
+  const float nan = std::nanf("");
+  add({nan, 0, 0});
+  add({0, 0, INFINITY});
+  add({0, 0, 0}, {3e38f, 3e38f, 3e38f});
+  add({0, 0, 0}, {nan, 1, 1});
+  list.Add(DrawMesh::Sphere, Mat4::TRS({nan, 0, 0}, Quat::identity(), Vec3::one()), {1, 1, 1, 0.5f});
+  EXPECT_EQ(list.size(), before);
+  EXPECT_TRUE(list.transparent.empty());
+  EXPECT_EQ(list.culled, 2 + 5);
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "app/frontend/GamepadRumble.h"
 #include "app/frontend/InputMapping.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -106,6 +109,15 @@ TEST(InputRouter, KeysFeedTheGameOncePerPress) {
   w.step();
   ExpectStick(Input::joystick(), {0, 0}, "released");
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+  // W and the up arrow are the same direction: letting go of one while the other is held keeps walking.
+  r.Handle(Key(SDLK_w, true), w.scene.get(), win, false);
+  r.Handle(Key(SDLK_UP, true), w.scene.get(), win, false);
+  r.Handle(Key(SDLK_w, false), w.scene.get(), win, false);
+  r.Update();
+  ExpectStick(Input::joystick(), {0, 1}, "up arrow still held");
+  r.Handle(Key(SDLK_UP, false), w.scene.get(), win, false);
+  r.Update();
+  ExpectStick(Input::joystick(), {0, 0}, "both let go");
   // Escape and F11 are the window's.
   EXPECT_EQ(GameKeyOf(SDLK_ESCAPE), KeyCode::None);
   EXPECT_EQ(GameKeyOf(SDLK_F11), KeyCode::None);
@@ -161,5 +173,76 @@ TEST(InputRouter, ClicksReachButtonsAndDragsElsewhereMoveTheStick) {
   // The pause menu has the mouse: the game gets nothing.
   r.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 800, 300), s, win, true);
   EXPECT_FALSE(r.drag().held());
+
+  // Buttons whose rectangle a broken value wiped out (a NaN scale, an infinite size) cover no point of the
+  // screen: they neither swallow clicks meant for others nor stop the stick.
+  button->interactable = true;
+  int brokenClicks = 0;
+  for (auto [scale, size] : {std::pair{Vec3{std::nanf(""), std::nanf(""), 1}, Vec2{200, 100}},
+                             std::pair{Vec3::one(), Vec2{INFINITY, INFINITY}}}) {
+    GameObject* bad = w.Create("Broken", canvas);
+    auto* brt = bad->ReplaceTransform<RectTransform>();
+    brt->sizeDelta = size;
+    bad->transform()->setLocalScale(scale);
+    bad->AddComponent<Image>();
+    bad->AddComponent<Button>()->AddListener([&] { ++brokenClicks; });
+  }
+  for (SDL_Event e : {Mouse(SDL_MOUSEBUTTONDOWN, 150, 600), Mouse(SDL_MOUSEBUTTONUP, 150, 600)}) r.Handle(e, s, win, false);
+  EXPECT_EQ(clicks, 2);
+  r.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 800, 300), s, win, false);
+  EXPECT_TRUE(r.drag().held()) << "a press on no real button starts the stick";
+  r.Handle(Mouse(SDL_MOUSEBUTTONUP, 800, 300), s, win, false);
+  EXPECT_EQ(brokenClicks, 0);
   Canvas::SetScreenSize({});
+}
+
+// A gamepad (SDL's virtual one) plugged in while the game is paused is there when it resumes; its left stick
+// drives the joystick, the haptics' patterns rumble it, and once pulled out the stick is released and nothing
+// rumbles any more.
+TEST(InputRouter, GamepadsArriveWhilePausedDriveTheStickRumbleAndLeave) {
+  TestWorld w;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  std::vector<std::pair<Uint16, Uint16>> rumbles;
+  SDL_VirtualJoystickDesc d{};
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  d.naxes = SDL_CONTROLLER_AXIS_MAX;
+  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  d.name = "test pad";
+  d.userdata = &rumbles;
+  d.Rumble = [](void* user, Uint16 low, Uint16 high) {
+    if (low || high) static_cast<std::vector<std::pair<Uint16, Uint16>>*>(user)->push_back({low, high});
+    return 0;
+  };
+  int index = SDL_JoystickAttachVirtualEx(&d);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  {
+    InputRouter r;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) r.HandleDevice(e);  // the pause menu is open: only devices get through
+    ASSERT_NE(r.gamepad(), nullptr);
+    SDL_Joystick* joy = SDL_GameControllerGetJoystick(r.gamepad());
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_GameControllerUpdate();
+    r.Update();
+    ExpectStick(Input::joystick(), {-1, 0}, "pushed left");
+
+    GamepadRumble rumble;
+    ASSERT_TRUE(rumble.Play(r.gamepad(), HapticKind::Success, 10.0));
+    rumble.Update(r.gamepad(), 10.05);
+    EXPECT_EQ(rumbles.size(), 1u);  // success is two pulses, the second a little later
+    rumble.Update(r.gamepad(), 10.2);
+    ASSERT_EQ(rumbles.size(), 2u);
+    EXPECT_GT(rumbles[1].second, rumbles[0].second);
+
+    SDL_JoystickDetachVirtual(index);
+    while (SDL_PollEvent(&e)) r.HandleDevice(e);
+    EXPECT_EQ(r.gamepad(), nullptr);
+    r.Update();
+    ExpectStick(Input::joystick(), {0, 0}, "pulled out");
+    EXPECT_FALSE(rumble.Play(r.gamepad(), HapticKind::Heavy, 11.0));
+    EXPECT_EQ(rumbles.size(), 2u);
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }

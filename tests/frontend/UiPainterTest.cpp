@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "platform/camera/Camera.h"
@@ -217,6 +218,9 @@ TEST(UiPainter, RichTextTagsAreLeftOutAndLinesWrap) {
   EXPECT_EQ(UiPainter::PlainText("<color=#ff0000>5</color>/10"), "5/10");
   EXPECT_EQ(UiPainter::PlainText("a < b and c > d"), "a < b and c > d");
   EXPECT_EQ(UiPainter::PlainText("<3"), "<3");
+  EXPECT_EQ(UiPainter::PlainText("<<b>x"), "<x");
+  EXPECT_EQ(UiPainter::PlainText("a<b<i>c"), "a<bc");
+  EXPECT_EQ(UiPainter::PlainText("<b"), "<b");
 
   ImGui::CreateContext();
   ImFont* font = ImGui::GetIO().Fonts->AddFontDefault();
@@ -227,6 +231,8 @@ TEST(UiPainter, RichTextTagsAreLeftOutAndLinesWrap) {
   ASSERT_GE(lines.size(), 2u);
   for (auto& l : lines) EXPECT_LE(font->CalcTextSizeA(13, 1e9f, 0, l.c_str()).x, 61) << l;
   EXPECT_EQ(UiPainter::WrapLines(font, 13, "FULL\n20/20", 0), (std::vector<std::string>{"FULL", "20/20"}));
+  // A box narrower than one letter still gets whole letters, never half of a two-byte one.
+  EXPECT_EQ(UiPainter::WrapLines(font, 13, "\u00e9t\u00e9", 2), (std::vector<std::string>{"\u00e9", "t", "\u00e9"}));
   ImGui::DestroyContext();
 }
 
@@ -257,4 +263,91 @@ TEST(UiPainter, NamedIconsDrawDistinctShapesInTheirBox) {
     seen.emplace(first, name);
   }
   EXPECT_GE(seen.size(), 20u);
+}
+
+// Values no layout should hold (a fill of 0/0, a tween that overshot to infinity, a position out of a broken
+// save) draw nothing for that element, and everything else as usual: no NaN or runaway vertices reach the GPU.
+TEST(UiPainter, BrokenValuesDrawNothingForThatElementAlone) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    const char* what;
+    std::function<void(UiFixture&, GameObject* canvas)> build;
+  };
+  auto image = [](UiFixture& w, GameObject* c) { return w.Element(c, {0.5f, 0.5f}, {0, 0}, {100, 100}); };
+  auto sign = [](UiFixture& w, Vec3 at) {
+    GameObject* cam = w.Create("Cam");
+    cam->tag = Camera::kMainCameraTag;
+    cam->AddComponent<Camera>();
+    cam->transform()->setPosition({0, 0, -10});
+    GameObject* s = w.Create("Sign");
+    s->transform()->setPosition(at);
+    s->transform()->setLocalScale({0.01f, 0.01f, 0.01f});
+    s->ReplaceTransform<RectTransform>()->sizeDelta = {100, 100};
+    s->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    w.Element(s, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  };
+  const std::vector<Case> cases = {
+      {"radial fill NaN", [&](UiFixture& w, GameObject* c) {
+         Image* i = image(w, c);
+         i->type = ImageType::Filled;
+         i->fillMethod = FillMethod::Radial360;
+         i->SetFillAmount(nan);  // what a share of 0 / 0 stores
+       }},
+      {"radial ring fill NaN", [&](UiFixture& w, GameObject* c) {
+         Image* i = image(w, c);
+         i->sprite.name = "ring";
+         i->type = ImageType::Filled;
+         i->fillMethod = FillMethod::Radial360;
+         i->fillAmount = nan;
+       }},
+      {"horizontal fill NaN", [&](UiFixture& w, GameObject* c) {
+         Image* i = image(w, c);
+         i->sprite.name = "barrel";
+         i->type = ImageType::Filled;
+         i->fillAmount = nan;
+       }},
+      {"scale NaN", [&](UiFixture& w, GameObject* c) { image(w, c)->transform()->setLocalScale({nan, nan, 1}); }},
+      {"position infinite", [&](UiFixture& w, GameObject* c) {
+         image(w, c)->GetComponent<RectTransform>()->anchoredPosition = {inf, 0};
+       }},
+      {"icon of 3e38 units", [&](UiFixture& w, GameObject* c) {
+         Image* i = image(w, c);
+         i->sprite.name = "tire";
+         i->GetComponent<RectTransform>()->sizeDelta = {3e38f, 3e38f};
+       }},
+      {"font size NaN", [&](UiFixture& w, GameObject* c) {
+         auto* t = w.Element<TextMeshProUGUI>(c, {0.5f, 0.5f}, {0, 0}, {400, 100});
+         t->text = "400";
+         t->fontSize = nan;
+       }},
+      {"text scale NaN", [&](UiFixture& w, GameObject* c) {
+         auto* t = w.Element<TextMeshProUGUI>(c, {0.5f, 0.5f}, {0, 0}, {400, 100});
+         t->text = "400";
+         t->transform()->setLocalScale({nan, nan, 1});
+       }},
+      {"world canvas at NaN", [&](UiFixture& w, GameObject*) { sign(w, {nan, 0, 5}); }},
+      {"world canvas at 3e38", [&](UiFixture& w, GameObject*) { sign(w, {3e38f, 3e38f, 5}); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    UiFixture w;
+    GameObject* c = w.ScreenCanvas();
+    k.build(w, c);
+    // A sound element beside it still shows.
+    w.Element(c, {0, 0}, {10, 10}, {50, 50}, {0, 1, 0, 1});
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    UiPainter p;
+    p.Paint(*w.scene, MakeCameraView(Camera::main(), w.screen.x / w.screen.y), w.screen, dl, w.font);
+    int sound = 0, broken = 0;
+    for (const ImDrawVert& v : dl->VtxBuffer) {
+      if (!(std::fabs(v.pos.x) < 1e6f && std::fabs(v.pos.y) < 1e6f)) ++broken;  // NaN counts
+      if (v.col == IM_COL32(0, 255, 0, 255)) ++sound;
+    }
+    for (const ImDrawCmd& cmd : dl->CmdBuffer)
+      if (!std::isfinite(cmd.ClipRect.x + cmd.ClipRect.y + cmd.ClipRect.z + cmd.ClipRect.w)) ++broken;
+    ImGui::EndFrame();
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(sound, 4);
+  }
 }

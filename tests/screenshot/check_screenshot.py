@@ -4,6 +4,7 @@
     check_screenshot.py [checks] -- CRUDEWORKS OUT.png [game arguments]
 
 Checks (any number):
+  --expect-error TEXT        the game must refuse: exit with status 1 or 2 and say TEXT (no picture is checked)
   --colors N                 at least N distinct colours (5 bits a channel), each on 0.2 % of the picture or more
   --expect X,Y,W,H:R,G,B:TOL:SHARE
                              at least SHARE (0..1) of the pixels of the rectangle (pixels from the top left) lie
@@ -80,11 +81,20 @@ def main():
         fail("give the game executable and the PNG to write")
     exe, out, extra = game[0], game[1], game[2:]
 
+    parsed = []
+    i = 0
+    while i < len(checks):
+        opt = checks[i]
+        val = checks[i + 1] if i + 1 < len(checks) else fail(opt + " needs a value")
+        parsed.append((opt, val))
+        i += 2
+    errors = [val for opt, val in parsed if opt == "--expect-error"]
+
     env = dict(os.environ)
     env.setdefault("SDL_VIDEODRIVER", "offscreen")
     runtime = tempfile.mkdtemp(prefix="crudeworks-test-runtime-")
     env["XDG_RUNTIME_DIR"] = runtime
-    if os.path.exists(out):
+    if os.path.isfile(out):  # only a picture of an earlier run; never a device such as /dev/full
         os.remove(out)
     cmd = [exe, "--screenshot", out] + extra
     try:
@@ -95,6 +105,14 @@ def main():
         except OSError:
             pass
     log = proc.stdout.decode(errors="replace")
+    if errors:
+        if proc.returncode not in (1, 2) or "Sanitizer" in log or "runtime error" in log:
+            fail("%s should have refused with status 1 or 2, it exited with %d:\n%s" % (" ".join(cmd), proc.returncode, log))
+        missing = [e for e in errors if e not in log]
+        if missing:
+            fail("%s did not say %s:\n%s" % (" ".join(cmd), " / ".join(repr(m) for m in missing), log))
+        print("screenshot refused as expected: " + log.strip().splitlines()[-1])
+        return
     if proc.returncode != 0:
         fail("%s exited with %d:\n%s" % (" ".join(cmd), proc.returncode, log))
     if not os.path.exists(out):
@@ -102,13 +120,6 @@ def main():
 
     width, height, ch, rows = read_png(out)
     want_size = (1280, 720)
-    i = 0
-    parsed = []
-    while i < len(checks):
-        opt = checks[i]
-        val = checks[i + 1] if i + 1 < len(checks) else fail(opt + " needs a value")
-        parsed.append((opt, val))
-        i += 2
     for opt, val in parsed:
         if opt == "--size":
             want_size = tuple(int(v) for v in val.split(","))

@@ -90,10 +90,10 @@ bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiW
     case SDL_KEYUP: {
       bool down = e.type == SDL_KEYDOWN;
       SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_w || k == SDLK_UP) up_ = down;
-      if (k == SDLK_s || k == SDLK_DOWN) down_ = down;
-      if (k == SDLK_a || k == SDLK_LEFT) left_ = down;
-      if (k == SDLK_d || k == SDLK_RIGHT) right_ = down;
+      // Each key on its own: W and the up arrow both held, letting go of one still walks.
+      static constexpr SDL_Keycode kStickKeys[8] = {SDLK_w, SDLK_UP, SDLK_s, SDLK_DOWN, SDLK_a, SDLK_LEFT, SDLK_d, SDLK_RIGHT};
+      for (unsigned i = 0; i < 8; ++i)
+        if (k == kStickKeys[i]) stickKeys_ = down ? (stickKeys_ | 1u << i) : (stickKeys_ & ~(1u << i));
       KeyCode gk = GameKeyOf(k);
       if (gk == KeyCode::None || e.key.repeat) return gk != KeyCode::None;
       if (down)
@@ -131,6 +131,12 @@ bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiW
       drag_.Release();
       return true;
     }
+    default: return HandleDevice(e);
+  }
+}
+
+bool InputRouter::HandleDevice(const SDL_Event& e) {
+  switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       OpenGamepads();
       return true;
@@ -149,8 +155,8 @@ void InputRouter::Update() {
   Vec2 v{};
   if (drag_.held()) {
     v = drag_.value();
-  } else if (up_ || down_ || left_ || right_) {
-    v = KeyboardStick(up_, down_, left_, right_);
+  } else if (stickKeys_) {
+    v = KeyboardStick(stickKeys_ & 0x03, stickKeys_ & 0x0c, stickKeys_ & 0x30, stickKeys_ & 0xc0);
   } else if (pad_) {
     v = GamepadStick(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
                      SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
@@ -159,7 +165,7 @@ void InputRouter::Update() {
 }
 
 void InputRouter::ReleaseAll() {
-  up_ = down_ = left_ = right_ = false;
+  stickKeys_ = 0;
   drag_.Release();
   pressedButton_ = false;
   for (KeyCode k : {KeyCode::Space, KeyCode::X, KeyCode::Return, KeyCode::Tab, KeyCode::Backspace, KeyCode::Up,

@@ -47,6 +47,9 @@ class InputRouter {
   ~InputRouter();
   // True when the event was the router's (keys, mouse, gamepad).
   bool Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiWantsMouse);
+  // Only gamepads arriving and leaving: what the window passes on while the game is paused, so a pad
+  // plugged in or pulled out meanwhile is known when play resumes.
+  bool HandleDevice(const SDL_Event& e);
   // Once per frame before the game's frame.
   void Update();
   // Drops every held key and the drag (focus loss, pause).
@@ -59,6 +62,6 @@ class InputRouter {
   DragStick drag_;
   bool pressedButton_ = false;
   Vec2 pressPoint_{};
-  bool up_ = false, down_ = false, left_ = false, right_ = false;
+  unsigned stickKeys_ = 0;  // held: bits 0-1 up (W, arrow), 2-3 down, 4-5 left, 6-7 right
   SDL_GameController* pad_ = nullptr;
 };

@@ -1,7 +1,14 @@
 // crudeworks --screenshot FILE.png [--at S] [--scenario FILE]: one frame of the game, drawn offscreen.
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/Frontend.h"
 #include "app/GameSession.h"
@@ -14,6 +21,35 @@
 namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kFrame = 1.0f / 60.0f;
+
+// The PNG is encoded in memory and written here, where every write error is seen: stbi_write_png ignores
+// what fwrite and fclose say, and would report a picture on a full disk as written. A file left half written is
+// removed. False with the reason in `error`.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error) {
+  std::vector<unsigned char> png;
+  auto append = [](void* out, void* data, int size) {
+    auto* into = static_cast<std::vector<unsigned char>*>(out);
+    auto* bytes = static_cast<unsigned char*>(data);
+    into->insert(into->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
+    error = "the picture could not be encoded as PNG";
+    return false;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = std::strerror(errno);
+    return false;
+  }
+  int err = 0;
+  if (std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fflush(f) != 0) err = errno ? errno : EIO;
+  if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
+  if (!err) return true;
+  error = std::strerror(err);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+  return false;
+}
 
 int Shoot(GameSession& session, const Options& options, FrameRenderer& renderer, const RenderTarget& target) {
   // The frame that reaches game time S, and at least the first one (so every object has started).
@@ -29,8 +65,9 @@ int Shoot(GameSession& session, const Options& options, FrameRenderer& renderer,
   std::vector<uint8_t> rgb;
   rgb.reserve(rgba.size() / 4 * 3);
   for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
-  if (!stbi_write_png(options.screenshot.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3)) {
-    std::fprintf(stderr, "crudeworks: cannot write %s\n", options.screenshot.c_str());
+  std::string error;
+  if (!WritePng(options.screenshot, kWidth, kHeight, rgb, error)) {
+    std::fprintf(stderr, "crudeworks: cannot write the screenshot to %s: %s\n", options.screenshot.c_str(), error.c_str());
     return 1;
   }
   std::printf("crudeworks: wrote %s (%dx%d, game time %.2f s)\n", options.screenshot.c_str(), kWidth, kHeight,
@@ -40,6 +77,11 @@ int Shoot(GameSession& session, const Options& options, FrameRenderer& renderer,
 }  // namespace
 
 int RunScreenshot(const Options& options) {
+  // Frames are run until game time reaches --at: an infinite one would never end.
+  if (!std::isfinite(options.screenshotAt)) {
+    std::fprintf(stderr, "crudeworks: --at needs a finite number of seconds\n");
+    return 2;
+  }
   GlWindow win;
   GlWindow::Settings settings;
   settings.width = kWidth;

@@ -92,7 +92,10 @@ class WindowGame {
           }
           [[fallthrough]];
         default:
-          if (!menu_.isOpen()) input_.Handle(e, session_.scene(), Size(), ImGui::GetIO().WantCaptureMouse);
+          if (!menu_.isOpen())
+            input_.Handle(e, session_.scene(), Size(), ImGui::GetIO().WantCaptureMouse);
+          else
+            input_.HandleDevice(e);
           break;
       }
     }
@@ -122,10 +125,11 @@ class WindowGame {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) {
       SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning("Window: fullscreen is not available: {0}", SDL_GetError());
       return;
     }
-    SDL_SetWindowFullscreen(window_, 0);
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) Log::Warning("Window: cannot leave fullscreen: {0}", SDL_GetError());
     // Back to the windowed size explicitly: without a window manager nobody else restores it.
     SDL_SetWindowSize(window_, windowedW_, windowedH_);
   }

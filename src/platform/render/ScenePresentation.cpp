@@ -208,6 +208,15 @@ size_t DrawList::size() const {
 
 void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission) {
   if (color.a <= 0.002f) return;
+  // A transform with NaN or infinity in it (or one whose scale overflowed) has nowhere to be drawn, and its
+  // NaN distance would break the far-to-near sort of transparent instances.
+  float sum = 0;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) sum += std::fabs(model.m[r][c]);
+  if (!std::isfinite(sum)) {
+    ++culled;
+    return;
+  }
   if (cull) {
     // The unit meshes fit in a sphere of radius sqrt(3)/2 (the plane: 5 * sqrt(2)), stretched by the largest axis.
     float axis = 0;

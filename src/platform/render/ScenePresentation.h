@@ -43,7 +43,8 @@ struct DrawList {
   };
   std::vector<Transparent> transparent;
   Vec3 cameraPosition;
-  // Instances wholly outside the view are dropped (their bounding sphere against the frustum's planes).
+  // Instances wholly outside the view are dropped (their bounding sphere against the frustum's planes), and
+  // so are those whose transform holds NaN or infinity; both count in `culled`.
   bool cull = false;
   std::array<std::array<float, 4>, 6> planes{};
   int culled = 0;

@@ -11,6 +11,11 @@ ImVec2 UiQuad::Max() const {
 }
 float UiQuad::Width() const { return std::hypot(br.x - bl.x, br.y - bl.y); }
 float UiQuad::Height() const { return std::hypot(tl.x - bl.x, tl.y - bl.y); }
+bool UiQuad::Drawable() const {
+  for (const ImVec2& p : {bl, tl, tr, br})
+    if (!(std::fabs(p.x) <= kMaxUiCoordinate && std::fabs(p.y) <= kMaxUiCoordinate)) return false;  // NaN fails too
+  return true;
+}
 
 void FillFan(ImDrawList* dl, ImVec2 centre, const std::vector<ImVec2>& rim, ImU32 color) {
   if (rim.size() < 2) return;

@@ -20,7 +20,12 @@ struct UiQuad {
   ImVec2 Max() const;
   float Width() const;   // along the bottom edge
   float Height() const;  // along the left edge
+  // Finite and within kMaxUiCoordinate of the origin. A quad beyond that comes from a broken value (NaN,
+  // infinity, a runaway scale), not from a layout, and would only put garbage triangles on screen.
+  bool Drawable() const;
 };
+
+constexpr float kMaxUiCoordinate = 1e6f;
 
 // Solid shapes without anti-aliased seams between their pieces (pie and ring sectors are made of many).
 // A fan from `centre` through `rim` (any star-shaped outline, convex or not).

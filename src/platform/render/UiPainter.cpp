@@ -72,12 +72,14 @@ std::string UiPainter::PlainText(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '<' && i + 1 < text.size()) {
       char c = text[i + 1];
-      size_t close = text.find('>', i + 1);
-      bool tag = close != std::string::npos && (std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '#') &&
-                 text.find('<', i + 1) > close;
-      if (tag) {
-        i = close;
-        continue;
+      if (std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '#') {
+        // A tag ends at the first '>' before any other '<'. Stopping at the next '<' keeps a long text full of
+        // '<' linear instead of searching the rest of it from each one.
+        size_t close = text.find_first_of("<>", i + 1);
+        if (close != std::string::npos && text[close] == '>') {
+          i = close;
+          continue;
+        }
       }
     }
     out += text[i];
@@ -99,7 +101,11 @@ std::vector<std::string> UiPainter::WrapLines(ImFont* font, float px, const std:
       const char* end = s + para.size();
       while (s < end) {
         const char* brk = font->CalcWordWrapPositionA(scale, s, end, wrapWidth);
-        if (brk == s) brk = s + 1;  // a word wider than the box still moves on
+        if (brk == s) {
+          // A letter wider than the box still moves on, by a whole UTF-8 sequence.
+          do ++brk;
+          while (brk < end && (static_cast<unsigned char>(*brk) & 0xC0) == 0x80);
+        }
         std::string line(s, brk);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         lines.push_back(line);
@@ -138,7 +144,7 @@ void UiPainter::Collect(const GameObject& g, bool insideCanvas, long& index) {
 
 bool UiPainter::MakeWorldMapping(const Transform* root, Mapping& map) const {
   Vec3 s = view_->WorldToScreen(root->position(), screen_);
-  if (s.z <= view_->lens.nearClip) return false;  // behind the camera
+  if (!(s.z > view_->lens.nearClip)) return false;  // behind the camera (or nowhere: NaN)
   map.world = true;
   map.screenHeight = screen_.y;
   map.rootInverse = root->worldToLocalMatrix();
@@ -160,6 +166,8 @@ void UiPainter::Paint(const Scene& scene, const CameraView& view, Vec2 screen, I
   long index = 0;
   for (auto& r : scene.roots()) Collect(*r, false, index);
 
+  // A root at a non-finite position has no depth to sort by (NaN breaks the ordering) and nowhere to be drawn.
+  std::erase_if(worldRoots_, [](const Target& t) { return !std::isfinite(t.depth); });
   std::stable_sort(worldRoots_.begin(), worldRoots_.end(), [](const Target& a, const Target& b) { return a.depth > b.depth; });
   for (const Target& t : worldRoots_) {
     Mapping map;
@@ -187,31 +195,35 @@ void UiPainter::PaintTree(const GameObject& g, const Mapping& map, float alpha, 
     alpha = cg->ignoreParentGroups ? cg->alpha : alpha * cg->alpha;
   }
   if (alpha <= 0) return;
+  PaintElement(g, map, alpha, textUnit);
+  for (auto& ch : g.children()) PaintTree(*ch, map, alpha, textUnit);
+}
+
+void UiPainter::PaintElement(const GameObject& g, const Mapping& map, float alpha, float textUnit) {
   const Image* img = g.GetComponent<Image>();
   const Text* text = g.GetComponent<Text>();
-  if ((img && img->enabled()) || (text && text->enabled())) {
-    ui_detail::Frame f = ui_detail::FrameOf(g.transform(), screen_);
-    const Rect& r = f.rect;
-    auto at = [&](float x, float y) { return map(f.matrix.MultiplyPoint({x, y, 0})); };
-    UiQuad q{at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
-    Color tint = Color::white();
-    if (const Button* b = g.GetComponent<Button>(); b && !b->IsInteractable()) tint = b->disabledColor;
-    if (img && img->enabled()) {
-      Color c = Mul(img->color, tint);
-      c.a *= alpha;
-      if (c.a > 0) PaintImage(*img, q, c);
-    }
-    if (text && text->enabled()) {
-      Color c = Mul(text->color, tint);
-      c.a *= alpha;
-      // Pixels per layout unit along the element's own y axis.
-      Vec2 mid = r.center();
-      ImVec2 p0 = at(mid.x, mid.y), p1 = at(mid.x, mid.y + 1);
-      float pxPerUnit = std::hypot(p1.x - p0.x, p1.y - p0.y) * textUnit;
-      if (c.a > 0) PaintText(*text, q, pxPerUnit, c);
-    }
+  if (!(img && img->enabled()) && !(text && text->enabled())) return;
+  ui_detail::Frame f = ui_detail::FrameOf(g.transform(), screen_);
+  const Rect& r = f.rect;
+  auto at = [&](float x, float y) { return map(f.matrix.MultiplyPoint({x, y, 0})); };
+  UiQuad q{at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
+  if (!q.Drawable()) return;
+  Color tint = Color::white();
+  if (const Button* b = g.GetComponent<Button>(); b && !b->IsInteractable()) tint = b->disabledColor;
+  if (img && img->enabled()) {
+    Color c = Mul(img->color, tint);
+    c.a *= alpha;
+    if (c.a > 0) PaintImage(*img, q, c);
   }
-  for (auto& ch : g.children()) PaintTree(*ch, map, alpha, textUnit);
+  if (text && text->enabled()) {
+    Color c = Mul(text->color, tint);
+    c.a *= alpha;
+    // Pixels per layout unit along the element's own y axis.
+    Vec2 mid = r.center();
+    ImVec2 p0 = at(mid.x, mid.y), p1 = at(mid.x, mid.y + 1);
+    float pxPerUnit = std::hypot(p1.x - p0.x, p1.y - p0.y) * textUnit;
+    if (c.a > 0) PaintText(*text, q, pxPerUnit, c);
+  }
 }
 
 void UiPainter::PaintImage(const Image& img, const UiQuad& qIn, const Color& color) {
@@ -220,7 +232,8 @@ void UiPainter::PaintImage(const Image& img, const UiQuad& qIn, const Color& col
   ++elements_;
   const std::string& sprite = img.sprite.name;
   ImU32 col = PackColor(color);
-  float f = Mathf::Clamp01(img.fillAmount);
+  // A share of 0 / 0 (NaN) shows as nothing filled.
+  float f = std::isnan(img.fillAmount) ? 0.0f : Mathf::Clamp01(img.fillAmount);
   if (img.type == ImageType::Filled && img.fillMethod == FillMethod::Radial360) {
     if (f <= 0) return;
     static const float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
@@ -256,7 +269,7 @@ void UiPainter::PaintImage(const Image& img, const UiQuad& qIn, const Color& col
 void UiPainter::PaintText(const Text& t, const UiQuad& q, float pxPerUnit, const Color& color) {
   if (t.text.empty() || !font_) return;
   float px = t.fontSize * pxPerUnit;
-  if (px < 1.0f || px > 2000.0f) return;
+  if (!(px >= 1.0f && px <= 2000.0f)) return;  // NaN too
   ++elements_;
   std::string text = PlainText(t.text);
   ImVec2 mn = q.Min(), mx = q.Max();

@@ -57,6 +57,7 @@ class UiPainter {
   };
   void Collect(const GameObject& g, bool insideCanvas, long& index);
   void PaintTree(const GameObject& g, const Mapping& map, float alpha, float textUnit);
+  void PaintElement(const GameObject& g, const Mapping& map, float alpha, float textUnit);
   void PaintImage(const Image& img, const UiQuad& q, const Color& color);
   void PaintText(const Text& t, const UiQuad& q, float pxPerUnit, const Color& color);
   bool MakeWorldMapping(const Transform* root, Mapping& map) const;

@@ -1,6 +1,7 @@
 #include "platform/ui/UiQueries.h"
 
 #include <climits>
+#include <cmath>
 
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -67,7 +68,9 @@ bool UiQueries::Contains(const std::array<Vec3, 4>& c, Vec2 p) {
     if (cross < 0) anyNeg = true;
     area += a.x * b.y - b.x * a.y;
   }
-  if (area == 0) return false;  // scaled to nothing
+  // Scaled to nothing, or corners a broken value made NaN or infinite: such a quad covers no point (the signs
+  // of NaN crosses would otherwise say it covers every one).
+  if (!(std::fabs(area) > 0 && std::isfinite(area))) return false;
   return !(anyPos && anyNeg);
 }
 
