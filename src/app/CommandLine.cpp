@@ -31,13 +31,18 @@ int RunCommandLine(int argc, char** argv) {
   int code = 0;
   WindowResult r = RunWindow(options, code);
   if (r == WindowResult::NoDisplay) {
-    std::printf(
-        "crudeworks: no display could be opened, so there is no window; running the headless game for a minute "
-        "instead (run 'crudeworks --headless --seconds S' to choose the length)\n");
-    std::fflush(stdout);
     Options headless = options;
     headless.headless = true;
-    if (!headless.seconds) headless.seconds = 60.0;
+    if (!headless.seconds) {
+      headless.seconds = 60.0;
+      std::printf(
+          "crudeworks: no display could be opened, so there is no window; running the headless game for a minute "
+          "instead (run 'crudeworks --headless --seconds S' to choose the length)\n");
+    } else {
+      std::printf("crudeworks: no display could be opened, so there is no window; running the headless game for %g s "
+                  "instead\n", *headless.seconds);
+    }
+    std::fflush(stdout);
     return RunHeadless(headless, 10.0);
   }
   return r == WindowResult::Failed ? 1 : code;
