@@ -212,8 +212,8 @@ class Scenario {
       for (auto& want : (e["analytics"].is_array() ? e["analytics"] : json::array({e["analytics"]})))
         if (!ExpectAnalytics(want, err)) return false;
     if (e.contains("field"))
-      for (auto& [spec, want] : e["field"].items())
-        if (!ExpectField(spec, want, err)) return false;
+      for (auto& [address, want] : e["field"].items())
+        if (!ExpectField(address, want, err)) return false;
     if (e.contains("container"))
       for (auto& [path, want] : e["container"].items())
         if (!ExpectContainer(path, want, err)) return false;
@@ -290,13 +290,13 @@ class Scenario {
   }
 
   // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
-  bool ExpectField(const std::string& spec, const json& want, std::string& err) {
-    size_t hash = spec.find('#'), dot = spec.rfind('.');
+  bool ExpectField(const std::string& address, const json& want, std::string& err) {
+    size_t hash = address.find('#'), dot = address.rfind('.');
     if (hash == std::string::npos || dot == std::string::npos || dot < hash) {
-      err = "field: write \"Path#Type.field\", got \"" + spec + "\"";
+      err = "field: write \"Path#Type.field\", got \"" + address + "\"";
       return false;
     }
-    std::string path = spec.substr(0, hash), type = spec.substr(hash + 1, dot - hash - 1), name = spec.substr(dot + 1);
+    std::string path = address.substr(0, hash), type = address.substr(hash + 1, dot - hash - 1), name = address.substr(dot + 1);
     GameObject* g = session_.scene()->FindIncludingInactive(path);
     if (!g) {
       err = "no object at " + path;
@@ -314,13 +314,13 @@ class Scenario {
     if (have.is_number() && want.is_object() && (want.contains("min") || want.contains("max"))) {
       double v = have.get<double>();
       if ((want.contains("min") && v < want["min"].get<double>()) || (want.contains("max") && v > want["max"].get<double>())) {
-        err = "field " + spec + ": expected within " + want.dump() + ", got " + have.dump();
+        err = "field " + address + ": expected within " + want.dump() + ", got " + have.dump();
         return false;
       }
       return true;
     }
     if (!Contains(have, want)) {
-      err = "field " + spec + ": expected " + want.dump() + ", got " + have.dump();
+      err = "field " + address + ": expected " + want.dump() + ", got " + have.dump();
       return false;
     }
     return true;

@@ -108,17 +108,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
 void PhysicsWorld::RemoveCollider(Collider* c) {
   if (c->worldIndex_ < 0) return;
   DestroyFixtures(c);  // Box2D ends the touching contacts: the exits are queued
-  if (c->staticBody_) {
-    world_->DestroyBody(c->staticBody_);
-    c->staticBody_ = nullptr;
-  }
-  if (Rigidbody* rb = c->attachedTo_) {
-    auto& v = rb->colliders_;
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
-    rb->massDirty_ = true;
-  }
-  c->attachedTo_ = nullptr;
-  c->built_.clear();
+  Unlink(c);
   tracker_.ColliderRemoved(c);  // pairs left pending by an earlier rebuild end too
   Collider* last = colliders_.back();
   colliders_[c->worldIndex_] = last;
@@ -202,6 +192,10 @@ void PhysicsWorld::Detach(Collider* c) {
   tracker_.SetRebuilding(true);
   DestroyFixtures(c);
   tracker_.SetRebuilding(false);
+  Unlink(c);
+}
+
+void PhysicsWorld::Unlink(Collider* c) {
   if (c->staticBody_) {
     world_->DestroyBody(c->staticBody_);
     c->staticBody_ = nullptr;

@@ -61,6 +61,9 @@ class PhysicsWorld : public SceneSystem {
   void BuildCollider(Collider* c);
   void DestroyFixtures(Collider* c);
   void Detach(Collider* c);
+  // Drops the collider's own static body and its place on a rigid body (after its fixtures are gone; those
+  // mark the body's mass for recomputing).
+  void Unlink(Collider* c);
   void CreateBody(Rigidbody* rb);
   void ApplyMass(Rigidbody* rb);
   void KinematicOverlaps();
