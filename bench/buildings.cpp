@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "framework/base/ConstructorBase.h"
+#include "framework/base/buildings/ConstructorBase.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"

@@ -11,7 +11,7 @@
 #include "app/PlayerSteering.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
-#include "framework/base/ProductContainerBase.h"
+#include "framework/base/products/ProductContainerBase.h"
 #include "platform/input/Input.h"
 #include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"

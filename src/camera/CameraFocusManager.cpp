@@ -1,6 +1,6 @@
 #include "camera/CameraFocusManager.h"
 
-#include "framework/base/StorableBehaviour.h"
+#include "framework/base/buildings/StorableBehaviour.h"
 
 void CameraFocusManager::Awake() { Instance = this; }
 

@@ -1,6 +1,6 @@
 #include "core/SceneUtility.h"
 
-#include "framework/base/FieldsConfig.h"
+#include "framework/base/buildings/FieldsConfig.h"
 #include "platform/mesh/Renderer.h"
 
 namespace Velmor::Engines::Dravik::Base {

@@ -4,7 +4,7 @@
 
 #include "core/CurrentGame.h"
 #include "core/SceneUtility.h"
-#include "framework/base/BuildingBase.h"
+#include "framework/base/buildings/BuildingBase.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/base/ProductContainerBase.h"
+#include "framework/base/products/ProductContainerBase.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::ProductContainerBase;

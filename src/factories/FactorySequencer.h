@@ -1,6 +1,6 @@
 #pragma once
 // A grid filled row by row and layer by layer: xStackingLimit items to a row, zStackingLimit rows to a layer.
-#include "framework/base/ProductContainerSequencerBase.h"
+#include "framework/base/products/ProductContainerSequencerBase.h"
 
 class FactorySequencer : public Velmor::Engines::Dravik::Base::ProductContainerSequencerBase {
   REFLECT(FactorySequencer, ProductContainerSequencerBase)

@@ -1,7 +1,7 @@
 #pragma once
 // The hole empty barrels are dropped into for the robotic arm. Items keep their rotation as they fall in, and
 // every drop is a chance for an interstitial (the ad rules decide).
-#include "framework/main/ProductContainer.h"
+#include "framework/main/products/ProductContainer.h"
 
 class InholeProductContainer : public Velmor::Engines::Dravik::Main::ProductContainer {
   REFLECT(InholeProductContainer, ProductContainer)

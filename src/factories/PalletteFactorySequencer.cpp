@@ -1,7 +1,7 @@
 #include "factories/PalletteFactorySequencer.h"
 
-#include "framework/base/BuildingBase.h"
-#include "framework/base/ProductContainerBase.h"
+#include "framework/base/buildings/BuildingBase.h"
+#include "framework/base/products/ProductContainerBase.h"
 #include "platform/json/FieldJson.h"
 #include "platform/store/KeyValueStore.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "factories/FactorySequencer.h"
-#include "framework/base/ProductDefinitionBase.h"
+#include "framework/base/products/ProductDefinitionBase.h"
 
 class PalletteFactorySequencer : public FactorySequencer {
   REFLECT(PalletteFactorySequencer, FactorySequencer)

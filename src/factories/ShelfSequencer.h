@@ -3,7 +3,7 @@
 // an item while the item is its child, so taking an item frees its node.
 #include <vector>
 
-#include "framework/base/ProductContainerSequencerBase.h"
+#include "framework/base/products/ProductContainerSequencerBase.h"
 
 class ShelfSequencer : public Velmor::Engines::Dravik::Base::ProductContainerSequencerBase {
   REFLECT(ShelfSequencer, ProductContainerSequencerBase)

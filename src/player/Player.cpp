@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "core/Lazy.h"
-#include "framework/base/ProductContainerBase.h"
+#include "framework/base/products/ProductContainerBase.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/input/Input.h"
 #include "platform/json/Json.h"

@@ -2,7 +2,7 @@
 // The framework's walking character: steered by the joystick relative to the camera, it moves its own node
 // forward (so walls stop it through its dynamic body), speeds up and slows down linearly, and tells its
 // animator whether it walks and whether it carries. The oil game's player is PlayerOil.
-#include "framework/base/IStacker.h"
+#include "framework/base/products/IStacker.h"
 #include "platform/anim/Animator.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,7 +1,7 @@
 #include "player/PlayerCarryProductSequencer.h"
 
 #include "core/Lazy.h"
-#include "framework/base/ProductContainerBase.h"
+#include "framework/base/products/ProductContainerBase.h"
 #include "player/Player.h"
 
 namespace Velmor::Engines::Dravik::Main {

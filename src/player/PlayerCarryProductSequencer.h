@@ -1,7 +1,7 @@
 #pragma once
 // The carried column of a walking character. Items are placed like any carried stack; besides, every
 // physics step while the player moves, the stack trails behind: the higher an item, the further back.
-#include "framework/main/CarryProductSequencer.h"
+#include "framework/main/products/CarryProductSequencer.h"
 #include "platform/anim/AnimationCurve.h"
 
 namespace Velmor::Engines::Dravik::Main {

@@ -1,9 +1,9 @@
 #include "player/PlayerOil.h"
 
 #include "core/Lazy.h"
-#include "framework/base/ProductContainerSequencerBase.h"
-#include "framework/base/ProductDefinitionBase.h"
-#include "framework/main/ProductContainer.h"
+#include "framework/base/products/ProductContainerSequencerBase.h"
+#include "framework/base/products/ProductDefinitionBase.h"
+#include "framework/main/products/ProductContainer.h"
 #include "platform/mesh/Renderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/routine/Routine.h"

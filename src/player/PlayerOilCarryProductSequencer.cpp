@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/Lazy.h"
-#include "framework/base/ProductContainerBase.h"
+#include "framework/base/products/ProductContainerBase.h"
 #include "platform/json/FieldJson.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerOil.h"

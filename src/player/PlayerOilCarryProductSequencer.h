@@ -2,7 +2,7 @@
 // The oil player's carried stack: barrels lie on their side in short rows along the player's forward axis,
 // rows stacked upwards. Every physics step while the player moves, the stack trails behind and, in turns,
 // bends sideways with the items yawing along the bend.
-#include "framework/main/CarryProductSequencer.h"
+#include "framework/main/products/CarryProductSequencer.h"
 #include "platform/anim/AnimationCurve.h"
 
 class PlayerOilCarryProductSequencer : public Velmor::Engines::Dravik::Main::CarryProductSequencer {

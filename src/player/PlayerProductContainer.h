@@ -1,6 +1,6 @@
 #pragma once
 // The player's carried stack: every item received plays a light haptic tap.
-#include "framework/main/ProductContainer.h"
+#include "framework/main/products/ProductContainer.h"
 
 class PlayerProductContainer : public Velmor::Engines::Dravik::Main::ProductContainer {
   REFLECT(PlayerProductContainer, ProductContainer)

@@ -6,9 +6,9 @@
 
 #include "BuildingsWorld.h"
 #include "core/GameManager.h"
-#include "framework/base/IUpgradable.h"
-#include "framework/main/Building.h"
-#include "framework/main/Floors.h"
+#include "framework/base/upgrades/IUpgradable.h"
+#include "framework/main/buildings/Building.h"
+#include "framework/main/buildings/Floors.h"
 #include "platform/log/Log.h"
 #include "platform/services/AnalyticsSinks.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "camera/CameraFocusManager.h"
-#include "framework/main/Activators.h"
-#include "framework/main/Constructor.h"
-#include "framework/main/ConstructorDependency.h"
-#include "framework/main/MoneyInteractorAlternativeAnimated.h"
-#include "framework/main/Shop.h"
+#include "framework/main/buildings/Activators.h"
+#include "framework/main/buildings/Constructor.h"
+#include "framework/main/buildings/ConstructorDependency.h"
+#include "framework/main/buildings/MoneyInteractorAlternativeAnimated.h"
+#include "framework/main/buildings/Shop.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/resources/Resources.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildingsWorld.h"
-#include "framework/main/Upgrader.h"
+#include "framework/main/upgrades/Upgrader.h"
 
 using namespace buildings_test;
 using Velmor::Engines::Dravik::Main::MethodItemConfig;

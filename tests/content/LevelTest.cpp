@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "framework/base/StorableBehaviour.h"
+#include "framework/base/buildings/StorableBehaviour.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneFile.h"
 #include "support/TestWorld.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/SceneUtility.h"
-#include "framework/base/FieldsConfig.h"
-#include "framework/main/MoneyInteractorAlternativeAnimated.h"
+#include "framework/base/buildings/FieldsConfig.h"
+#include "framework/main/buildings/MoneyInteractorAlternativeAnimated.h"
 #include "support/TestWorld.h"
 
 using namespace Velmor::Engines::Dravik::Base;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/base/StorableBehaviour.h"
+#include "framework/base/buildings/StorableBehaviour.h"
 #include "support/TestWorld.h"
 
 using namespace Velmor::Engines::Dravik::Base;

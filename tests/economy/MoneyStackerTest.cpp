@@ -6,7 +6,7 @@
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
-#include "framework/base/BuildingBase.h"
+#include "framework/base/buildings/BuildingBase.h"
 #include "platform/input/Input.h"
 #include "platform/mesh/Renderer.h"
 #include "platform/physics/Colliders.h"

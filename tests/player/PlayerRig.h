@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Lazy.h"
-#include "framework/base/ProductDefinitionBase.h"
+#include "framework/base/products/ProductDefinitionBase.h"
 #include "platform/anim/Animator.h"
 #include "platform/camera/Camera.h"
 #include "platform/log/Log.h"

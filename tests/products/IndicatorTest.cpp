@@ -1,7 +1,7 @@
 // Indicators: the capacity label, the progress rings, the exclamation pulse, and their templates.
-#include "framework/main/ExclamationCanvas.h"
-#include "framework/main/ProductCapacityCanvas.h"
-#include "framework/main/ProductProgressCanvas.h"
+#include "framework/main/buildings/ExclamationCanvas.h"
+#include "framework/main/buildings/ProductCapacityCanvas.h"
+#include "framework/main/buildings/ProductProgressCanvas.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/RectTransform.h"
 #include "ProductsFixture.h"

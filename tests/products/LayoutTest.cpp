@@ -2,11 +2,11 @@
 #include "factories/FactorySequencer.h"
 #include "factories/PalletteFactorySequencer.h"
 #include "factories/ShelfSequencer.h"
-#include "framework/base/IStacker.h"
-#include "framework/main/Building.h"
-#include "framework/main/CarryProductSequencer.h"
-#include "framework/main/ProductContainer.h"
-#include "framework/main/SimpleProductContainerSequencer.h"
+#include "framework/base/products/IStacker.h"
+#include "framework/main/buildings/Building.h"
+#include "framework/main/products/CarryProductSequencer.h"
+#include "framework/main/products/ProductContainer.h"
+#include "framework/main/products/SimpleProductContainerSequencer.h"
 #include "ProductsFixture.h"
 
 using namespace products_test;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/base/ProductContainerBase.h"
-#include "framework/base/ProductDefinitionBase.h"
+#include "framework/base/products/ProductContainerBase.h"
+#include "framework/base/products/ProductDefinitionBase.h"
 #include "platform/log/Log.h"
 #include "platform/mesh/Renderer.h"
 #include "support/TestWorld.h"

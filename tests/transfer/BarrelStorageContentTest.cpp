@@ -1,8 +1,8 @@
 // The level's barrel storage and drop shelf as their constructions build them, walked through by the level's
 // own player.
 #include "TransferFixture.h"
-#include "framework/main/Constructor.h"
-#include "framework/main/OilShop.h"
+#include "framework/main/buildings/Constructor.h"
+#include "oil/OilShop.h"
 #include "platform/json/FieldJson.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"

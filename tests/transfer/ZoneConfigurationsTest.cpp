@@ -3,10 +3,10 @@
 #include <set>
 
 #include "TransferFixture.h"
-#include "framework/base/ActorBase.h"
-#include "framework/base/ActorManagerBase.h"
-#include "framework/base/ShopBase.h"
-#include "framework/main/ActorRoleMarkers.h"
+#include "framework/base/actors/ActorBase.h"
+#include "framework/base/actors/ActorManagerBase.h"
+#include "framework/base/buildings/ShopBase.h"
+#include "framework/main/actors/ActorRoleMarkers.h"
 
 namespace transfer_test {
 namespace {

@@ -1,7 +1,7 @@
 // The player's body walking into and out of zone triggers and cleaner volumes (real physics).
 #include "TransferFixture.h"
-#include "framework/main/Shop.h"
-#include "framework/main/StackCleaners.h"
+#include "framework/main/buildings/Shop.h"
+#include "framework/main/transfer/StackCleaners.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Player.h"
 

@@ -1,0 +1,3 @@
+#include "economy/CoffeeShop.h"
+
+REGISTER_TYPE(CoffeeShop) { t.Field("promotionShelf", &CoffeeShop::promotionShelf); }

@@ -1,4 +1,0 @@
-#include "framework/base/ActorBase.h"
-
-using Velmor::Engines::Dravik::Base::ActorBase;
-REGISTER_TYPE(ActorBase) {}

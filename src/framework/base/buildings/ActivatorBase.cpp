@@ -1,0 +1,4 @@
+#include "framework/base/buildings/ActivatorBase.h"
+
+using Velmor::Engines::Dravik::Base::ActivatorBase;
+REGISTER_TYPE(ActivatorBase) {}

@@ -1,0 +1,4 @@
+#include "framework/base/buildings/DependencyBase.h"
+
+using Velmor::Engines::Dravik::Base::DependencyBase;
+REGISTER_TYPE(DependencyBase) {}

@@ -1,0 +1,4 @@
+#include "framework/base/buildings/ShopBase.h"
+
+using Velmor::Engines::Dravik::Base::ShopBase;
+REGISTER_TYPE(ShopBase) {}

@@ -1,0 +1,181 @@
+#include "framework/base/products/ProductContainerBase.h"
+
+#include "platform/json/FieldJson.h"
+#include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace Velmor::Engines::Dravik::Base {
+
+namespace {
+// The first kind listed by the transfer zone on `obj` or above it. Zones are found by their registered type
+// so containers do not depend on the zone code.
+ProductDefinitionBase* EnclosingZoneFirstDefinition(GameObject* obj) {
+  for (GameObject* g = obj; g; g = g->parent()) {
+    Component* zone = FindComponentByTypeName(*g, "ProductAllocaterBase");
+    if (!zone) continue;
+    const TypeInfo* type = TypeOfObject(zone);
+    const FieldInfo* f = type ? type->FindField("definitions") : nullptr;
+    if (!f || f->type->kind != FieldKind::List || !f->type->element || !f->type->element->getTarget) return nullptr;
+    void* list = FieldAddress(*f, zone);
+    if (!list || f->type->listSize(list) == 0) return nullptr;
+    return dynamic_cast<ProductDefinitionBase*>(f->type->element->getTarget(f->type->listAt(list, 0)));
+  }
+  return nullptr;
+}
+}  // namespace
+
+int ProductContainerBase::productCount() const { return static_cast<int>(products.size()); }
+
+ProductContainerSequencerBase* ProductContainerBase::sequencer() {
+  if (!mSequencer) mSequencer = GetComponent<ProductContainerSequencerBase>();
+  return mSequencer.get();
+}
+
+void ProductContainerBase::setSequencer(ProductContainerSequencerBase* s) { mSequencer = s; }
+
+int ProductContainerBase::capacity() {
+  ProductContainerSequencerBase* s = sequencer();
+  return s ? s->GetCapacity() : 0;
+}
+
+void ProductContainerBase::RefreshCapacityCanvas() {
+  if (ProductCapacityCanvasBase* canvas = productCapacityCanvas.get()) canvas->SetText(productCount(), capacity());
+}
+
+void ProductContainerBase::Awake() {
+  productCapacityCanvas = GetComponentInChildren<ProductCapacityCanvasBase>(true);
+  ProductCapacityCanvasBase* canvas = productCapacityCanvas.get();
+  if (!canvas) return;
+  if (ProductDefinitionBase* d = EnclosingZoneFirstDefinition(gameObject())) canvas->SetProductDefiniton(d);
+  RefreshCapacityCanvas();
+}
+
+bool ProductContainerBase::Available() { return productCount() < capacity(); }
+
+ProductItem* ProductContainerBase::ReserveProduct(ProductDefinitionBase* _definition, GameObject* _reservedFor) {
+  for (auto& p : products) {
+    ProductItem* item = p.get();
+    if (item && item->definition == _definition && !item->reservedFor) {
+      item->reservedFor = _reservedFor;
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+ProductItem* ProductContainerBase::ReserveProduct(int _index, GameObject* _reservedFor) {
+  if (_index < 0 || _index >= productCount()) return nullptr;
+  ProductItem* item = products[static_cast<size_t>(_index)].get();
+  if (item) item->reservedFor = _reservedFor;
+  return item;
+}
+
+void ProductContainerBase::Pull(ProductItem* _product, GameObject*) { PullItem(_product, true); }
+
+void ProductContainerBase::PullItem(ProductItem* _product, bool resetRotation) {
+  if (!_product) return;
+  _product->isStacked = false;
+  Transform* t = _product->transform();
+  t->SetParent(transform(), true);
+  if (resetRotation) t->setLocalRotation(Quat::identity());
+  products.emplace_back(_product);
+  ProductPulled(_product);
+  if (ProductContainerSequencerBase* s = sequencer()) s->Reorder();
+  RefreshCapacityCanvas();
+}
+
+ProductItem* ProductContainerBase::UseProduct(ProductItem* _productItem, GameObject*) {
+  if (!_productItem) return nullptr;
+  for (size_t i = 0; i < products.size(); ++i)
+    if (products[i].get() == _productItem) return RemoveAt(i);
+  return nullptr;
+}
+
+ProductItem* ProductContainerBase::UseProduct(ProductDefinitionBase* _definition, GameObject*) {
+  for (size_t i = products.size(); i-- > 0;) {
+    ProductItem* item = products[i].get();
+    if (item && item->definition == _definition) return RemoveAt(i);
+  }
+  return nullptr;
+}
+
+ProductItem* ProductContainerBase::UseProduct(int _index, GameObject*) {
+  if (_index < 0 || _index >= productCount()) return nullptr;
+  return RemoveAt(static_cast<size_t>(_index));
+}
+
+ProductItem* ProductContainerBase::RemoveAt(size_t index) {
+  ProductItem* item = products[index].get();
+  products.erase(products.begin() + static_cast<std::ptrdiff_t>(index));
+  if (item) {
+    item->transform()->SetParent(nullptr, true);
+    ProductUsed(item);
+  }
+  if (ProductContainerSequencerBase* s = sequencer()) s->Reorder();
+  RefreshCapacityCanvas();
+  return item;
+}
+
+bool ProductContainerBase::HasProduct(ProductDefinitionBase* _definition) {
+  for (auto& p : products) {
+    ProductItem* item = p.get();
+    if (item && item->definition == _definition && !item->reservedFor) return true;
+  }
+  return false;
+}
+
+void ProductContainerBase::ProductPulled(ProductItem*) { Save(); }
+
+void ProductContainerBase::ProductUsed(ProductItem*) { Save(); }
+
+void ProductContainerBase::DestroyAllProducts() {
+  std::vector<Ref<ProductItem>> gone;
+  gone.swap(products);
+  for (auto& p : gone)
+    if (ProductItem* item = p.get()) Destroy(item->gameObject());
+  Save();
+  if (ProductContainerSequencerBase* s = sequencer()) s->Reorder();
+  RefreshCapacityCanvas();
+}
+
+void ProductContainerBase::Save() {
+  if (!isPermanent) return;
+  ProductContainerSaveData data;
+  for (auto& p : products) {
+    ProductItem* item = p.get();
+    if (item && item->definition) data.productItems.push_back(item->definition->name);
+  }
+  Store::Get().SetString(storageKey(), RecordToJsonText(data));
+}
+
+void ProductContainerBase::Load() {
+  std::string key = storageKey();
+  if (!Store::Get().HasKey(key)) return;
+  ProductContainerSaveData data;
+  std::string error;
+  if (!RecordFromJsonText(data, Store::Get().GetString(key), &error))
+    Log::Warning("[PRODUCTS] {0}: saved contents are damaged ({1}); loading what can be read", key, error);
+  for (const std::string& name : data.productItems) {
+    auto* definition = Resources::Load<ProductDefinitionBase>(name);
+    if (!definition) {
+      Log::Warning("ProductDefinition not found: You need to put all productDefinitions into Resources folder root");
+      continue;
+    }
+    Pull(definition->Generate(transform()), nullptr);
+  }
+  // Pulls have rewritten the list; when none could be restored nothing was written, so write the empty list.
+  if (products.empty() && !data.productItems.empty()) Save();
+}
+
+}  // namespace Velmor::Engines::Dravik::Base
+
+using Velmor::Engines::Dravik::Base::ProductContainerBase;
+using Velmor::Engines::Dravik::Base::ProductContainerSaveData;
+
+REGISTER_RECORD(ProductContainerSaveData) { t.Field("productItems", &ProductContainerSaveData::productItems); }
+
+REGISTER_TYPE(ProductContainerBase) {
+  t.Field("products", &ProductContainerBase::products);
+  t.Field("productCapacityCanvas", &ProductContainerBase::productCapacityCanvas);
+}

@@ -1,7 +1,0 @@
-#include "framework/main/ActorRoleMarkers.h"
-
-using Velmor::Engines::Dravik::Main::DemanderActor;
-using Velmor::Engines::Dravik::Main::SupplierActor;
-
-REGISTER_TYPE(SupplierActor) {}
-REGISTER_TYPE(DemanderActor) {}

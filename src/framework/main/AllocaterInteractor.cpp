@@ -1,4 +1,0 @@
-#include "framework/main/AllocaterInteractor.h"
-
-using Velmor::Engines::Dravik::Main::AllocaterInteractor;
-REGISTER_TYPE(AllocaterInteractor) {}

@@ -1,7 +1,0 @@
-#include "framework/main/Interactor.h"
-
-using Velmor::Engines::Dravik::Main::Interactor;
-REGISTER_TYPE(Interactor) {
-  t.Field("interactable", &Interactor::interactable);
-  t.Field("interactableObject", &Interactor::interactableObject);
-}

@@ -1,3 +1,0 @@
-#include "framework/main/OilShop.h"
-
-REGISTER_TYPE(OilShop) { t.Field("boundaries", &OilShop::boundaries); }

@@ -1,4 +1,0 @@
-#include "framework/main/ProductAllocater.h"
-
-using Velmor::Engines::Dravik::Main::ProductAllocater;
-REGISTER_TYPE(ProductAllocater) {}

@@ -1,0 +1,64 @@
+#include "framework/main/buildings/Constructor.h"
+
+#include "camera/CameraFocusManager.h"
+#include "platform/log/Log.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace Velmor::Engines::Dravik::Main {
+
+void Constructor::Init(Base::BuildingBase* _owner) {
+  ConstructorBase::Init(_owner);
+  isVisible = DependenciesPass();
+}
+
+bool Constructor::checkDependencies() {
+  bool result = DependenciesPass();
+  if (focusWhenUnlocked && result != isVisible && !isCameraFocused()) {
+    setIsCameraFocused(true);
+    CameraFocusManager::AddUnlockedArea(gameObject());
+  }
+  return result;
+}
+
+std::string Constructor::focusedKey() const {
+  std::string key = gameObject()->name + "_focused";
+  if (Base::BuildingBase* b = ownerBuilding.get()) key = b->storageKey() + "_" + key;
+  return key;
+}
+
+bool Constructor::isCameraFocused() const { return Store::Get().GetInt(focusedKey(), 0) != 0; }
+
+void Constructor::setIsCameraFocused(bool v) { Store::Get().SetInt(focusedKey(), v ? 1 : 0); }
+
+void IndexedConstructor::Build(bool _animate) {
+  ConstructorBase::Build(_animate);
+  // The output machine belongs to the factories; it is reached through the registry so that the framework
+  // does not depend on them.
+  for (Behaviour* b : GetComponentsInChildren<Behaviour>(true)) {
+    const TypeInfo* t = TypeOfObject(b);
+    if (!t || !t->IsA("OutputMachine")) continue;
+    const FieldInfo* f = t->FindField("index");
+    if (f && f->type->kind == FieldKind::Int) {
+      *static_cast<int*>(FieldAddress(*f, b)) = machineIndex;
+      return;
+    }
+  }
+  Log::Warning("[BUILD] {0}: no output machine below to number", gameObject()->path());
+}
+
+void UpgradeConstructor::Build(bool _animate) {
+  BuildConstruction(_animate);
+  if (_animate) RunActivators(_animate);
+}
+
+}  // namespace Velmor::Engines::Dravik::Main
+
+using Velmor::Engines::Dravik::Main::Constructor;
+using Velmor::Engines::Dravik::Main::IndexedConstructor;
+using Velmor::Engines::Dravik::Main::UpgradeConstructor;
+REGISTER_TYPE(Constructor) {
+  t.Field("focusWhenUnlocked", &Constructor::focusWhenUnlocked);
+  t.Field("isVisible", &Constructor::isVisible);
+}
+REGISTER_TYPE(IndexedConstructor) { t.Field("machineIndex", &IndexedConstructor::machineIndex); }
+REGISTER_TYPE(UpgradeConstructor) {}

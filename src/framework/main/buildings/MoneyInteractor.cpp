@@ -1,0 +1,128 @@
+#include "framework/main/buildings/MoneyInteractor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CurrentGame.h"
+#include "core/Lazy.h"
+#include "core/SceneUtility.h"
+#include "framework/main/buildings/Constructor.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/time/Time.h"
+#include "player/Player.h"
+
+namespace Velmor::Engines::Dravik::Main {
+
+int MoneyInteractor::requiredMoney() { return Store::Get().GetInt(moneyKey(), moneyAmount); }
+
+void MoneyInteractor::setRequiredMoney(int v) {
+  if (Text* t = moneyText.get()) t->SetText(std::to_string(v));
+  Store::Get().SetInt(moneyKey(), v);
+  if (v <= 0) Build(true);
+}
+
+Constructor* MoneyInteractor::constructor() {
+  if (!constructorLooked_) {
+    mConstructor = GetComponentInParent<Constructor>(true);
+    constructorLooked_ = true;
+    if (!mConstructor) Log::Warning("[BUILD] {0}: a build zone outside any constructor", gameObject()->path());
+  }
+  return mConstructor.get();
+}
+
+void MoneyInteractor::Load() {
+  // Renamed before the key is first composed, so the key follows the constructor's name.
+  if (Constructor* c = constructor()) Base::SetName(gameObject(), c->gameObject()->name + "_interactor");
+  int due = requiredMoney();
+  if (Text* t = moneyText.get()) t->SetText(std::to_string(due));
+  if (due <= 0) Build(false);
+}
+
+void MoneyInteractor::Build(bool _animate) {
+  // Once only: a player standing in a zone that completes at load would otherwise start paying into it
+  // before it is gone at the end of the frame, and build it a second time.
+  if (done_) return;
+  done_ = true;
+  isInteracting = false;
+  Store::Get().SetInt(moneyKey(), 0);
+  if (Constructor* c = constructor()) c->Build(_animate);
+  if (Base::BuildingBase* b = parentBuilding()) b->RefreshConstructors();
+  StopAllCoroutines();
+  ::Destroy(gameObject());
+}
+
+void MoneyInteractor::OnTriggerEnter(Collider& other) {
+  Constructor* c = constructor();
+  if (done_ || !c || !c->available || !other.CompareTag("Player")) return;
+  isInteracting = true;
+  if (ticker.isRunning()) StopCoroutine(ticker);
+  ticker = StartCoroutine(TickMoney());
+}
+
+void MoneyInteractor::OnTriggerExit(Collider& other) {
+  if (!other.CompareTag("Player")) return;
+  isInteracting = false;
+  if (ticker.isRunning()) StopCoroutine(ticker);
+}
+
+bool MoneyInteractor::Steering() {
+  Vec2 d = Lazy::player ? Lazy::player->joystickDirection() : Input::joystick();
+  const float eps = 1e-5f * 1e-5f;
+  return d.x * d.x + d.y * d.y >= eps;
+}
+
+bool MoneyInteractor::PayElapsed(float& timer, float tick) {
+  // A zone set up with no start interval (tickDuration 0 or less) has one while the player steers: no whole
+  // interval can be counted then, and dividing by it would turn the payment into a refund.
+  if (!(tick > 0)) return true;
+  int n = static_cast<int>(std::floor(timer / tick));
+  int due = requiredMoney();
+  long long wanted = static_cast<long long>(moneyForOneTick) * n;
+  int amount = wanted >= due ? due : static_cast<int>(wanted);
+  OnPayment();
+  int balance = CurrentGame::money();
+  int left;
+  if (balance >= amount) {
+    CurrentGame::setMoney(balance - amount);
+    left = due - amount;
+    setRequiredMoney(left);
+  } else {
+    // Not enough: the whole balance goes in and the zone waits for more.
+    OnShortOfMoney();
+    left = due - balance;
+    setRequiredMoney(left);
+    CurrentGame::setMoney(0);
+  }
+  if (left <= 0) return false;
+  timer -= tick * static_cast<float>(n);
+  return true;
+}
+
+Routine MoneyInteractor::TickMoney() {
+  float timer = 0;
+  float tick = tickDuration;
+  while (isInteracting && !done_) {
+    co_await WaitForEndOfFrame();
+    if (Steering()) {
+      tick = tickDuration;
+    } else {
+      timer += Time::deltaTime();
+      tick = std::max(tick * 0.95f, 0.0001f);
+    }
+    if (timer >= tick && !PayElapsed(timer, tick)) co_return;
+  }
+}
+
+}  // namespace Velmor::Engines::Dravik::Main
+
+using Velmor::Engines::Dravik::Main::MoneyInteractor;
+REGISTER_TYPE(MoneyInteractor) {
+  t.Configurable();
+  t.Field("moneyAmount", &MoneyInteractor::moneyAmount);
+  t.Field("moneyText", &MoneyInteractor::moneyText);
+  t.Field("tickDuration", &MoneyInteractor::tickDuration);
+  t.Field("moneyForOneTick", &MoneyInteractor::moneyForOneTick);
+  t.Field("isInteracting", &MoneyInteractor::isInteracting);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Pay-to-build zone: a trigger volume inside an open constructor. While the player stands in it (and, for
+// this plain kind, does not steer) money flows from the balance into the zone, faster and faster; the
+// amount still due is stored under <zone key>_money, and when it reaches zero the constructor is built.
+#include <string>
+
+#include "framework/base/buildings/StorableBehaviour.h"
+#include "platform/physics/Colliders.h"
+#include "platform/routine/Routine.h"
+#include "platform/ui/Text.h"
+
+namespace Velmor::Engines::Dravik::Main {
+
+class Constructor;
+
+class MoneyInteractor : public Base::StorableBehaviour {
+  REFLECT(MoneyInteractor, StorableBehaviour)
+ public:
+  // The price: what is due before anything was paid.
+  int moneyAmount = 0;
+  Ref<Text> moneyText;
+  // The first interval between payments (seconds); it shrinks by 5 % every frame the player stays.
+  float tickDuration = 0.1f;
+  int moneyForOneTick = 1;
+  RoutineHandle ticker;
+  bool isInteracting = false;
+
+  // Persisted: the int under storageKey() + "_money", moneyAmount when missing; 0 or less means paid.
+  virtual int requiredMoney();
+  // Shows and stores the amount; builds (live) once it reaches zero.
+  virtual void setRequiredMoney(int v);
+  // The nearest Constructor above the zone, looked up once.
+  virtual Constructor* constructor();
+  // The build protocol: store the completion, build, refresh the parent building, go away.
+  virtual void Build(bool _animate);
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+  virtual Routine TickMoney();
+
+  void Load() override;
+
+  std::string moneyKey() { return storageKey() + "_money"; }
+
+ protected:
+  // Pays for the whole intervals in `timer`; false once the zone is complete (it is going away then).
+  bool PayElapsed(float& timer, float tick);
+  // The player steers: the plain zone waits and its acceleration starts over.
+  static bool Steering();
+  virtual void OnPayment() {}
+  virtual void OnShortOfMoney() {}
+
+  Ref<Constructor> mConstructor;
+  bool constructorLooked_ = false;
+  // Built (the object goes at the end of the frame): the zone takes nothing more.
+  bool done_ = false;
+};
+
+}  // namespace Velmor::Engines::Dravik::Main

@@ -1,0 +1,4 @@
+#include "framework/main/buildings/ProductCapacityCanvas.h"
+
+using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
+REGISTER_TYPE(ProductCapacityCanvas) {}

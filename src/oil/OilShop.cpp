@@ -1,0 +1,3 @@
+#include "oil/OilShop.h"
+
+REGISTER_TYPE(OilShop) { t.Field("boundaries", &OilShop::boundaries); }
