@@ -4,6 +4,7 @@
 
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
+#include "core/Vehicle.h"
 #include "platform/camera/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -102,38 +103,13 @@ Routine GameManager::Warning(std::string warning) {
   Tweens::Scale(label->transform(), Vec3{0, 0, 0}, 0.4f).SetEase(Ease::InBack);
 }
 
-namespace {
-// The forklift registers these methods by name; found through the registry so the core needs no forklift.
-Component* FindForklift() {
-  Scene* s = Scene::current();
-  if (!s) return nullptr;
-  Component* found = nullptr;
-  s->ForEachObject([&](GameObject& g) {
-    if (found) return;
-    for (auto& c : g.components()) {
-      const TypeInfo* t = TypeOfObject(c.get());
-      if (t && t->IsA("Forklift")) {
-        found = c.get();
-        return;
-      }
-    }
-  });
-  return found;
-}
-
-void CallForklift(Component* forklift, const char* method) {
-  const TypeInfo* t = TypeOfObject(forklift);
-  if (const MethodInfo* m = t ? t->FindMethod(method) : nullptr) InvokeMethod(*m, forklift, 0);
-}
-}  // namespace
-
 void GameManager::OnGearChange() {
-  if (Component* f = FindForklift()) CallForklift(f, "OnGearChangeButtonClicked");
+  if (IVehicle* f = Vehicles::forklift) f->OnGearChangeButtonClicked();
 }
 
 void GameManager::OnForkliftExit() {
-  Component* f = FindForklift();
+  IVehicle* f = Vehicles::forklift;
   if (!f) return;
   if (VirtualCamera* vcam = forkliftVCAM.get()) vcam->gameObject()->SetActive(false);
-  CallForklift(f, "Land");
+  f->Land();
 }
