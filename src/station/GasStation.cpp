@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/main/buildings/ProductCapacityCanvas.h"
 #include "platform/log/Log.h"
@@ -38,7 +39,8 @@ constexpr float kDefaultOil = 100;
 int GasStation::currentLevel() {
   int level = Store::Get().GetInt(storageKey() + "OilTankLevel", 0);
   if (level < 0 || level > kMaxLevel) {
-    Log::Warning("[STATION] {0}: stored tank level {1} is outside 0..2; level 0 is used", storageKey(), level);
+    if (!std::exchange(_warnedLevel, true))
+      Log::Warning("[STATION] {0}: stored tank level {1} is outside 0..2; level 0 is used", storageKey(), level);
     return 0;
   }
   return level;
@@ -49,7 +51,8 @@ void GasStation::setCurrentLevel(int level) { Store::Get().SetInt(storageKey() +
 float GasStation::oilAmount() {
   float amount = Store::Get().GetFloat(storageKey() + "GasStationOilAmount", kDefaultOil);
   if (!std::isfinite(amount) || amount < 0) {
-    Log::Warning("[STATION] {0}: stored oil {1} is not a finite amount of 0 or more; 0 is used", storageKey(),
+    if (!std::exchange(_warnedOil, true))
+      Log::Warning("[STATION] {0}: stored oil {1} is not a finite amount of 0 or more; 0 is used", storageKey(),
                  amount);
     return 0;
   }

@@ -64,5 +64,8 @@ class GasStation : public Velmor::Engines::Dravik::Base::StorableBehaviour,
  private:
   FuelTank* currentTank();
   void RefreshCanvas();
+  // A damaged saved value is reported once, not at every read.
   bool _warnedNoCar = false;
+  bool _warnedLevel = false;
+  bool _warnedOil = false;
 };
