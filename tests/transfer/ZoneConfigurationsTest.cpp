@@ -290,11 +290,14 @@ TEST_F(Zones, ShopCrewsLearnOutletsAndLoseRequestsOfAFullIntake) {
 
   ProductAllocaterBase* outlet = MakeZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel}, shopObj);
   ProductAllocaterBase* intake = MakeZone("Intake", {5, 0, 0}, Z(true, true, false, 2), {barrel}, shopObj);
-
-  ASSERT_EQ(barrelCrew->supplyJobsPool.size(), 1u);
-  EXPECT_EQ(barrelCrew->supplyJobsPool[0].get(), outlet->supplyJob.get());
-  EXPECT_TRUE(tireCrew->supplyJobsPool.empty());
-  EXPECT_TRUE(strangerCrew->supplyJobsPool.empty());
+  // The zones told the crews when they were made; starting, the crews find the same outlets in their shop.
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(barrelCrew->supplyJobsPool.size(), 1u);
+    EXPECT_EQ(barrelCrew->supplyJobsPool[0].get(), outlet->supplyJob.get());
+    EXPECT_TRUE(tireCrew->supplyJobsPool.empty());
+    EXPECT_TRUE(strangerCrew->supplyJobsPool.empty());
+    world.step();
+  }
   EXPECT_EQ(intake->actorManagers.size(), 1u);
 
   // Both crews had the intake's request pending; only the crew that serves it is told.
