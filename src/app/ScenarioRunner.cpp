@@ -18,7 +18,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using nlohmann::json;
 using Velmor::Engines::Dravik::Base::Player;

@@ -2,7 +2,7 @@
 // The oil game's player: the framework player with an enable switch for the joystick, a slow fixed-rate
 // turn while carrying (so the stack can sway and bend), capacity and speed levels bought as upgrades, the
 // guidance arrow, and a hand for the fuel nozzle.
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace Velmor::Engines::Dravik::Main {
 class ProductContainer;

@@ -7,7 +7,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/ui/Text.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace transfer_test {
 namespace {

@@ -3,7 +3,7 @@
 #include "framework/main/buildings/Shop.h"
 #include "framework/main/transfer/StackCleaners.h"
 #include "platform/ui/RectTransform.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace transfer_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 #include <cmath>
 #include <numbers>
