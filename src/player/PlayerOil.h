@@ -17,7 +17,10 @@ class PlayerOil : public Player {
   // The last smoothed turn step wanted while carrying (degrees); the carried stack bends by it.
   float lerpChangeAngle = 0;
   float _angle = 0;
+  // Degrees per 60 fps frame (120 degrees a second with the default), whatever the frame rate.
   float angleChangeInFrame = 2;
+  // The smoothed step under which a carrying player stops turning.
+  static constexpr float kCarryTurnStop = 4;
   Ref<Transform> handTransform;
   Ref<GameObject> arrow;
   Ref<Main::ProductContainer> Container;

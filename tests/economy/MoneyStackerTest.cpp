@@ -6,15 +6,18 @@
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
+#include "framework/base/actors/Player.h"
 #include "framework/base/buildings/BuildingBase.h"
 #include "platform/input/Input.h"
 #include "platform/mesh/Renderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Haptics.h"
+#include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
+using Velmor::Engines::Dravik::Base::Player;
 
 namespace {
 
@@ -35,6 +38,7 @@ class MoneyPile : public ::testing::Test {
     player->transform()->setPosition(kAway);
     player->AddComponent<Rigidbody>()->constraints = static_cast<RigidbodyConstraints>(116);
     player->AddComponent<CapsuleCollider>()->radius = 0.5f;
+    walker = player->AddComponent<Player>();  // no joystick: it stands where the test puts it
   }
 
   MoneyStackerGeneric* MakePile(const std::string& name, GameObject* parent = nullptr) {
@@ -100,6 +104,7 @@ class MoneyPile : public ::testing::Test {
   TestWorld world;
   GameObject* bill = nullptr;
   GameObject* player = nullptr;
+  Player* walker = nullptr;
 };
 
 void ExpectNear(const Vec3& got, const Vec3& want, const std::string& what) {
@@ -309,6 +314,48 @@ TEST_F(MoneyPile, LeavingStopsCollectionAndComingBackStartsSlowAgain) {
   EXPECT_EQ(CreditsOver(0.05, left), (std::vector<int>{10}));
   WalkAway();
   EXPECT_EQ(pile->totalMoney(), 160);
+}
+
+// The collection runs on the player who walked on: stopping all of the player's routines (as getting into a
+// vehicle does) stops it while the player still stands there; a pile that goes stops it on the player.
+TEST_F(MoneyPile, TheCollectionRunsOnTheEnteringPlayer) {
+  MoneyStackerGeneric* pile = MakePile("Pile");
+  world.step();
+  pile->AddMoney(200);
+  int before = CurrentGame::money();
+  WalkOn(pile);
+  EXPECT_EQ(CreditsOver(0.15, before), (std::vector<int>{10, 10}));
+  walker->StopAllCoroutines();
+  EXPECT_FALSE(pile->_moneyCollectRoutine.isRunning());
+  int stopped = CurrentGame::money();
+  world.advance(1.0);
+  EXPECT_EQ(CurrentGame::money(), stopped) << "the player stands on the pile, but its routines were stopped";
+  EXPECT_EQ(pile->totalMoney(), 180);
+
+  WalkAway();
+  WalkOn(pile);
+  RoutineHandle collecting = pile->_moneyCollectRoutine;
+  world.scene->Destroy(pile->gameObject());
+  world.step();
+  EXPECT_FALSE(collecting.isRunning()) << "the routine on the player ended with the pile";
+  int after = CurrentGame::money();
+  world.advance(0.5);
+  EXPECT_EQ(CurrentGame::money(), after);
+}
+
+// A body tagged "Player" without a Player has nothing to host the collection: a warning, and no payment.
+TEST_F(MoneyPile, ATaggedBodyWithoutAPlayerIsNotPaid) {
+  MoneyStackerGeneric* pile = MakePile("Pile");
+  world.scene->Destroy(walker);
+  world.step();
+  pile->AddMoney(50);
+  int before = CurrentGame::money();
+  LogCapture log;
+  player->transform()->setPosition(pile->transform()->position());
+  world.advance(0.5);
+  EXPECT_EQ(CurrentGame::money(), before);
+  EXPECT_EQ(pile->totalMoney(), 50);
+  EXPECT_EQ(log.CountText("is tagged \"Player\" but carries no Player"), 1);
 }
 
 }  // namespace

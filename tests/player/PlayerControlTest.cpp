@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/mesh/Renderer.h"
@@ -148,6 +149,40 @@ TEST(PlayerControl, TurnsAtAFixedRateWhileCarrying) {
   EXPECT_NEAR(empty.player->_angle, 22.5f, 1e-3f);
   empty.world.step();
   EXPECT_NEAR(empty.player->_angle, 22.5f + 67.5f / 4, 1e-3f);
+}
+
+// Facing north and holding east, the heading after the same time is the same at every frame rate: carrying it
+// turns 120 degrees a second and stops 16 short; empty-handed it closes a quarter per 1/60 s. At 375 fps the
+// carrying turn used to measure its smoothed step per frame (3.6 degrees, under the 4 that starts a turn), so
+// the player walked on north.
+TEST(PlayerControl, TurnsToTheSameHeadingAfterTheSameTimeAtEveryFrameRate) {
+  struct Case {
+    int fps;
+    bool carrying;
+  } cases[] = {{30, true}, {60, true}, {144, true}, {375, true}, {30, false}, {60, false}, {144, false}, {375, false}};
+  // Times that are whole frames at every rate above.
+  const double times[] = {1.0 / 3, 2.0 / 3, 1.0, 2.0};
+  for (const Case& c : cases) {
+    PlayerRig rig;
+    rig.player->_angle = 90;  // north: the stick's "up"
+    if (c.carrying) rig.Carry();
+    Input::SetJoystick({1, 0});
+    double t = 0;
+    Vec3 before{};
+    for (double until : times) {
+      if (until == 2.0) before = rig.position();
+      int frames = static_cast<int>(std::lround((until - t) * c.fps));
+      rig.world.step(frames, 1.0f / static_cast<float>(c.fps));
+      t = until;
+      float want = c.carrying ? std::max(16.0f, 90.0f - 120.0f * static_cast<float>(until))
+                              : 90.0f * static_cast<float>(std::pow(0.75, 60 * until));
+      EXPECT_NEAR(rig.player->_angle, want, c.carrying ? 0.05f : 0.01f)
+          << c.fps << " fps, " << (c.carrying ? "carrying" : "empty-handed") << ", after " << until << " s";
+    }
+    Vec3 moved = rig.position() - before;  // the last second
+    EXPECT_GT(moved.x, 0.95f * std::sqrt(moved.x * moved.x + moved.z * moved.z)) << c.fps << " fps: walks east";
+    if (c.carrying) EXPECT_NEAR(std::fabs(rig.player->lerpChangeAngle), 4.0f, 0.01f) << c.fps << " fps";
+  }
 }
 
 // The framework's plain character: it obeys the stick only when it has one, and turns the same quick way
