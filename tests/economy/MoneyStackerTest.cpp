@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/CurrentGame.h"
-#include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
 #include "framework/base/actors/Player.h"
 #include "framework/base/buildings/BuildingBase.h"
@@ -14,7 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Haptics.h"
 #include "support/LogCapture.h"
-#include "support/TestWorld.h"
+#include "support/GameWorld.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
 using Velmor::Engines::Dravik::Base::Player;
@@ -25,7 +24,6 @@ namespace {
 class MoneyPile : public ::testing::Test {
  protected:
   void SetUp() override {
-    Lazy::Reset();
     Haptics::ResetCounts();
     bill = world.Create("BillModel");
     bill->transform()->setPosition({100, 0, 100});
@@ -101,7 +99,7 @@ class MoneyPile : public ::testing::Test {
 
   static constexpr Vec3 kAway{-50, 0, -50};
   int piles_ = 0;
-  TestWorld world;
+  GameWorld world;
   GameObject* bill = nullptr;
   GameObject* player = nullptr;
   Player* walker = nullptr;
