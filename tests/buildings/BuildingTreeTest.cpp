@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/main/buildings/Activators.h"
+#include "core/UnlockRequests.h"
 #include "support/GameWorld.h"
 #include "core/GameManager.h"
 #include "framework/base/upgrades/IUpgradable.h"
@@ -127,6 +128,23 @@ TEST_F(BuildingTree, TwoDependenciesRevealOnlyWhenBothAreBuiltWithOneFocusInTheL
   EXPECT_TRUE(again.b->gameObject()->activeSelf());
   EXPECT_FALSE(again.b->isBuilt());
   EXPECT_TRUE(again.focus->history.empty());
+}
+
+// Focus requests go through core to the scene's manager while there is one: a request made without a manager is
+// dropped (a manager that comes later does not fly to it), and a manager that goes stops serving.
+TEST_F(BuildingTree, FocusRequestsReachOnlyALiveManager) {
+  GameObject* early = world.Create("Early");
+  UnlockRequests::Request(early);
+  CameraFocusManager* focus = world.MakeFocusManager();
+  EXPECT_TRUE(focus->history.empty());
+  GameObject* area = world.Create("Area");
+  UnlockRequests::Request(area);
+  ASSERT_EQ(focus->history.size(), 1u);
+  EXPECT_EQ(focus->history[0].get(), area);
+  world.scene->Destroy(focus->gameObject());
+  world.step();
+  EXPECT_EQ(UnlockRequests::server(), nullptr);
+  UnlockRequests::Request(area);  // nothing left to serve it
 }
 
 TEST_F(BuildingTree, WithoutFocusWhenUnlockedARevealNeitherFocusesNorWritesTheKey) {

@@ -44,9 +44,7 @@ class PayZones : public ::testing::Test {
   }
   // Walks in (a teleport into the trigger) and runs until the zone has seen the player.
   void Enter(Site& s) {
-    world.Teleport(s.player, {0, 0, 0});
-    for (int i = 0; i < 10 && !s.zone->isInteracting; ++i) world.step();
-    ASSERT_TRUE(s.zone->isInteracting);
+    ASSERT_TRUE(world.Enter(s.player, {0, 0, 0}, [&] { return s.zone->isInteracting; }));
   }
   void Leave(Site& s) {
     world.Teleport(s.player, {10, 0, 10});

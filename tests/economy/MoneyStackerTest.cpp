@@ -61,9 +61,9 @@ class MoneyPile : public ::testing::Test {
   }
 
   void WalkOn(MoneyStackerGeneric* pile) {
-    player->transform()->setPosition(pile->transform()->position());
-    for (int i = 0; i < 5 && !pile->_moneyCollectRoutine.isRunning(); ++i) world.step();
-    ASSERT_TRUE(pile->_moneyCollectRoutine.isRunning()) << "the pile never noticed the player";
+    ASSERT_TRUE(world.Enter(player, pile->transform()->position(),
+                            [&] { return pile->_moneyCollectRoutine.isRunning(); }, 5))
+        << "the pile never noticed the player";
   }
   void WalkAway() {
     player->transform()->setPosition(kAway);

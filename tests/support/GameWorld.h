@@ -250,10 +250,13 @@ class GameWorld : private GameStatics, public TestWorld {
     g->transform()->setPosition(position);
     if (auto* rb = g->GetComponent<Rigidbody>()) rb->setPosition(position);
   }
-  // Jumps into the trigger on `zone` and runs the frames that let physics report the enter.
-  void Enter(GameObject* body, GameObject* zone, int frames = 3) {
-    Teleport(body, zone->transform()->position());
-    step(frames);
+  // Jumps to `at` (into a trigger) and runs frames until `seen()` holds, `maxFrames` at most (physics reports
+  // the enter after its next fixed step). False when it never did.
+  template <class Seen>
+  bool Enter(GameObject* body, Vec3 at, Seen seen, int maxFrames = 10) {
+    Teleport(body, at);
+    for (int i = 0; i < maxFrames && !seen(); ++i) step();
+    return seen();
   }
   // Walks on the ground to `to` by moving the node, `perFrame` units a frame, as the player's own code
   // walks (the body sweeps each move, so triggers on the way are entered and left).
