@@ -123,8 +123,11 @@ void MoneyStackerGeneric::OnTriggerExit(Collider& other) {
   StopCollection();
 }
 
-// The routine reads the pile at every step: it must not outlive the pile, nor run while the pile is off.
-void MoneyStackerGeneric::OnDisable() { StopCollection(); }
+// The routine reads the pile at every step: it must not outlive the pile, nor run while the pile's object is
+// off (switching only this component off leaves it running, as it would on the pile itself).
+void MoneyStackerGeneric::OnDisable() {
+  if (!gameObject()->activeInHierarchy()) StopCollection();
+}
 void MoneyStackerGeneric::OnDestroy() { StopCollection(); }
 
 void MoneyStackerGeneric::StopCollection() {

@@ -315,7 +315,8 @@ TEST_F(MoneyPile, LeavingStopsCollectionAndComingBackStartsSlowAgain) {
 }
 
 // The collection runs on the player who walked on: stopping all of the player's routines (as getting into a
-// vehicle does) stops it while the player still stands there; a pile that goes stops it on the player.
+// vehicle does) stops it while the player still stands there; a pile that is switched off or goes stops it on
+// the player.
 TEST_F(MoneyPile, TheCollectionRunsOnTheEnteringPlayer) {
   MoneyStackerGeneric* pile = MakePile("Pile");
   world.step();
@@ -333,6 +334,13 @@ TEST_F(MoneyPile, TheCollectionRunsOnTheEnteringPlayer) {
   WalkAway();
   WalkOn(pile);
   RoutineHandle collecting = pile->_moneyCollectRoutine;
+  pile->gameObject()->SetActive(false);
+  EXPECT_FALSE(collecting.isRunning()) << "a pile switched off stops its collection on the player";
+  pile->gameObject()->SetActive(true);
+
+  WalkAway();
+  WalkOn(pile);
+  collecting = pile->_moneyCollectRoutine;
   world.scene->Destroy(pile->gameObject());
   world.step();
   EXPECT_FALSE(collecting.isRunning()) << "the routine on the player ended with the pile";
