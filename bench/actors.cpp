@@ -3,12 +3,11 @@
 // barrel storage's pick-up zone and the drop shelf (they crowd round the one pick-up point), and every worker
 // walking about the shop's ground with two barrels (all walking and carrying, spread out).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchSave.h"
 #include "app/GameSession.h"
 #include "framework/main/actors/ActorManager.h"
 #include "platform/log/Log.h"
@@ -23,35 +22,12 @@ using namespace Velmor::Engines::Dravik;
 constexpr float kFrame = 1.0f / 60;
 
 // A save in which the barrel storage and the drop shelf are built.
-class ShopSave {
- public:
-  ShopSave() {
-    char tmpl[] = "/tmp/crudeworks-bench-actors-XXXXXX";
-    dir_ = mkdtemp(tmpl) ? tmpl : "/tmp/crudeworks-bench-actors";
-    Log::SetConsoleLevel(LogLevel::Warning);
-    Options o = options();
-    o.reset = true;
-    GameSession first(o);
-    first.Start();
-    first.Frame(kFrame);
+BenchSave ShopSave() {
+  return BenchSave("actors", [](GameSession&) {
     Store::Get().SetInt("OilShop_BarrelStorage_interactor_money", 0);
     Store::Get().SetInt("OilShop_DropShelf_interactor_money", 0);
-    first.Quit();
-  }
-  ~ShopSave() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  Options options() const {
-    Options o;
-    o.headless = true;
-    o.dataDir = dir_;
-    return o;
-  }
-
- private:
-  std::string dir_;
-};
+  });
+}
 
 // Keeps every worker in a delivery cycle to the shelf, and the shelf from filling up (a full shelf sends the
 // crew home).
@@ -88,7 +64,7 @@ class Busy {
 };
 
 void BM_LevelFrameWithBarrelCrew(benchmark::State& state) {
-  ShopSave save;
+  BenchSave save = ShopSave();
   GameSession session(save.options());
   session.Start();
   for (int i = 0; i < 30; ++i) session.Frame(kFrame);  // the load cascade builds both
@@ -118,7 +94,7 @@ BENCHMARK(BM_LevelFrameWithBarrelCrew)->Arg(0)->Arg(30)->Unit(benchmark::kMicros
 // The same crew as carriers walking about: each holds two barrels (its carrying pose on) and walks from one
 // random point of the shop's ground to the next, so all of them walk and carry all the time, spread out.
 void BM_LevelFrameWithWalkingCarriers(benchmark::State& state) {
-  ShopSave save;
+  BenchSave save = ShopSave();
   GameSession session(save.options());
   session.Start();
   for (int i = 0; i < 30; ++i) session.Frame(kFrame);
