@@ -170,6 +170,38 @@ TEST_F(Zones, IntakeTakesKindsInListOrderEachFromTheTop) {
   EXPECT_EQ(carrier->products[0]->definition, pallet);
 }
 
+// Containers shared by the player and workers: a reserved item is never handed over (an outlet gives the
+// unreserved one under it, an intake takes the unreserved one), and an intake with one place left takes one item
+// even when two carriers are served at once.
+TEST_F(Zones, HandOversSkipReservedItemsAndNeverOverfill) {
+  ProductAllocaterBase* outlet = world.MakeTransferZone("Outlet", {0, 0, 0}, Z(true, false, true, 5), {barrel});
+  world.Fill(outlet->container.get(), barrel, 2);
+  ProductItem* free = outlet->container->products[0].get();
+  ProductItem* reserved = outlet->container->products[1].get();
+  reserved->reservedFor = outlet->gameObject();
+  ProductContainerBase* hands = world.MakeCarrier("Hands", {20, 0, 0}, 5);
+  outlet->Activate(hands->gameObject());
+  world.advance(2);
+  ASSERT_EQ(hands->productCount(), 1);
+  EXPECT_EQ(hands->products[0].get(), free);
+  EXPECT_TRUE(world.Holds(outlet->container.get(), reserved));
+  outlet->Deactivate(hands->gameObject());
+
+  ProductContainerBase* other = world.MakeCarrier("Other", {30, 0, 0}, 5);
+  world.Fill(other, barrel, 2);
+  ProductItem* keep = other->products[1].get();
+  keep->reservedFor = other->gameObject();
+  ProductAllocaterBase* intake = world.MakeTransferZone("Intake", {5, 0, 0}, Z(true, true, false, 2), {barrel});
+  world.Fill(intake->container.get(), tire, 1);
+  // Both start in the same frame, both see the one free place, both wait.
+  intake->Activate(hands->gameObject());
+  intake->Activate(other->gameObject());
+  world.advance(3);
+  EXPECT_EQ(intake->container->productCount(), 2);
+  EXPECT_EQ(hands->productCount() + other->productCount(), 2) << "one of the two offered barrels stayed";
+  EXPECT_TRUE(world.Holds(other, keep));
+}
+
 // Full hands get nothing, but the cycles go on: room made later is filled within one cycle.
 TEST_F(Zones, FullCarrierGetsNothingUntilItHasRoomAgain) {
   ProductContainerBase* carrier = world.MakeCarrier("Carrier", {20, 0, 0}, 2);
@@ -295,11 +327,14 @@ TEST_F(Zones, ShopCrewsLearnOutletsAndLoseRequestsOfAFullIntake) {
 
   ProductAllocaterBase* outlet = world.MakeTransferZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel}, shopObj);
   ProductAllocaterBase* intake = world.MakeTransferZone("Intake", {5, 0, 0}, Z(true, true, false, 2), {barrel}, shopObj);
-
-  ASSERT_EQ(barrelCrew->supplyJobsPool.size(), 1u);
-  EXPECT_EQ(barrelCrew->supplyJobsPool[0].get(), outlet->supplyJob.get());
-  EXPECT_TRUE(tireCrew->supplyJobsPool.empty());
-  EXPECT_TRUE(strangerCrew->supplyJobsPool.empty());
+  // The zones told the crews when they were made; starting, the crews find the same outlets in their shop.
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(barrelCrew->supplyJobsPool.size(), 1u);
+    EXPECT_EQ(barrelCrew->supplyJobsPool[0].get(), outlet->supplyJob.get());
+    EXPECT_TRUE(tireCrew->supplyJobsPool.empty());
+    EXPECT_TRUE(strangerCrew->supplyJobsPool.empty());
+    world.step();
+  }
   EXPECT_EQ(intake->actorManagers.size(), 1u);
 
   // Both crews had the intake's request pending; only the crew that serves it is told.
