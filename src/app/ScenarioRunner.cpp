@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayerSteering.h"
@@ -18,7 +19,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using nlohmann::json;
 using Velmor::Engines::Dravik::Base::Player;
@@ -126,6 +127,17 @@ class Scenario {
           return false;
         }
       }
+      return true;
+    }
+    if (s.contains("autoplay")) {
+      // The bot plays for a while, as `--autoplay` does.
+      AutoplayBot bot;
+      long frames = std::lround(s["autoplay"].get<double>() / kFrame);
+      for (long i = 0; i < frames && session_.running(); ++i) {
+        bot.Frame(kFrame);
+        session_.Frame(kFrame);
+      }
+      Input::SetJoystick({0, 0});
       return true;
     }
     if (s.contains("until")) return Until(s["until"], s.value("timeout", 10.0), err);

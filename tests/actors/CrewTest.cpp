@@ -42,6 +42,43 @@ TEST_F(Crew, DispatchesTheLowestIndexOnePerSecond) {
   EXPECT_TRUE(crew->demandJobsPool.empty());
 }
 
+// The pace is one dispatch per second of game time at any frame rate.
+TEST(CrewPace, DispatchPaceDoesNotDependOnTheFrameRate) {
+  for (float fps : {30.0f, 60.0f, 144.0f}) {
+    ActorWorld fresh;
+    Main::ActorManager* crew = fresh.MakeCrew({fresh.barrel}, 2);
+    fresh.MakeSource("Source", {-30, 0, 30}, {fresh.barrel});
+    ProductAllocaterBase* a = fresh.MakeIntake("A", {10, 0, 10}, 5, {fresh.barrel});
+    const float dt = 1.0f / fps;
+    fresh.world.step(1, dt);
+    crew->Request(a->gameObject());
+    double t = 0, first = -1, second = -1;
+    while (t < 3 && second < 0) {
+      fresh.world.step(1, dt);
+      t += dt;
+      if (first < 0 && !ActorWorld::Worker(crew, 0)->isFree()) first = t;
+      if (first >= 0 && second < 0 && crew->demandJobsPool.empty()) crew->Request(a->gameObject());
+      if (second < 0 && !ActorWorld::Worker(crew, 1)->isFree()) second = t;
+    }
+    EXPECT_NEAR(first, 1.0, dt + 1e-4) << fps << " fps";
+    EXPECT_NEAR(second, 2.0, dt + 1e-4) << fps << " fps";
+  }
+}
+
+// At start a crew takes the shop's supply points of its kinds, inactive ones too, in hierarchy order.
+TEST_F(Crew, PrepareTakesTheShopsSupplyPointsOfItsKinds) {
+  ProductAllocaterBase* first = w.MakeSource("First", {-8, 0, 6}, {w.barrel});
+  w.MakeSource("Tires", {-4, 0, 6}, {w.tire});
+  ProductAllocaterBase* closed = w.MakeSource("Closed", {0, 0, 6}, {w.tire, w.barrel});
+  closed->gameObject()->SetActive(false);
+  Main::ActorManager* crew = w.MakeCrew({w.barrel}, 0);
+  w.world.step();
+  ASSERT_EQ(crew->supplyJobsPool.size(), 2u);
+  EXPECT_EQ(crew->supplyJobsPool[0].get(), first->supplyJob.get());
+  EXPECT_EQ(crew->supplyJobsPool[1].get(), closed->supplyJob.get());
+  EXPECT_EQ(crew->ownerShop.get(), w.shop->GetComponent<Base::ShopBase>());
+}
+
 // Pool [full A, B with room]: the worker gets B, A is dropped, and B stays for the next worker.
 TEST_F(Crew, AFullOldestRequestIsDroppedAndTheAvailableOneStays) {
   Main::ActorManager* crew = w.MakeCrew({w.barrel}, 2);

@@ -45,6 +45,10 @@ TEST_F(SupplyDemand, AsksWhileThereIsRoomAndCallsQueuedRequestsOffWhenFull) {
   w.world.advance(1.0);
   EXPECT_TRUE(crew->demandJobsPool.empty()) << "full: the queued request is removed at the next check";
   EXPECT_TRUE(crew->actors[0]->isFree()) << "and its worker is called off";
+  // Room again: the shelf asks again and the free worker is sent (it has a source to fetch from now).
+  w.MakeSource("Source", {-30, 0, 30}, {w.barrel});
+  shelf->container->DestroyAllProducts();
+  ASSERT_TRUE(w.RunUntil([&] { return crew->actors[0]->demandJob.get() == shelf->demandJob.get(); }, 2.1));
 }
 
 // The crews look the request up on the object they are handed, which is the SupplyDemander's own.

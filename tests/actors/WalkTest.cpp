@@ -3,6 +3,7 @@
 
 #include "core/SceneUtility.h"
 #include "framework/main/actors/Actor.h"
+#include "framework/main/actors/Employee.h"
 #include "framework/main/products/CarryProductSequencer.h"
 #include "support/ActorWorld.h"
 
@@ -123,6 +124,21 @@ TEST_F(Walking, CarryingPoseFollowsTheStack) {
   EXPECT_EQ(actor->animator->GetLayerWeight(1), 0.0f);
   ::Destroy(first->gameObject());
   ::Destroy(last->gameObject());
+}
+
+// The level's worker: an Employee that hides its hire-me sign once it starts, with a carry layout and an agent.
+TEST_F(Walking, TheLevelsWorkerHidesItsHireMeSign) {
+  GameObject* g = Instantiate(TemplateRef{"actors/Employee", {}});
+  ASSERT_NE(g, nullptr);
+  auto* employee = g->GetComponent<Main::Employee>();
+  ASSERT_NE(employee, nullptr);
+  ASSERT_NE(employee->hireMeSign.get(), nullptr);
+  EXPECT_TRUE(employee->hireMeSign->activeSelf());
+  w.world.step();
+  EXPECT_FALSE(employee->hireMeSign->activeSelf());
+  EXPECT_NE(employee->agent.get(), nullptr);
+  EXPECT_GT(employee->container->capacity(), 0);
+  EXPECT_GE(employee->animator->layerCount, 2);
 }
 
 }  // namespace
