@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/CurrentGame.h"
+#include "core/GameServices.h"
 #include "core/SceneUtility.h"
 #include "crews/BarrelEmplyeeManager.h"
 #include "crews/PumperManager.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "services/MyAdManager.h"
 
 using Velmor::Engines::Dravik::Base::ActorBase;
 using Velmor::Engines::Dravik::Base::ActorManagerBase;
@@ -201,7 +201,7 @@ Routine HireEmployeeZone::CandidateCR() {
   if (def && def->price == -1) {
     Show(rewardIcon, true);
     Show(moneyIcon, false);
-    if (MyAdManager::isRewardedReady())
+    if (GameServices::ads().isRewardedReady())
       rewardAvailable = true;
     else
       StartCoroutine(RewardWaitCR());
@@ -258,7 +258,7 @@ void HireEmployeeZone::Hire(bool withRewardAd) {
     return;
   }
   Ref<HireEmployeeZone> self = this;
-  MyAdManager::showRewarded([self](bool watched) {
+  GameServices::ads().showRewarded([self](bool watched) {
     if (self && watched) self->CompleteHire();
   });
 }
@@ -318,7 +318,7 @@ Routine HireEmployeeZone::RewardHireCR() {
 Routine HireEmployeeZone::RewardWaitCR() {
   rewardAvailable = false;
   if (canvasGroup) canvasGroup->alpha = 0.5f;
-  while (!MyAdManager::isRewardedReady()) co_await WaitForSeconds(1.0f);
+  while (!GameServices::ads().isRewardedReady()) co_await WaitForSeconds(1.0f);
   rewardAvailable = true;
   if (canvasGroup) canvasGroup->alpha = 1;
 }
