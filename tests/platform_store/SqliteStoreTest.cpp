@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "StoreTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "platform/store/SqliteStore.h"
 
 namespace fs = std::filesystem;
@@ -78,27 +79,6 @@ uint32_t Bits(float f) {
   std::memcpy(&b, &f, sizeof b);
   return b;
 }
-
-// Lowers the file size limit of this process; root is bound by it too, so writes past it really fail.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &mOld);
-    mOldHandler = signal(SIGXFSZ, SIG_IGN);  // make the write fail with EFBIG instead of killing us
-    rlimit lower{bytes, mOld.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &mOld);
-    signal(SIGXFSZ, mOldHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit mOld{};
-  sighandler_t mOldHandler = SIG_DFL;
-};
 
 }  // namespace
 
