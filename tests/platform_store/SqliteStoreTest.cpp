@@ -540,12 +540,15 @@ TEST(SqliteStore, ASaveOnAReadOnlyFileSystemIsPlayedAndSavedOnceItIsWritable) {
   const std::string mnt = dir / "mnt";
   fs::create_directories(mnt);
   if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=4m") != 0) GTEST_SKIP() << "cannot mount: " << strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mnt};
   const std::string path = mnt + "/save.db";
   MakeSave(path, 900);
   ASSERT_EQ(mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << strerror(errno);
   PlayUnwritable(path, [&] { ASSERT_EQ(mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT, nullptr), 0); },
                  "cannot be written");
-  umount2(mnt.c_str(), MNT_DETACH);
 }
 
 TEST(SqliteStore, ASaveThatCannotBeReadIsNeverWrittenOver) {

@@ -60,8 +60,8 @@ class KeyValueStore {
   static const char* KindName(Kind kind);  // "int", "float", "string"
 
  protected:
-  // Stores call this after each write that should reach the disk; logs and notifies once per failing streak.
-  // `what` names the write ("key \"money\"").
+  // Stores call this after each commit that should reach the disk; logs and notifies once per failing streak.
+  // `what` names the commit ("key \"money\"", "3 changed values").
   void ReportWrite(bool ok, const std::string& what, const std::string& reason);
 
  private:

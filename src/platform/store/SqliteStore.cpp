@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstring>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -103,6 +104,17 @@ ParsedRow ParseRow(sqlite3_stmt* st) {
   return row;
 }
 
+// SQLite's message, with the system's reason for an I/O failure ("disk I/O error (No space left on device)"):
+// the player sees it on the save banner.
+std::string ErrorText(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  int primary = sqlite3_extended_errcode(db) & 0xff;
+  int err = sqlite3_system_errno(db);
+  if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+    text += fmt::format(" ({0})", std::strerror(err));
+  return text;
+}
+
 bool IsBadFileCode(int code) {
   int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -189,7 +201,7 @@ bool SqliteStore::OpenForWriting(std::string& error, int& code) {
     return false;
   }
   if (code != SQLITE_OK) {
-    error = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
+    error = mDb ? ErrorText(mDb) : sqlite3_errstr(code);
     return false;
   }
   sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
@@ -199,7 +211,7 @@ bool SqliteStore::OpenForWriting(std::string& error, int& code) {
 // Sets the connection up for saving: the table, the statements, the journal.
 bool SqliteStore::SetUp(std::string& error, int& code, bool& structural) {
   if ((code = sqlite3_exec(mDb, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     return false;
   }
   if (!Prepare(error)) {
@@ -210,12 +222,12 @@ bool SqliteStore::SetUp(std::string& error, int& code, bool& structural) {
   }
   std::string mode;
   if ((code = QueryText(mDb, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     return false;
   }
   if (mode != "wal") Log::Warning("[STORE] {0}: the journal mode is {1}, not wal", mPath, mode);
   if ((code = sqlite3_exec(mDb, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     return false;
   }
   return true;
@@ -228,7 +240,7 @@ bool SqliteStore::TryOpen(std::string& error, bool& fileIsBad) {
 
   bool structural = false;  // the file opened but does not hold our table
   auto fail = [&](int code, std::string message = "") {
-    if (message.empty()) error = mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
+    if (message.empty()) error = mDb ? ErrorText(mDb) : sqlite3_errstr(code);
     else error = std::move(message);
     std::error_code ec;
     bool notAFile = fs::exists(mPath, ec) && !fs::is_regular_file(mPath, ec);
@@ -280,7 +292,7 @@ bool SqliteStore::LoadReadOnly(std::string& error) {
       loaded = LoadRows(error, code);
       mDb = nullptr;
     } else {
-      error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      error = db ? ErrorText(db) : sqlite3_errstr(rc);
     }
     sqlite3_close_v2(db);
     if (loaded) break;
@@ -294,7 +306,7 @@ bool SqliteStore::LoadReadOnly(std::string& error) {
 bool SqliteStore::Prepare(std::string& error) {
   for (auto [sql, st] : {std::pair{kUpsert, &mUpsert}, {kDelete, &mDelete}, {kDeleteAll, &mDeleteAll}}) {
     if (sqlite3_prepare_v3(mDb, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) != SQLITE_OK) {
-      error = sqlite3_errmsg(mDb);
+      error = ErrorText(mDb);
       return false;
     }
   }
@@ -305,7 +317,7 @@ bool SqliteStore::LoadRows(std::string& error, int& code) {
   sqlite3_stmt* st = nullptr;
   code = sqlite3_prepare_v2(mDb, kSelectAll, -1, &st, nullptr);
   if (code != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     return false;
   }
   while ((code = sqlite3_step(st)) == SQLITE_ROW) {
@@ -317,7 +329,7 @@ bool SqliteStore::LoadRows(std::string& error, int& code) {
     }
   }
   bool ok = code == SQLITE_DONE;
-  if (!ok) error = sqlite3_errmsg(mDb);
+  if (!ok) error = ErrorText(mDb);
   sqlite3_finalize(st);
   return ok;
 }
@@ -350,7 +362,7 @@ std::string SqliteStore::MoveAside() {
 bool SqliteStore::Step(sqlite3_stmt* stmt, std::string& error) {
   int rc = sqlite3_step(stmt);
   bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-  if (!ok) error = sqlite3_errmsg(mDb);
+  if (!ok) error = ErrorText(mDb);
   sqlite3_reset(stmt);
   return ok;
 }
@@ -383,7 +395,7 @@ bool SqliteStore::WriteRow(const std::string& key, std::string& error) {
 
 bool SqliteStore::WritePending(std::string& error) {
   if (sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     return false;
   }
   bool ok = true;
@@ -400,7 +412,7 @@ bool SqliteStore::WritePending(std::string& error) {
     }
   }
   if (ok && sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     ok = false;
   }
   // A rolled-back transaction leaves the table as the last commit had it: the same keys are written next time.
