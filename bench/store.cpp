@@ -83,7 +83,8 @@ void BM_FrameCommit(benchmark::State& state) {
   TimedWrites(state, [&](int v) {
     KeyValueStore& s = Store::Get();
     s.BeginBatch();
-    for (int i = 0; i < writes; ++i) s.SetInt("Factory_Building" + std::to_string(i % keys) + "_upgrade_level", v + i);
+    for (int i = 0; i < writes; ++i)
+      s.SetInt("Factory_Building" + std::to_string(i % keys) + "_upgrade_level", v + i);
     s.EndBatch();
   });
   state.counters["writes_per_frame"] = writes;

@@ -15,8 +15,8 @@ class GameSession {
   ~GameSession();
 
   // Opens the data directory and the store and loads the level. False when the data directory cannot be
-  // used at all or another game is running on it (the message is logged and printed); a broken level still
-  // starts, with the problems logged.
+  // used at all or another game is running on it (the message is logged); a broken level still starts, with
+  // the problems logged.
   bool Start();
   // One frame of `dt` unscaled seconds.
   void Frame(float dt);

@@ -8,6 +8,9 @@
 #include "app/GameSession.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "player/Player.h"
+
+using Velmor::Engines::Dravik::Base::Player;
 
 namespace {
 
@@ -64,7 +67,7 @@ TEST_F(Session, AGameThatEndsBeforeItsFirstFrameKeepsTheSavedPosition) {
   {
     GameSession game(options);
     ASSERT_TRUE(game.Start());
-    Store::Get().SetString("PlayerPosition", saved);
+    Store::Get().SetString(Player::kPositionKey, saved);
   }
   for (bool focusLoss : {true, false}) {
     SCOPED_TRACE(focusLoss ? "focus lost before the first frame" : "quit before the first frame (--seconds 0)");
@@ -72,11 +75,11 @@ TEST_F(Session, AGameThatEndsBeforeItsFirstFrameKeepsTheSavedPosition) {
     ASSERT_TRUE(game.Start());
     if (focusLoss) game.SetFocus(false);
     game.Quit();
-    EXPECT_EQ(Store::Get().GetString("PlayerPosition", ""), saved);
+    EXPECT_EQ(Store::Get().GetString(Player::kPositionKey, ""), saved);
   }
   GameSession game(options);
   ASSERT_TRUE(game.Start());
   for (int i = 0; i < 5; ++i) game.Frame(1.0f / 60);
   game.Quit();
-  EXPECT_NE(Store::Get().GetString("PlayerPosition", ""), saved) << "after a frame the position is the player's";
+  EXPECT_NE(Store::Get().GetString(Player::kPositionKey, ""), saved) << "after a frame the position is the player's";
 }

@@ -3,9 +3,9 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cstring>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -280,7 +280,8 @@ bool SqliteStore::LoadReadOnly(std::string& error) {
   bool hadShm = fs::exists(shm, ec);
   bool journal = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
   std::string immutable = "file:" + UriPath(mPath) + "?immutable=1";
-  std::vector<std::string> names = journal ? std::vector<std::string>{mPath, immutable} : std::vector<std::string>{immutable};
+  std::vector<std::string> names = {immutable};
+  if (journal) names.insert(names.begin(), mPath);
   bool loaded = false;
   for (const std::string& name : names) {
     sqlite3* db = nullptr;
