@@ -87,21 +87,22 @@ def kill_points(counts, full):
     return points
 
 
-def check_save(args, prices, data_dir):
-    """The problems found in the save left in data_dir (empty when it is sound), and the coins it lost."""
+def check_save(args, prices, data_dir, reported):
+    """The problems found in the save left in data_dir (empty when it is sound), the coins it lost, and the
+    constructions the killed run reported that the save does not hold (only the frame the kill hit may lose any)."""
     problems = []
     r = subprocess.run([args.game, "--headless", "--seconds", "0.1", "--data-dir", data_dir, "--dump-store"],
                        env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                        errors="replace", timeout=600)
     if r.returncode != 0:
-        return [f"the restart failed ({r.returncode}): {r.stderr[-2000:]}"], 0
+        return [f"the restart failed ({r.returncode}): {r.stderr[-2000:]}"], 0, []
     for line in r.stderr.splitlines():
         if line.startswith("[error]") or "Skipping the saved value" in line or "runtime error" in line:
             problems.append("the restart reported: " + line)
     try:
         store = {k: v["value"] for k, v in json.loads(r.stdout[r.stdout.index("{"):]).items()}
     except (ValueError, KeyError) as e:
-        return [f"no store dump: {e}"], 0
+        return [f"no store dump: {e}"], 0, []
     try:
         db = sqlite3.connect(f"file:{os.path.join(data_dir, 'save.db')}?mode=ro", uri=True)
         check = db.execute("PRAGMA integrity_check").fetchone()[0]
@@ -121,7 +122,10 @@ def check_save(args, prices, data_dir):
     counted = store.get("total-construction-count", 0)
     if counted != built:
         problems.append(f"total-construction-count is {counted}, {built} zones are paid")
-    return problems, lost
+    unsaved = [name for name in reported if store.get(f"{name}_interactor_money", 1) > 0]
+    if len(unsaved) > 1:
+        problems.append(f"constructions reported but not saved: {unsaved} (more than one frame's)")
+    return problems, lost, unsaved
 
 
 def one_point(args, prices, work, point):
@@ -131,9 +135,10 @@ def one_point(args, prices, work, point):
         r = run_session(args, data_dir, inject=point)
         killed = r.returncode in (-9, 137)
         if not killed and r.returncode != 0:
-            return point, killed, [f"the session failed ({r.returncode}) without being killed: {r.stderr[-2000:]}"], 0
-        problems, lost = check_save(args, prices, data_dir)
-        return point, killed, problems, lost
+            return point, killed, [f"the session failed ({r.returncode}) without being killed: {r.stderr[-2000:]}"], 0, []
+        reported = sorted(set(re.findall(r"Construction built: (\S+) Animate", r.stderr)))
+        problems, lost, unsaved = check_save(args, prices, data_dir, reported)
+        return point, killed, problems, lost, unsaved
     finally:
         shutil.rmtree(data_dir, ignore_errors=True)
 
@@ -155,18 +160,19 @@ def main():
         points = kill_points(counts, full)
         print("write calls in the session: " + ", ".join(f"{c} {n}" for c, n in counts.items() if n), flush=True)
         print(f"{'every' if full else 'a spread of'} {len(points)} kill points, {jobs} at a time", flush=True)
-        kills = failures = lost_coins = 0
-        mismatches = 0
+        kills = failures = lost_coins = mismatches = in_flight = 0
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-            for point, killed, problems, lost in pool.map(lambda p: one_point(args, prices, work, p), points):
+            for point, killed, problems, lost, unsaved in pool.map(lambda p: one_point(args, prices, work, p), points):
                 kills += killed
+                in_flight += bool(unsaved)
                 lost_coins += abs(lost)
                 mismatches += any("total-construction-count" in p for p in problems)
                 if problems:
                     failures += 1
                     print(f"kill at {point[0]} #{point[1]}:\n  " + "\n  ".join(problems), flush=True)
         print(f"{kills} kills, {len(points) - kills} runs ended first; {failures} bad saves, {lost_coins} coins lost, "
-              f"{mismatches} counter mismatches", flush=True)
+              f"{mismatches} counter mismatches; {in_flight} kills lost a construction reported in the frame they hit",
+              flush=True)
         return 1 if failures else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

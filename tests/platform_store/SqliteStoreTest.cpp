@@ -435,9 +435,20 @@ TEST(SqliteStore, ABatchReachesTheFileWholeOrNotAtAll) {
     s.EndBatch();
     kill(getpid(), SIGKILL);
   });
+  {
+    SqliteStore s(path);
+    EXPECT_EQ(s.GetInt("money", 0), 370);
+    EXPECT_EQ(s.GetInt("Shop_A_interactor_money", 0), 25);
+    // Erasing inside a batch: reads see it at once, the file at the end, with what was written after it.
+    s.BeginBatch();
+    s.DeleteAll();
+    EXPECT_FALSE(s.HasKey("money"));
+    s.SetInt("session-minutes", 1);
+    s.EndBatch();
+  }
   SqliteStore s(path);
-  EXPECT_EQ(s.GetInt("money", 0), 370);
-  EXPECT_EQ(s.GetInt("Shop_A_interactor_money", 0), 25);
+  EXPECT_EQ(s.Entries().size(), 1u);
+  EXPECT_EQ(s.GetInt("session-minutes", 0), 1);
 }
 
 namespace {
