@@ -135,7 +135,8 @@ def one_point(args, prices, work, point):
         r = run_session(args, data_dir, inject=point)
         killed = r.returncode in (-9, 137)
         if not killed and r.returncode != 0:
-            return point, killed, [f"the session failed ({r.returncode}) without being killed: {r.stderr[-2000:]}"], 0, []
+            failed = f"the session failed ({r.returncode}) without being killed: {r.stderr[-2000:]}"
+            return point, killed, [failed], 0, []
         reported = sorted(set(re.findall(r"Construction built: (\S+) Animate", r.stderr)))
         problems, lost, unsaved = check_save(args, prices, data_dir, reported)
         return point, killed, problems, lost, unsaved
