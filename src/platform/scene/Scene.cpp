@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 
 namespace {
@@ -476,6 +477,7 @@ void Scene::Frame(float unscaledDelta) {
   Scene* previous = gCurrent;
   gCurrent = this;
   Time::BeginFrame(unscaledDelta);
+  Store::Get().BeginBatch();  // the frame's writes reach the disk together, when it ends
   ProcessStarts();
   FixedSteps();
   RunPhase(FramePhase::Input);
@@ -487,6 +489,7 @@ void Scene::Frame(float unscaledDelta) {
   RunPhase(FramePhase::Render);
   RunPhase(FramePhase::EndOfFrame);
   ProcessDestroys();
+  Store::Get().EndBatch();
   if (previous && previous != this) gCurrent = previous;
 }
 
