@@ -96,7 +96,8 @@ void Scene::CollectSubtree(GameObject* obj, std::vector<GameObject*>& out) const
 // --- activation --------------------------------------------------------------------------------------
 
 void Scene::OnComponentAttached(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnComponentAttached(c);
+  auto* b = scene_detail::ComponentCast<Behaviour>(c);
   if (!b) return;
   b->listIndex_[0] = static_cast<int>(lists_[0].size());
   lists_[0].push_back(b);
@@ -117,7 +118,7 @@ void Scene::OnActiveChanged(GameObject* obj) {
 static std::vector<Ref<Behaviour>> BehavioursOf(GameObject* g) {
   std::vector<Ref<Behaviour>> bs;
   for (auto& c : g->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    if (auto* b = scene_detail::ComponentCast<Behaviour>(c.get())) bs.push_back(b);
   return bs;
 }
 
@@ -328,7 +329,7 @@ void Scene::DestroyNow(GameObject* obj) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i].get();
       for (auto& s : systems_) s->OnComponentDestroyed(c);
-      if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
+      if (auto* b = scene_detail::ComponentCast<Behaviour>(c)) ForgetBehaviour(b);
     }
     for (auto& s : systems_) s->OnObjectDestroyed(g);
   }
@@ -346,7 +347,7 @@ void Scene::DestroyComponentNow(Component* c) {
   GameObject* g = c->gameObject();
   if (c == g->transform_) return;
   Ref<Component> ref(c);
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = scene_detail::ComponentCast<Behaviour>(c)) {
     Deactivate(b);
     if (ref && b->awoken_ && !b->destroyNotified_) {
       b->destroyNotified_ = true;
