@@ -363,20 +363,23 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::ProcessDestroys() {
   double now = Time::timePrecise();
-  for (size_t i = 0; i < delayed_.size();) {
-    if (delayed_[i].at <= now + kTimeTolerance) {
-      PendingDestroy d = delayed_[i];
-      delayed_.erase(delayed_.begin() + static_cast<long>(i));
-      if (Object* o = d.target.get()) {
-        if (d.isObject)
-          Destroy(static_cast<GameObject*>(o));
-        else
-          Destroy(static_cast<Component*>(o));
-      }
-    } else {
-      ++i;
-    }
+  // Due ones leave the list in one pass (a whole stack timed to go together must not cost its square).
+  std::vector<PendingDestroy> due;
+  size_t kept = 0;
+  for (size_t i = 0; i < delayed_.size(); ++i) {
+    if (delayed_[i].at <= now + kTimeTolerance)
+      due.push_back(std::move(delayed_[i]));
+    else if (kept++ != i)
+      delayed_[kept - 1] = std::move(delayed_[i]);
   }
+  delayed_.resize(kept);
+  for (PendingDestroy& d : due)
+    if (Object* o = d.target.get()) {
+      if (d.isObject)
+        Destroy(static_cast<GameObject*>(o));
+      else
+        Destroy(static_cast<Component*>(o));
+    }
   // Destroying may queue more (OnDestroy destroying others); loop until quiet.
   while (!destroyQueue_.empty()) {
     auto queue = std::move(destroyQueue_);
