@@ -29,7 +29,8 @@ class TrackedComponents : public SceneSystem {
     if (T* t = scene_detail::ComponentCast<T>(c)) items_.push_back(t);
   }
   void OnComponentDestroyed(Component* c) override {
-    if (T* t = scene_detail::ComponentCast<T>(c)) items_.erase(std::remove(items_.begin(), items_.end(), t), items_.end());
+    if (T* t = scene_detail::ComponentCast<T>(c))
+      items_.erase(std::remove(items_.begin(), items_.end(), t), items_.end());
   }
 
  private:
