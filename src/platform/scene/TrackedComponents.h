@@ -4,7 +4,8 @@
 //
 //   for (MoneyInteractor* z : scene.system<TrackedComponents<MoneyInteractor>>().items()) ...
 //
-// The list holds inactive ones too (filter on activeInHierarchy()); its order is not the hierarchy's.
+// The list holds inactive ones too (filter on activeInHierarchy()); its order is not the hierarchy's. Transforms
+// are not tracked: a RectTransform swapped in for the plain one is not announced as an addition.
 #include <algorithm>
 #include <vector>
 
