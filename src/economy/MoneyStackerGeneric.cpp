@@ -178,6 +178,8 @@ void MoneyStackerGeneric::LayoutTile(int fullLayers) {
   if (Transform* top = topMoneyLayer.get()) top->setLocalPosition(Vec3{0, 2 * ext.y * e, 0});
   GameObject* tile = moneyTile.get();
   if (!tile) return;
+  // Without a full layer there is nothing to stand for: a tile of no height would show as a dark sheet.
+  tile->SetActive(fullLayers > 0);
   // The tile is one bill at scale 1, stretched over the full layers.
   tile->transform()->setLocalScale(Vec3{z, e, x});
   tile->transform()->setLocalPosition(Vec3{ext.x * z - ext.x, ext.y * e - ext.y, ext.z * x - ext.z});

@@ -220,6 +220,7 @@ TEST_F(MoneyPile, TileStandsForFullLayers) {
     EXPECT_EQ(Shown(pile), l.shown);
     ExpectNear(top->transform()->localPosition(), {0, 0.06f * e, 0}, "loose bills sit on the tile");
     ExpectNear(tile->transform()->localScale(), {10, e, 5}, "tile scale");
+    EXPECT_EQ(tile->activeSelf(), l.fullLayers > 0) << "a tile of no height is not shown";
     ExpectNear(tile->transform()->localPosition(), {2.7f, 0.03f * e - 0.03f, 0.6f}, "tile position");
     const Vec2 tiling[3] = {{10, 5}, {1, e}, {10, e}};
     for (size_t i = 0; i < 3; ++i) {
