@@ -1,6 +1,7 @@
 #include "camera/CameraFocusManager.h"
 
 #include "framework/base/buildings/StorableBehaviour.h"
+#include "platform/scene/StaticState.h"
 
 void CameraFocusManager::Awake() { Instance = this; }
 
@@ -20,3 +21,5 @@ void CameraFocusManager::AddUnlockedAreaClass(GameObject* area) {
 }
 
 REGISTER_TYPE(CameraFocusManager) {}
+
+REGISTER_STATIC(CameraFocusManager, StaticLifetime::SceneLoad, [] { CameraFocusManager::Instance = nullptr; });

@@ -28,6 +28,7 @@ class Rigidbody;
 
 class PhysicsWorld : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::Physics; }
   PhysicsWorld();
   ~PhysicsWorld() override;
 

@@ -10,7 +10,8 @@ class AdLayer {
  public:
   static void Initialize();
   static bool isInitialized();
-  // Raised once, on the first frame after Initialize(), with the configuration text.
+  // Raised on the first frame after each Initialize() (the first one initialises the SDK), with the
+  // configuration text.
   static Event<std::string>& SdkInitialized();
   static void SetBannerBackgroundColor(const std::string& hex);
   static void LoadBanner();

@@ -1,5 +1,6 @@
 #include "framework/base/buildings/FieldsConfig.h"
 
+#include "platform/scene/StaticState.h"
 #include "platform/time/Time.h"
 
 namespace Velmor::Engines::Dravik::Base {
@@ -67,3 +68,5 @@ REGISTER_TYPE(FieldsConfig) {
   t.Field("gameSpeed", &FieldsConfig::gameSpeed);
   t.Field("fields", &FieldsConfig::fields);
 }
+
+REGISTER_STATIC(FieldsConfig, StaticLifetime::SceneLoad, [] { FieldsConfig::Instance = nullptr; });
