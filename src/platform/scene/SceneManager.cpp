@@ -19,7 +19,7 @@ void Request(Scene& scene, std::string path) {
 }  // namespace
 
 std::string SceneManager::ResolvePath(const std::string& nameOrPath) {
-  if (nameOrPath.find('/') != std::string::npos || EndsWith(nameOrPath, ".json")) return nameOrPath;
+  if (EndsWith(nameOrPath, ".json")) return nameOrPath;
   if (!Resources::IsSafeName(nameOrPath)) return "";
   return Resources::ContentRoot() + "/scenes/" + nameOrPath + ".scene.json";
 }

@@ -33,8 +33,8 @@ class SceneManager {
   static int loadCount();
   static void DontDestroyOnLoad(GameObject* obj);
 
-  // A scene name ("oil") is content/scenes/<name>.scene.json; anything with a "/" or ending in ".json" is a
-  // path. Empty when the name is not a safe content name.
+  // A scene name ("oil") is content/scenes/<name>.scene.json; a path to a file ends in ".json". Empty when
+  // a name is not a safe content name ("..", a leading "/").
   static std::string ResolvePath(const std::string& sceneNameOrPath);
 
   // Performs a pending request now. The frame calls it last; runners call it between frames (the session's
