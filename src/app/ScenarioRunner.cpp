@@ -113,6 +113,11 @@ class Scenario {
       }
       return true;
     }
+    if (s.contains("call")) return Call(s, err);
+    if (s.contains("clearLog")) {
+      lines_.clear();
+      return true;
+    }
     if (s.contains("setStore")) {
       for (auto& [k, v] : s["setStore"].items()) {
         if (v.is_number_integer())
@@ -172,6 +177,40 @@ class Scenario {
     return false;
   }
 
+  // "Path#Type.Method" on a component of the object (a registered method taking an int or nothing), or
+  // "Type.Method" for a registered static one (taking a float); "argument" is passed to it.
+  bool Call(const json& s, std::string& err) {
+    std::string address = s["call"].get<std::string>();
+    size_t hash = address.find('#'), dot = address.rfind('.');
+    if (dot == std::string::npos || (hash != std::string::npos && dot < hash)) {
+      err = "call: write \"Path#Type.Method\" or \"Type.Method\", got \"" + address + "\"";
+      return false;
+    }
+    std::string method = address.substr(dot + 1);
+    if (hash == std::string::npos) {
+      std::string type = address.substr(0, dot);
+      const TypeInfo* t = TypeRegistry::Get().Find(type);
+      const StaticMethodInfo* m = t ? t->FindStaticMethod(method) : nullptr;
+      if (!m) {
+        err = "call: no static method " + method + " registered on " + type;
+        return false;
+      }
+      m->invoke(s.value("argument", 0.0f));
+      return true;
+    }
+    std::string path = address.substr(0, hash), type = address.substr(hash + 1, dot - hash - 1);
+    GameObject* g = session_.scene()->FindIncludingInactive(path);
+    Component* c = g ? FindComponentByTypeName(*g, type) : nullptr;
+    const TypeInfo* t = c ? TypeOfObject(c) : nullptr;
+    const MethodInfo* m = t ? t->FindMethod(method) : nullptr;
+    if (!m) {
+      err = g ? "call: no method " + type + "." + method + " on " + path : "no object at " + path;
+      return false;
+    }
+    InvokeMethod(*m, c, s.value("argument", 0));
+    return true;
+  }
+
   bool ExpectContainer(const std::string& path, const json& want, std::string& err) {
     GameObject* g = session_.scene()->FindIncludingInactive(path);
     ProductContainerBase* c = g ? g->GetComponent<ProductContainerBase>() : nullptr;
@@ -205,6 +244,14 @@ class Scenario {
         }
         if (g->activeInHierarchy() != want.get<bool>()) {
           err = "active " + path + ": expected " + want.dump() + ", got " + (g->activeInHierarchy() ? "true" : "false");
+          return false;
+        }
+      }
+    if (e.contains("exists"))
+      for (auto& [path, want] : e["exists"].items()) {
+        bool there = session_.scene()->FindIncludingInactive(path) != nullptr;
+        if (there != want.get<bool>()) {
+          err = "exists " + path + ": expected " + want.dump() + ", got " + (there ? "true" : "false");
           return false;
         }
       }
@@ -289,6 +336,27 @@ class Scenario {
     return false;
   }
 
+  // A number against bounds (null: no bound); a vector or a colour member by member against bounds of the
+  // same form ({"a": 0.5}: only alpha is bounded) or one number for every member.
+  static bool Within(const json& have, const json& min, const json& max) {
+    if (have.is_number()) {
+      double v = have.get<double>();
+      return (!min.is_number() || v >= min.get<double>()) && (!max.is_number() || v <= max.get<double>());
+    }
+    if (!have.is_object() && !have.is_array()) return false;
+    auto part = [](const json& bound, const json& key, size_t i) -> json {
+      if (bound.is_object()) return key.is_string() && bound.contains(key.get<std::string>()) ? bound[key.get<std::string>()] : json();
+      if (bound.is_array()) return i < bound.size() ? bound[i] : json();
+      return bound;
+    };
+    size_t i = 0;
+    for (auto it = have.begin(); it != have.end(); ++it, ++i) {
+      json key = have.is_object() ? json(it.key()) : json();
+      if (!Within(*it, part(min, key, i), part(max, key, i))) return false;
+    }
+    return true;
+  }
+
   // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
   bool ExpectField(const std::string& address, const json& want, std::string& err) {
     size_t hash = address.find('#'), dot = address.rfind('.');
@@ -311,9 +379,8 @@ class Scenario {
     }
     FieldJsonContext ctx;
     json have = FieldToJson(*f->type, FieldAddress(*f, c), ctx);
-    if (have.is_number() && want.is_object() && (want.contains("min") || want.contains("max"))) {
-      double v = have.get<double>();
-      if ((want.contains("min") && v < want["min"].get<double>()) || (want.contains("max") && v > want["max"].get<double>())) {
+    if (want.is_object() && (want.contains("min") || want.contains("max"))) {
+      if (!Within(have, want.value("min", json()), want.value("max", json()))) {
         err = "field " + address + ": expected within " + want.dump() + ", got " + have.dump();
         return false;
       }

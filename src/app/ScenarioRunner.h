@@ -11,8 +11,11 @@
 //
 // Steps:
 //   joystick [x, y] "for" seconds ("release": false keeps it pushed); wait seconds; press a key name;
-//   focus / pause true|false; restart (quits with a focus loss, starts again on the same save);
-//   setStore {key: number|string};
+//   focus / pause true|false; restart (a focus loss, then the level reloads through the scene manager on
+//     the same save, as game code's reload does);
+//   setStore {key: number|string}; clearLog (forgets the log lines seen so far);
+//   call "Path#Type.Method" ["argument": int]: a registered method of a component (as a button binding
+//     calls it); call "Type.Method" ["argument": number]: a registered static method ("SceneTransition.reload");
 //   walkTo "Path/To/Object" ["timeout": seconds, default 30]: steers the joystick towards the object
 //     (relative to the main camera's yaw) until the player is within 0.5 of it on the ground, or stands in
 //     one of the object's own trigger volumes; then lets go of the stick (the player stops at once). Fails
@@ -21,7 +24,10 @@
 //   expect {
 //     store {key: value (null: missing)}, text {path: "text"}, active {path: bool}, log "line part" | [...],
 //     noLog "line part", analytics {member: value, ...} | [...],
-//     field {"Path#Type.field": value} (compared as JSON; for numbers also {"min": a, "max": b}),
+//     field {"Path#Type.field": value} (compared as JSON, objects member by member; for numbers, vectors
+//       and colours also {"min": a, "max": b}, each a number, or an object of bounds per member:
+//       {"min": {"a": 0.3}} bounds a colour's alpha),
+//     exists {path: bool} (an object at the path, active or not),
 //     container {"Path": count | ["DefinitionName", ...]} (the ProductContainerBase on the object: its item
 //       count, or its items' definition names bottom to top) }
 //
