@@ -270,7 +270,7 @@ struct FieldTypeOf<std::vector<T>> {
   }
 };
 
-// Registered records (structs with RecordTypeName()).
+// Registered records (plain structs carrying REFLECT_RECORD, which gives them StaticTypeName()).
 template <class T>
 struct FieldTypeOf<T, std::enable_if_t<std::is_class_v<T> && reflect_detail::HasStaticTypeName<T>::value &&
                                        !std::is_base_of_v<Object, T>>> {

@@ -29,7 +29,7 @@ class SceneManager {
   static std::string activeScenePath();
   // A request waits for the end of the frame.
   static bool loadPending();
-  // Loads done on the current scene so far: a routine waits for a load by watching it change.
+  // How many loads the current scene has done: a routine waits for a load by watching it change.
   static int loadCount();
   static void DontDestroyOnLoad(GameObject* obj);
 
