@@ -149,6 +149,7 @@ class Scene {
   void UnloadNonPersistent();
   struct LoadState {
     bool pending = false;
+    bool loading = false;  // inside a load: further loads wait for the next frame's end
     std::string pendingPath;
     int completed = 0;  // loads done on this scene
   };

@@ -69,7 +69,7 @@ void SceneManager::DontDestroyOnLoad(GameObject* obj) {
 
 bool SceneManager::ApplyPending(Scene& scene) {
   Scene::LoadState& st = scene.loadState();
-  if (!st.pending || scene.inFrame()) return false;
+  if (!st.pending || scene.inFrame() || st.loading) return false;
   std::string path = std::move(st.pendingPath);
   st.pending = false;
   st.pendingPath.clear();
@@ -78,17 +78,19 @@ bool SceneManager::ApplyPending(Scene& scene) {
 }
 
 bool SceneManager::LoadNow(Scene& scene, const std::string& path, std::vector<std::string>* problems) {
-  if (scene.inFrame()) {
+  if (scene.inFrame() || scene.loadState().loading) {
     Request(scene, path);
     return true;
   }
   Scene* previous = Scene::current();
   Scene::setCurrent(&scene);
+  scene.loadState().loading = true;
   scene.UnloadNonPersistent();
   StaticState::ResetForSceneLoad();
   scene.setPath(path);
   bool ok = path.empty() || LoadSceneFile(scene, path, problems);
   if (!ok) Log::Error("[SCENE] The scene {0} could not be loaded; the world is empty", path);
+  scene.loadState().loading = false;
   ++scene.loadState().completed;
   if (previous && previous != &scene) Scene::setCurrent(previous);
   return ok;

@@ -40,7 +40,7 @@ class SceneManager {
   // Performs a pending request now. The frame calls it last; runners call it between frames (the session's
   // restart). Inside a frame it does nothing: the frame's end will. True when a load ran.
   static bool ApplyPending(Scene& scene);
-  // Unloads and loads `path` now (the same steps as a request; the session's first load). Inside a frame it
-  // becomes a request. False when the file could not be read (the world is then empty; logged).
+  // Unloads and loads `path` now (the same steps as a request; the session's first load). Inside a frame, or
+  // from a callback of another load (an OnDestroy, an Awake), it becomes a request. False when the file could not be read (the world is then empty; logged).
   static bool LoadNow(Scene& scene, const std::string& path, std::vector<std::string>* problems = nullptr);
 };
