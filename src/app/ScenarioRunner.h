@@ -13,7 +13,7 @@
 //   joystick [x, y] "for" seconds ("release": false keeps it pushed); wait seconds; press a key name;
 //   focus / pause true|false; restart (a focus loss, then the level reloads through the scene manager on
 //     the same save, as game code's reload does);
-//   setStore {key: number|string}; clearLog (forgets the log lines seen so far);
+//   setStore {key: number|string}; clearLog (forgets the log lines seen before it);
 //   call "Path#Type.Method" ["argument": int]: a registered method of a component (as a button binding
 //     calls it); call "Type.Method" ["argument": number]: a registered static method ("SceneTransition.reload");
 //   walkTo "Path/To/Object" ["timeout": seconds, default 30]: steers the joystick towards the object
