@@ -75,3 +75,16 @@ TEST_F(SceneTransitionTest, WithoutItsTemplateTheLoadStillHappensWithoutAFade) {
   EXPECT_NE(world.scene->Find("Level"), nullptr);
   EXPECT_EQ(log.CountText("loading without a fade"), 1);
 }
+
+// hide(): a white screen fades away in real time and the overlay goes; the level stays as it is.
+TEST_F(SceneTransitionTest, HideFadesAWhiteScreenAwayWithoutALoad) {
+  Time::setTimeScale(0);
+  SceneTransition::hide();
+  EXPECT_FLOAT_EQ(alpha(), 1);
+  world.advance(0.25);
+  EXPECT_GT(alpha(), 0.05f);
+  EXPECT_LT(alpha(), 0.95f);
+  world.advance(0.3);
+  EXPECT_EQ(world.scene->Find("CanvasSceneTransition"), nullptr);
+  EXPECT_EQ(SceneManager::loadCount(), 1);
+}

@@ -425,11 +425,6 @@ void Scene::MarkPersistent(GameObject* obj) {
   obj->persistent_ = true;
 }
 
-bool Scene::IsPersistent(const GameObject* obj) const {
-  while (obj && obj->parent_) obj = obj->parent_;
-  return obj && obj->persistent_;
-}
-
 void Scene::UnloadNonPersistent() {
   clearing_ = true;
   // OnDestroy may create roots; they go with the level too. Newest first, as Clear() does.

@@ -144,7 +144,6 @@ class Scene {
   // Internal: scene loading, used by SceneManager.
   // Objects kept by every load (a root; marking a child moves it to the roots, keeping its world pose).
   void MarkPersistent(GameObject* obj);
-  bool IsPersistent(const GameObject* obj) const;
   // Destroys every object that is not persistent, as Clear() does.
   void UnloadNonPersistent();
   struct LoadState {
