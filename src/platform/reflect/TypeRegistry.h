@@ -15,7 +15,8 @@
 //     t.Field("speed", &Pump::speed);
 //     t.Method("SetLevel", &Pump::SetLevel);
 //   }
-// Records (plain structs saved or listed in fields) use REGISTER_RECORD(Type) with the same body.
+// Records (plain structs saved or listed in fields) use REGISTER_RECORD(Type) with the same body. A class's
+// static entry point that scenarios call by name takes one float: t.StaticMethod("reload", &ReloadAfter).
 //
 // Names are class names without their namespace, so they must be unique across the game: a second class
 // registering a name already taken (Alpha::Pump after Beta::Pump) is refused with an error naming both
