@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "platform/store/DataDir.h"
 
 class Scene;
 
@@ -14,7 +15,8 @@ class GameSession {
   ~GameSession();
 
   // Opens the data directory and the store and loads the level. False when the data directory cannot be
-  // used at all (the message is logged); a broken level still starts, with the problems logged.
+  // used at all or another game is running on it (the message is logged); a broken level still starts, with
+  // the problems logged.
   bool Start();
   // One frame of `dt` unscaled seconds.
   void Frame(float dt);
@@ -39,5 +41,7 @@ class GameSession {
   Options options_;
   std::string dataDir_;
   std::unique_ptr<Scene> scene_;
+  // Held from the first Start to the end of the session, across restarts.
+  DataDirLock lock_;
   bool resetDone_ = false;
 };

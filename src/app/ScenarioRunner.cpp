@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayerSteering.h"
@@ -18,7 +19,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using nlohmann::json;
 using Velmor::Engines::Dravik::Base::Player;
@@ -113,7 +114,6 @@ class Scenario {
       }
       return true;
     }
-    if (s.contains("call")) return Call(s, err);
     if (s.contains("clearLog")) {
       lines_.clear();
       return true;
@@ -133,6 +133,19 @@ class Scenario {
       }
       return true;
     }
+    if (s.contains("autoplay")) {
+      // The bot plays for a while, as `--autoplay` does.
+      AutoplayBot bot;
+      long frames = std::lround(s["autoplay"].get<double>() / kFrame);
+      for (long i = 0; i < frames && session_.running(); ++i) {
+        bot.Frame(kFrame);
+        session_.Frame(kFrame);
+      }
+      Input::SetJoystick({0, 0});
+      return true;
+    }
+    if (s.contains("until")) return Until(s["until"], s.value("timeout", 10.0), err);
+    if (s.contains("call")) return Call(s["call"].get<std::string>(), s.value("with", 0.0), err);
     if (s.contains("expect")) return Expect(s["expect"], err);
     err = "unknown step";
     return false;
@@ -175,40 +188,6 @@ class Scenario {
     }
     Input::SetJoystick({0, 0});
     return false;
-  }
-
-  // "Path#Type.Method" on a component of the object (a registered method taking an int or nothing), or
-  // "Type.Method" for a registered static one (taking a float); "argument" is passed to it.
-  bool Call(const json& s, std::string& err) {
-    std::string address = s["call"].get<std::string>();
-    size_t hash = address.find('#'), dot = address.rfind('.');
-    if (dot == std::string::npos || (hash != std::string::npos && dot < hash)) {
-      err = "call: write \"Path#Type.Method\" or \"Type.Method\", got \"" + address + "\"";
-      return false;
-    }
-    std::string method = address.substr(dot + 1);
-    if (hash == std::string::npos) {
-      std::string type = address.substr(0, dot);
-      const TypeInfo* t = TypeRegistry::Get().Find(type);
-      const StaticMethodInfo* m = t ? t->FindStaticMethod(method) : nullptr;
-      if (!m) {
-        err = "call: no static method " + method + " registered on " + type;
-        return false;
-      }
-      m->invoke(s.value("argument", 0.0f));
-      return true;
-    }
-    std::string path = address.substr(0, hash), type = address.substr(hash + 1, dot - hash - 1);
-    GameObject* g = session_.scene()->FindIncludingInactive(path);
-    Component* c = g ? FindComponentByTypeName(*g, type) : nullptr;
-    const TypeInfo* t = c ? TypeOfObject(c) : nullptr;
-    const MethodInfo* m = t ? t->FindMethod(method) : nullptr;
-    if (!m) {
-      err = g ? "call: no method " + type + "." + method + " on " + path : "no object at " + path;
-      return false;
-    }
-    InvokeMethod(*m, c, s.value("argument", 0));
-    return true;
   }
 
   bool ExpectContainer(const std::string& path, const json& want, std::string& err) {
@@ -261,6 +240,9 @@ class Scenario {
     if (e.contains("field"))
       for (auto& [address, want] : e["field"].items())
         if (!ExpectField(address, want, err)) return false;
+    if (e.contains("near"))
+      for (auto& [path, want] : e["near"].items())
+        if (!ExpectNear(path, want, err)) return false;
     if (e.contains("container"))
       for (auto& [path, want] : e["container"].items())
         if (!ExpectContainer(path, want, err)) return false;
@@ -336,6 +318,98 @@ class Scenario {
     return false;
   }
 
+  // Runs frames until the expectation holds (checked before each frame), failing with its last reason after
+  // `timeout` seconds.
+  bool Until(const json& e, double timeout, std::string& err) {
+    long frames = std::lround(timeout / kFrame);
+    for (long i = 0; i <= frames && session_.running(); ++i) {
+      err.clear();
+      if (Expect(e, err)) return true;
+      if (i < frames) session_.Frame(kFrame);
+    }
+    err = "not within " + std::to_string(timeout) + " s: " + err;
+    return false;
+  }
+
+  // An address "Path/To/Object#Type.member": the component, its type and the member's name; null (and err set
+  // with `what` as the member's kind) when the address is malformed or names no component.
+  Component* Resolve(const std::string& address, const char* what, const TypeInfo** type, std::string* member,
+                     std::string& err) {
+    size_t hash = address.find('#'), dot = address.rfind('.');
+    if (hash == std::string::npos || dot == std::string::npos || dot < hash) {
+      err = std::string("write \"Path#Type.") + what + "\", got \"" + address + "\"";
+      return nullptr;
+    }
+    std::string path = address.substr(0, hash), typeName = address.substr(hash + 1, dot - hash - 1);
+    *member = address.substr(dot + 1);
+    GameObject* g = session_.scene()->FindIncludingInactive(path);
+    Component* c = g ? FindComponentByTypeName(*g, typeName) : nullptr;
+    *type = c ? TypeOfObject(c) : nullptr;
+    if (!*type) {
+      err = g ? "no " + typeName + " on " + path : "no object at " + path;
+      return nullptr;
+    }
+    return c;
+  }
+
+  // "Path/To/Object#Type.Method": calls a registered level method (one int) as an upgrade would.
+  // "Type.Method" (no object): a registered static entry point of the class, with the value as a float.
+  bool Call(const std::string& address, double value, std::string& err) {
+    size_t dot = address.rfind('.');
+    if (address.find('#') == std::string::npos && dot != std::string::npos) {
+      std::string typeName = address.substr(0, dot), name = address.substr(dot + 1);
+      const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+      const StaticMethodInfo* m = type ? type->FindStaticMethod(name) : nullptr;
+      if (!m) {
+        err = "no static method " + typeName + "." + name + " registered";
+        return false;
+      }
+      m->invoke(static_cast<float>(value));
+      return true;
+    }
+    const TypeInfo* t = nullptr;
+    std::string name;
+    Component* c = Resolve(address, "Method", &t, &name, err);
+    if (!c) return false;
+    const MethodInfo* m = t->FindMethod(name);
+    if (!m || !m->takesInt) {
+      err = "no level method " + t->name + "." + name + " at " + address;
+      return false;
+    }
+    InvokeMethod(*m, c, static_cast<int>(std::lround(value)));
+    return true;
+  }
+
+  // {"Path": {"to": [x, y, z] or "Other/Path", "within": d}}: the object stands within d of the point on the
+  // ground plane (heights are ignored).
+  bool ExpectNear(const std::string& path, const json& want, std::string& err) {
+    GameObject* g = session_.scene()->FindIncludingInactive(path);
+    if (!g) {
+      err = "no object at " + path;
+      return false;
+    }
+    Vec3 to{};
+    const json& target = want.at("to");
+    if (target.is_string()) {
+      GameObject* o = session_.scene()->FindIncludingInactive(target.get<std::string>());
+      if (!o) {
+        err = "no object at " + target.get<std::string>();
+        return false;
+      }
+      to = o->transform()->position();
+    } else {
+      to = Vec3{target.at(0).get<float>(), target.at(1).get<float>(), target.at(2).get<float>()};
+    }
+    Vec3 at = g->transform()->position();
+    float d = VectorExtensions::DistanceXZ(at, to);
+    if (d > want.value("within", 0.5f)) {
+      err = "near " + path + ": " + std::to_string(d) + " away from " + target.dump() + " (at " + std::to_string(at.x) +
+            ", " + std::to_string(at.z) + ")";
+      return false;
+    }
+    return true;
+  }
+
   // A number against bounds (null: no bound); a vector or a colour member by member against bounds of the
   // same form ({"a": 0.5}: only alpha is bounded) or one number for every member.
   static bool Within(const json& have, const json& min, const json& max) {
@@ -359,22 +433,13 @@ class Scenario {
 
   // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
   bool ExpectField(const std::string& address, const json& want, std::string& err) {
-    size_t hash = address.find('#'), dot = address.rfind('.');
-    if (hash == std::string::npos || dot == std::string::npos || dot < hash) {
-      err = "field: write \"Path#Type.field\", got \"" + address + "\"";
-      return false;
-    }
-    std::string path = address.substr(0, hash), type = address.substr(hash + 1, dot - hash - 1), name = address.substr(dot + 1);
-    GameObject* g = session_.scene()->FindIncludingInactive(path);
-    if (!g) {
-      err = "no object at " + path;
-      return false;
-    }
-    Component* c = FindComponentByTypeName(*g, type);
-    const TypeInfo* t = c ? TypeOfObject(c) : nullptr;
-    const FieldInfo* f = t ? t->FindField(name) : nullptr;
+    const TypeInfo* t = nullptr;
+    std::string name;
+    Component* c = Resolve(address, "field", &t, &name, err);
+    if (!c) return false;
+    const FieldInfo* f = t->FindField(name);
     if (!f) {
-      err = "no field " + type + "." + name + " on " + path;
+      err = "no field " + t->name + "." + name + " at " + address;
       return false;
     }
     FieldJsonContext ctx;

@@ -14,8 +14,12 @@
 //   focus / pause true|false; restart (a focus loss, then the level reloads through the scene manager on
 //     the same save, as game code's reload does);
 //   setStore {key: number|string}; clearLog (forgets the log lines seen before it);
-//   call "Path#Type.Method" ["argument": int]: a registered method of a component (as a button binding
-//     calls it); call "Type.Method" ["argument": number]: a registered static method ("SceneTransition.reload");
+//   call "Path#Type.Method" ["with": level, default 0]: calls a registered level method (one int), as an
+//     upgrade configuration would (a crew's ChangeActorCount); call "Type.Method" ["with": number]: a
+//     registered static entry point ("SceneTransition.reload" with the delay in seconds);
+//   autoplay seconds: the autoplay bot plays that long;
+//   until {expectation} ["timeout": seconds, default 10]: runs frames until the expectation holds (checked
+//     before every frame); fails after the timeout with the expectation's last failure;
 //   walkTo "Path/To/Object" ["timeout": seconds, default 30]: steers the joystick towards the object
 //     (relative to the main camera's yaw) until the player is within 0.5 of it on the ground, or stands in
 //     one of the object's own trigger volumes; then lets go of the stick (the player stops at once). Fails
@@ -29,7 +33,8 @@
 //       {"min": {"a": 0.3}} bounds a colour's alpha),
 //     exists {path: bool} (an object at the path, active or not),
 //     container {"Path": count | ["DefinitionName", ...]} (the ProductContainerBase on the object: its item
-//       count, or its items' definition names bottom to top) }
+//       count, or its items' definition names bottom to top),
+//     near {"Path": {"to": [x, y, z] | "Other/Path", "within": d (default 0.5)}} (distance on the ground) }
 //
 // Exit code 0 when every expectation holds; 1 with the failing step, the expected and the actual value.
 #include <functional>

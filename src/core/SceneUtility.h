@@ -3,7 +3,6 @@
 // naming, measuring, nearest-of, horizontal distance, random picks and shuffles. An agent's remaining path
 // length (GetPathRemainingDistance) is a navigation query: platform/nav/NavQueries.h.
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,12 @@
 class NavMeshAgent;
 
 namespace Velmor::Engines::Dravik::Base {
+
+// What InstantiatedObject applies: the tuning table (framework/base's FieldsConfig) registers itself here while
+// it is in the scene, since core may not include the framework. None registered: objects are left as they are.
+using InstantiatedHook = void (*)(GameObject* root);
+void SetInstantiatedHook(InstantiatedHook hook);
+InstantiatedHook GetInstantiatedHook();
 
 // Applies the tuning table to `obj` (a scene object) and returns it.
 GameObject* InstantiatedObject(GameObject* obj);
@@ -102,17 +107,14 @@ class ListExtensions {
     }
     return list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
   }
-  // Fisher-Yates with one generator shared by the whole run.
+  // Fisher-Yates on the engine's random source, so a seeded run shuffles the same way everywhere.
   template <class T>
   static void Shuffle(std::vector<T>& list) {
-    std::mt19937& g = ShuffleEngine();
     for (size_t n = list.size(); n >= 2; --n) {
-      std::uniform_int_distribution<size_t> pick(0, n - 1);
-      size_t k = pick(g);
+      size_t k = static_cast<size_t>(Random::Range(0, static_cast<int>(n)));
       std::swap(list[k], list[n - 1]);
     }
   }
-  static std::mt19937& ShuffleEngine();
 };
 
 }  // namespace Velmor::Engines::Dravik::Base

@@ -38,7 +38,8 @@ enum class FramePhase {
 //               taken in the same frame
 //   Navigation  the crowd (Navigation)
 //   CameraRig   the camera brain, after LateUpdate (Render)
-enum class ServiceOrder { Input, Physics, Routines, AdLayer, Tweens, Animators, Navigation, CameraRig };
+//   Tracking    per-type component lists (TrackedComponents.h); no phase
+enum class ServiceOrder { Input, Physics, Routines, AdLayer, Tweens, Animators, Navigation, CameraRig, Tracking };
 
 // An engine service that takes part in the frame (routines, physics, tweens, navigation, ...).
 class SceneSystem {
@@ -49,6 +50,8 @@ class SceneSystem {
   virtual void OnPhase(FramePhase) {}
   // The behaviour's object left the active hierarchy (its routines end).
   virtual void OnBehaviourDeactivated(Behaviour*) {}
+  // A component was added to an object of this scene (live or still detached).
+  virtual void OnComponentAttached(Component*) {}
   // Called just before a component is freed (also for every component of a destroyed object).
   virtual void OnComponentDestroyed(Component*) {}
   virtual void OnObjectDestroyed(GameObject*) {}

@@ -5,6 +5,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/StaticState.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace {
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -82,6 +83,7 @@ bool SceneManager::LoadNow(Scene& scene, const std::string& path, std::vector<st
     Request(scene, path);
     return true;
   }
+  StoreBatch batch;  // the old level's last writes and the new one's first are saved as one change
   Scene* previous = Scene::current();
   Scene::setCurrent(&scene);
   scene.loadState().loading = true;

@@ -1,4 +1,4 @@
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 #include <cmath>
 #include <numbers>
@@ -52,13 +52,19 @@ void Player::Start() {
 }
 
 void Player::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus && permanentPosition) setPermanetPosition(transform()->position());
+  // Before Start the player still stands at the level's start point, not where the save put it: keep the save.
+  if (!hasFocus && permanentPosition && hasStarted()) setPermanetPosition(transform()->position());
 }
 
 Vec2 Player::joystickDirection() const { return joystick ? Input::joystick() : Vec2{0, 0}; }
 
 float Player::TargetHeading(Vec2 direction) {
   return std::atan2(direction.y, direction.x) * (180.0f / std::numbers::pi_v<float>);
+}
+
+float Player::TurnShare(float dt) {
+  if (!(dt > 0)) return 0;
+  return 1.0f - std::pow(1.0f - kTurnShare, dt / kTurnFrame);
 }
 
 void Player::SpeedUp(float dt) { currentSpeed = Mathf::Clamp(currentSpeed + acceleration * dt, 0.0f, speed); }
@@ -91,7 +97,7 @@ void Player::Update() {
     SetWalking(false);
   } else {
     SpeedUp(dt);
-    angle = Mathf::LerpAngle(angle, TargetHeading(dir), dt * 15);
+    angle = Mathf::LerpAngle(angle, TargetHeading(dir), TurnShare(dt));
     Step(dt);
   }
   Face(angle);
