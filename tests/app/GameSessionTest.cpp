@@ -8,7 +8,7 @@
 #include "app/GameSession.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::Player;
 

@@ -6,12 +6,16 @@
 
 #include <filesystem>
 
-#include "BuildingsWorld.h"
 #include "core/CurrentGame.h"
+#include "framework/main/buildings/Activators.h"
 #include "core/GameManager.h"
 #include "platform/store/SqliteStore.h"
+#include "support/GameWorld.h"
 
-using namespace buildings_test;
+using Velmor::Engines::Dravik::Main::Constructor;
+using Velmor::Engines::Dravik::Main::EventActivator;
+using Velmor::Engines::Dravik::Main::MoneyInteractor;
+using Velmor::Engines::Dravik::Main::Shop;
 
 namespace {
 
@@ -62,7 +66,7 @@ TEST(SavedOperations, APaymentAndTheBuildItCompletesReachTheFileWhole) {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;
   {
-    BuildingsWorld world;
+    GameWorld world;
     auto owned = std::make_unique<WatchedStore>(dir + "/save.db");
     WatchedStore* store = owned.get();
     Store::Set(std::move(owned));
@@ -71,8 +75,8 @@ TEST(SavedOperations, APaymentAndTheBuildItCompletesReachTheFileWhole) {
     Shop* shop = world.MakeShop("Shop");
     Constructor* a = world.MakeConstructor(shop->gameObject(), "A");
     a->gameObject()->AddComponent<EventActivator>();
-    MoneyInteractor* zone = world.MakeZone(a, WatchedStore::kPrice, 0.05f);
-    GameObject* player = world.MakePlayer({10, 0, 10});
+    MoneyInteractor* zone = world.MakePayZone(a, WatchedStore::kPrice, 0.05f);
+    GameObject* player = world.PlayerBody("Player", {10, 0, 10}, "Player", 0.4f);
     shop->Init(nullptr, "Shop", false);
     world.step();
     world.Teleport(player, {0, 0, 0});

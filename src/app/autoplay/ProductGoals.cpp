@@ -6,7 +6,7 @@
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/base/transfer/ProductAllocaterBase.h"
 #include "platform/scene/TrackedComponents.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::ProductAllocaterBase;
 using Velmor::Engines::Dravik::Base::ProductContainerBase;
