@@ -5,13 +5,12 @@
 #include "platform/random/Random.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/StaticState.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/services/AnalyticsSinks.h"
 #include "platform/services/RemoteConfig.h"
-#include "app/StaticState.h"
-#include "platform/time/Time.h"
 
 GameSession::GameSession(Options options) : options_(std::move(options)) {}
 
@@ -51,7 +50,6 @@ bool GameSession::Start() {
     resetDone_ = true;  // a restart keeps what this run saved
   }
   if (options_.seed) Random::SetSeed(*options_.seed);
-  Time::Reset();
   return LoadLevel();
 }
 
@@ -59,10 +57,8 @@ bool GameSession::LoadLevel() {
   StoreBatch batch;  // what the level writes while it loads is saved as one change
   scene_ = std::make_unique<Scene>("oil");
   Scene::setCurrent(scene_.get());
-  Input::Reset();
   scene_->system<InputSystem>();
-  std::string path = levelPath();
-  if (!LoadSceneFile(*scene_, path)) Log::Error("The level {0} could not be loaded; the world is empty", path);
+  SceneManager::LoadNow(*scene_, levelPath());  // a broken level is logged and starts empty
   return true;
 }
 
@@ -88,7 +84,11 @@ void GameSession::Quit() {
   Scene::setCurrent(nullptr);
 }
 
+// The same reload game code asks for, applied at once: between frames nothing is running.
 bool GameSession::Restart() {
-  Quit();
-  return Start();
+  if (!scene_) return Start();
+  SetFocus(false);
+  SceneManager::Reload();
+  SceneManager::ApplyPending(*scene_);
+  return true;
 }

@@ -22,7 +22,9 @@ class GameSession {
   void Frame(float dt);
   // Leaves as a player would: focus loss first, then the scene is unloaded.
   void Quit();
-  // Quit, then start again on the same data directory (the save is kept).
+  // Leaves the level as a player would (focus loss), then reloads it through the scene manager, as game
+  // code's SceneManager::Reload() does at the end of a frame; the save, the store and the run's static
+  // state are kept. Starts the session when it is not running.
   bool Restart();
   void SetFocus(bool focus);
   void SetPause(bool pause);

@@ -114,6 +114,10 @@ class Scenario {
       }
       return true;
     }
+    if (s.contains("clearLog")) {
+      lines_.clear();
+      return true;
+    }
     if (s.contains("setStore")) {
       for (auto& [k, v] : s["setStore"].items()) {
         if (v.is_number_integer())
@@ -141,7 +145,7 @@ class Scenario {
       return true;
     }
     if (s.contains("until")) return Until(s["until"], s.value("timeout", 10.0), err);
-    if (s.contains("call")) return Call(s["call"].get<std::string>(), s.value("with", 0), err);
+    if (s.contains("call")) return Call(s["call"].get<std::string>(), s.value("with", 0.0), err);
     if (s.contains("expect")) return Expect(s["expect"], err);
     err = "unknown step";
     return false;
@@ -219,6 +223,14 @@ class Scenario {
         }
         if (g->activeInHierarchy() != want.get<bool>()) {
           err = "active " + path + ": expected " + want.dump() + ", got " + (g->activeInHierarchy() ? "true" : "false");
+          return false;
+        }
+      }
+    if (e.contains("exists"))
+      for (auto& [path, want] : e["exists"].items()) {
+        bool there = session_.scene()->FindIncludingInactive(path) != nullptr;
+        if (there != want.get<bool>()) {
+          err = "exists " + path + ": expected " + want.dump() + ", got " + (there ? "true" : "false");
           return false;
         }
       }
@@ -341,7 +353,20 @@ class Scenario {
   }
 
   // "Path/To/Object#Type.Method": calls a registered level method (one int) as an upgrade would.
-  bool Call(const std::string& address, int value, std::string& err) {
+  // "Type.Method" (no object): a registered static entry point of the class, with the value as a float.
+  bool Call(const std::string& address, double value, std::string& err) {
+    size_t dot = address.rfind('.');
+    if (address.find('#') == std::string::npos && dot != std::string::npos) {
+      std::string typeName = address.substr(0, dot), name = address.substr(dot + 1);
+      const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+      const StaticMethodInfo* m = type ? type->FindStaticMethod(name) : nullptr;
+      if (!m) {
+        err = "no static method " + typeName + "." + name + " registered";
+        return false;
+      }
+      m->invoke(static_cast<float>(value));
+      return true;
+    }
     const TypeInfo* t = nullptr;
     std::string name;
     Component* c = Resolve(address, "Method", &t, &name, err);
@@ -351,7 +376,7 @@ class Scenario {
       err = "no level method " + t->name + "." + name + " at " + address;
       return false;
     }
-    InvokeMethod(*m, c, value);
+    InvokeMethod(*m, c, static_cast<int>(std::lround(value)));
     return true;
   }
 
@@ -385,6 +410,27 @@ class Scenario {
     return true;
   }
 
+  // A number against bounds (null: no bound); a vector or a colour member by member against bounds of the
+  // same form ({"a": 0.5}: only alpha is bounded) or one number for every member.
+  static bool Within(const json& have, const json& min, const json& max) {
+    if (have.is_number()) {
+      double v = have.get<double>();
+      return (!min.is_number() || v >= min.get<double>()) && (!max.is_number() || v <= max.get<double>());
+    }
+    if (!have.is_object() && !have.is_array()) return false;
+    auto part = [](const json& bound, const json& key, size_t i) -> json {
+      if (bound.is_object()) return key.is_string() && bound.contains(key.get<std::string>()) ? bound[key.get<std::string>()] : json();
+      if (bound.is_array()) return i < bound.size() ? bound[i] : json();
+      return bound;
+    };
+    size_t i = 0;
+    for (auto it = have.begin(); it != have.end(); ++it, ++i) {
+      json key = have.is_object() ? json(it.key()) : json();
+      if (!Within(*it, part(min, key, i), part(max, key, i))) return false;
+    }
+    return true;
+  }
+
   // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
   bool ExpectField(const std::string& address, const json& want, std::string& err) {
     const TypeInfo* t = nullptr;
@@ -398,9 +444,8 @@ class Scenario {
     }
     FieldJsonContext ctx;
     json have = FieldToJson(*f->type, FieldAddress(*f, c), ctx);
-    if (have.is_number() && want.is_object() && (want.contains("min") || want.contains("max"))) {
-      double v = have.get<double>();
-      if ((want.contains("min") && v < want["min"].get<double>()) || (want.contains("max") && v > want["max"].get<double>())) {
+    if (want.is_object() && (want.contains("min") || want.contains("max"))) {
+      if (!Within(have, want.value("min", json()), want.value("max", json()))) {
         err = "field " + address + ": expected within " + want.dump() + ", got " + have.dump();
         return false;
       }

@@ -11,10 +11,12 @@
 //
 // Steps:
 //   joystick [x, y] "for" seconds ("release": false keeps it pushed); wait seconds; press a key name;
-//   focus / pause true|false; restart (quits with a focus loss, starts again on the same save);
-//   setStore {key: number|string};
+//   focus / pause true|false; restart (a focus loss, then the level reloads through the scene manager on
+//     the same save, as game code's reload does);
+//   setStore {key: number|string}; clearLog (forgets the log lines seen before it);
 //   call "Path#Type.Method" ["with": level, default 0]: calls a registered level method (one int), as an
-//     upgrade configuration would (a crew's ChangeActorCount);
+//     upgrade configuration would (a crew's ChangeActorCount); call "Type.Method" ["with": number]: a
+//     registered static entry point ("SceneTransition.reload" with the delay in seconds);
 //   autoplay seconds: the autoplay bot plays that long;
 //   until {expectation} ["timeout": seconds, default 10]: runs frames until the expectation holds (checked
 //     before every frame); fails after the timeout with the expectation's last failure;
@@ -26,7 +28,10 @@
 //   expect {
 //     store {key: value (null: missing)}, text {path: "text"}, active {path: bool}, log "line part" | [...],
 //     noLog "line part", analytics {member: value, ...} | [...],
-//     field {"Path#Type.field": value} (compared as JSON; for numbers also {"min": a, "max": b}),
+//     field {"Path#Type.field": value} (compared as JSON, objects member by member; for numbers, vectors
+//       and colours also {"min": a, "max": b}, each a number, or an object of bounds per member:
+//       {"min": {"a": 0.3}} bounds a colour's alpha),
+//     exists {path: bool} (an object at the path, active or not),
 //     container {"Path": count | ["DefinitionName", ...]} (the ProductContainerBase on the object: its item
 //       count, or its items' definition names bottom to top),
 //     near {"Path": {"to": [x, y, z] | "Other/Path", "within": d (default 0.5)}} (distance on the ground) }

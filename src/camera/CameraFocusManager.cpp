@@ -2,6 +2,7 @@
 
 #include "core/UnlockRequests.h"
 #include "framework/base/buildings/StorableBehaviour.h"
+#include "platform/scene/StaticState.h"
 
 void CameraFocusManager::Awake() {
   Instance = this;
@@ -26,3 +27,5 @@ void CameraFocusManager::AddUnlockedAreaClass(GameObject* area) {
 }
 
 REGISTER_TYPE(CameraFocusManager) {}
+
+REGISTER_STATIC(CameraFocusManager, StaticLifetime::SceneLoad, [] { CameraFocusManager::Instance = nullptr; });

@@ -1,6 +1,7 @@
 #pragma once
 // Small scene operations shared across the game: creating objects so that the tuning table applies to them,
-// naming, measuring, nearest-of, horizontal distance, remaining path length, random picks and shuffles.
+// naming, measuring, nearest-of, horizontal distance, random picks and shuffles. An agent's remaining path
+// length (GetPathRemainingDistance) is a navigation query: platform/nav/NavQueries.h.
 #include <limits>
 #include <string>
 #include <vector>

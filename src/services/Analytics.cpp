@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "platform/log/Log.h"
+#include "platform/scene/StaticState.h"
 #include "platform/services/AnalyticsSinks.h"
 #include "platform/services/RemoteConfig.h"
 #include "services/BuildConfig.h"
@@ -82,3 +83,5 @@ void Analytics::CheckLvlConversions() {
   AnalyticsSinks::TrackAttribution(tokens[i]);
   Log::Info("[VELMOR][ANALYTICS] Conversion event {0} sent at minute {1}", i, m);
 }
+
+REGISTER_STATIC(ServicesInitializerState, StaticLifetime::Run, [] { ServicesInitializerState::setAppReady(false); });

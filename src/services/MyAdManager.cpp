@@ -1,6 +1,7 @@
 #include "services/MyAdManager.h"
 
 #include "platform/log/Log.h"
+#include "platform/scene/StaticState.h"
 #include "platform/services/AdLayer.h"
 
 namespace {
@@ -66,3 +67,5 @@ void MyAdManager::Reset() {
   Initialized().Clear();
   AdLayer::Reset();
 }
+
+REGISTER_STATIC(MyAdManager, StaticLifetime::Run, &MyAdManager::Reset);

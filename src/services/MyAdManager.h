@@ -1,6 +1,6 @@
 #pragma once
-// The game's ad rules over the publisher's ad layer. For now the layer has nothing to show: interstitial
-// requests answer at once that no ad was shown, rewarded videos are never ready.
+// The game's ad rules over the publisher's ad layer. The simulated network fills nothing: interstitial
+// requests answer at once that no ad was shown, and rewarded videos are never ready.
 // Core and the framework reach it through GameServices::ads().
 #include <functional>
 

@@ -10,6 +10,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/AnalyticsSinks.h"
 #include "services/MyAdManager.h"
@@ -137,6 +138,27 @@ TEST(GameManagerStart, FindsTheMainCameraThatComesLaterInTheLevel) {
   ASSERT_NE(cam, nullptr);
   EXPECT_NE(Lazy::gameManager.get(), nullptr);
   EXPECT_EQ(Lazy::mainCameraTransform.get(), cam->transform());
+}
+
+// After a reload the new level's game manager asks the ad layer again; the SDK is up already and answers on
+// the next frame, so the banner comes back and the static references point into the new level.
+TEST(GameManagerStart, AReloadedLevelFindsTheAdsReadyAndItsOwnReferences) {
+  TestWorld world;
+  std::string path = ::testing::TempDir() + "game_manager_reload.scene.json";
+  std::ofstream(path) << R"({ "objects": [
+    { "name": "GameManager", "components": [ { "type": "GameManager" } ] },
+    { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] } ] })";
+  ASSERT_TRUE(SceneManager::LoadNow(*world.scene, path));
+  world.step();
+  ASSERT_TRUE(MyAdManager::isInitialized());
+  AdLayer::HideBanner();
+  SceneManager::Reload();
+  world.step(2);
+  EXPECT_TRUE(MyAdManager::isInitialized());
+  EXPECT_TRUE(AdLayer::bannerVisible());
+  ASSERT_NE(Lazy::gameManager.get(), nullptr);
+  EXPECT_EQ(Lazy::gameManager->gameObject(), world.scene->Find("GameManager"));
+  EXPECT_EQ(Lazy::mainCameraTransform.get(), world.scene->Find("Main Camera")->transform());
 }
 
 TEST(GameManagerStart, StoredCarrySecondsSeedTheTimerAndDamagedOnesCountFromZero) {

@@ -18,7 +18,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/StaticState.h"
 #include "camera/CameraFocusManager.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
@@ -40,6 +39,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/random/Random.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/StaticState.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerOil.h"

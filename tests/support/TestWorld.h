@@ -1,11 +1,13 @@
 #pragma once
-// A scene built in code for unit tests: a fresh MemoryStore, fixed 1/60 s frames, input latched like the game.
+// A scene built in code for unit tests: every static holder reset (ResetStatics), a fresh MemoryStore, fixed
+// 1/60 s frames, input latched like the game.
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/StaticState.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/time/Time.h"
@@ -15,8 +17,7 @@ class TestWorld {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   TestWorld() {
-    Time::Reset();
-    Input::Reset();
+    ResetStatics();
     Store::Set(std::make_unique<MemoryStore>());
     scene = std::make_unique<Scene>("test");
     Scene::setCurrent(scene.get());

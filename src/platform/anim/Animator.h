@@ -157,6 +157,7 @@ class Animator : public Behaviour {
 // Advances every enabled animator of the scene once per frame.
 class AnimatorSystem : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::Animators; }
   void Add(Animator* a);
   void OnPhase(FramePhase phase) override;
 

@@ -81,6 +81,7 @@ class CameraBrain : public Behaviour {
 // Runs the brains of a scene in FramePhase::Render.
 class CameraRigSystem : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::CameraRig; }
   void Add(CameraBrain* b);
   void OnPhase(FramePhase phase) override;
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "platform/scene/StaticState.h"
+
 namespace {
 struct InputState {
   Vec2 stick{};
@@ -73,3 +75,6 @@ KeyCode Input::KeyFromName(const std::string& nameIn) {
   auto it = names.find(n);
   return it == names.end() ? KeyCode::None : it->second;
 }
+
+// The devices of the run: a key held across a reload stays held.
+REGISTER_STATIC(Input, StaticLifetime::Run, &Input::Reset);

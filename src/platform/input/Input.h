@@ -38,6 +38,7 @@ class Input {
 // Latches the input in the frame's input phase. Every game scene has one (the session adds it).
 class InputSystem : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::Input; }
   void OnPhase(FramePhase p) override {
     if (p == FramePhase::Input) Input::Latch();
   }

@@ -19,6 +19,7 @@ class NavMeshSurface;
 
 class NavigationSystem : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::Navigation; }
   NavigationSystem();
   ~NavigationSystem() override;
   void OnPhase(FramePhase phase) override;

@@ -29,6 +29,7 @@ class Rigidbody;
 
 class PhysicsWorld : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::Physics; }
   PhysicsWorld();
   ~PhysicsWorld() override;
 

@@ -1,27 +1,47 @@
 #include "platform/reflect/TypeRegistry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "platform/log/Log.h"
+
 TypeRegistry& TypeRegistry::Get() {
   static TypeRegistry r;
   return r;
 }
 
-TypeInfo& TypeRegistry::Declare(const std::string& name) {
-  auto& slot = types_[name];
-  if (!slot) {
-    slot = std::make_unique<TypeInfo>();
-    slot->name = name;
+std::string ReadableTypeName(const std::type_info& t) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && demangled ? demangled : t.name();
+  std::free(demangled);
+  return out;
+}
+
+TypeInfo* TypeRegistry::Declare(const std::string& name, std::type_index cls, const std::string& className) {
+  auto it = types_.find(name);
+  if (it == types_.end()) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    it = types_.emplace(name, Entry{std::move(info), cls, className}).first;
+    return it->second.info.get();
   }
-  return *slot;
+  if (it->second.cls == cls) return it->second.info.get();
+  refused_.push_back(name + ": " + className + " (taken by " + it->second.className + ")");
+  Log::Error("[REFLECT] Two classes register the name \"{0}\": {1} is refused, {2} keeps it. Rename one of them.",
+             name, className, it->second.className);
+  return nullptr;
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
   auto it = types_.find(name);
-  return it == types_.end() ? nullptr : it->second.get();
+  return it == types_.end() ? nullptr : it->second.info.get();
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
   std::vector<const TypeInfo*> out;
-  for (auto& [n, t] : types_) out.push_back(t.get());
+  for (auto& [n, e] : types_) out.push_back(e.info.get());
   return out;
 }
 
@@ -54,6 +74,12 @@ const FieldInfo* TypeInfo::FindField(const std::string& n) const {
   return nullptr;
 }
 
+const StaticMethodInfo* TypeInfo::FindStaticMethod(const std::string& n) const {
+  for (auto& m : staticMethods)
+    if (m.name == n) return &m;
+  return nullptr;
+}
+
 const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
   for (const TypeInfo* t = this; t; t = t->Base())
     for (auto& m : t->methods)
@@ -76,24 +102,29 @@ void InvokeMethod(const MethodInfo& m, Object* o, int value) {
 
 // The engine's own bases, so every registered class finds its chain.
 namespace {
+template <class T>
+TypeInfo& Base(TypeRegistry& r, const char* name) {
+  return *r.Declare(name, std::type_index(typeid(T)), name);
+}
+
 struct EngineBases {
   EngineBases() {
     auto& r = TypeRegistry::Get();
-    TypeInfo& obj = r.Declare("Object");
+    TypeInfo& obj = Base<Object>(r, "Object");
     obj.fromObject = [](Object* o) -> void* { return o; };
-    TypeInfo& comp = r.Declare("Component");
+    TypeInfo& comp = Base<Component>(r, "Component");
     comp.baseName = "Object";
     comp.isComponent = true;
     comp.fromObject = [](Object* o) -> void* { return dynamic_cast<Component*>(o); };
-    TypeInfo& beh = r.Declare("Behaviour");
+    TypeInfo& beh = Base<Behaviour>(r, "Behaviour");
     beh.baseName = "Component";
     beh.isComponent = true;
     beh.fromObject = [](Object* o) -> void* { return dynamic_cast<Behaviour*>(o); };
-    TypeInfo& tr = r.Declare("Transform");
+    TypeInfo& tr = Base<Transform>(r, "Transform");
     tr.baseName = "Component";
     tr.isComponent = true;
     tr.fromObject = [](Object* o) -> void* { return dynamic_cast<Transform*>(o); };
-    TypeInfo& asset = r.Declare("Asset");
+    TypeInfo& asset = Base<Asset>(r, "Asset");
     asset.baseName = "Object";
     asset.isAsset = true;
     asset.fromObject = [](Object* o) -> void* { return dynamic_cast<Asset*>(o); };

@@ -15,13 +15,21 @@
 //     t.Field("speed", &Pump::speed);
 //     t.Method("SetLevel", &Pump::SetLevel);
 //   }
-// Records (plain structs saved or listed in fields) use REGISTER_RECORD(Type) with the same body.
+// Records (plain structs saved or listed in fields) use REGISTER_RECORD(Type) with the same body. A class's
+// static entry point that scenarios call by name takes one float: t.StaticMethod("reload", &ReloadAfter).
+//
+// Names are class names without their namespace, so they must be unique across the game: a second class
+// registering a name already taken (Alpha::Pump after Beta::Pump) is refused with an error naming both
+// classes. The refused class has no type (GetType() is null): scene files cannot build it and nothing
+// writes through the other class's fields. Refused() lists them; a content test keeps the list empty.
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -85,6 +93,12 @@ struct MethodInfo {
   bool takesInt = true;
 };
 
+// A class's static operation taking one float (a scene transition's reload delay), for scenarios and tools.
+struct StaticMethodInfo {
+  std::string name;
+  std::function<void(float)> invoke;
+};
+
 struct TypeInfo {
   std::string name;
   std::string baseName;
@@ -94,6 +108,7 @@ struct TypeInfo {
   bool isAsset = false;
   std::vector<FieldInfo> fields;  // own fields only
   std::vector<MethodInfo> methods;
+  std::vector<StaticMethodInfo> staticMethods;  // own only
   // Construction
   std::function<Component*(GameObject&)> addTo;          // components
   std::function<std::unique_ptr<Asset>()> createAsset;  // assets
@@ -106,18 +121,36 @@ struct TypeInfo {
   std::vector<const FieldInfo*> AllFields() const;
   const FieldInfo* FindField(const std::string& name) const;  // self, then bases
   const MethodInfo* FindMethod(const std::string& name) const;
+  const StaticMethodInfo* FindStaticMethod(const std::string& name) const;
 };
 
 class TypeRegistry {
  public:
+  TypeRegistry() = default;
+  TypeRegistry(const TypeRegistry&) = delete;
+  TypeRegistry& operator=(const TypeRegistry&) = delete;
   static TypeRegistry& Get();
-  TypeInfo& Declare(const std::string& name);
+
+  // The entry for `name`, owned by the class `cls` (`className` for messages). Declaring the same class
+  // again returns its entry; another class under a taken name is refused: null, and an error logged.
+  TypeInfo* Declare(const std::string& name, std::type_index cls, const std::string& className);
   const TypeInfo* Find(const std::string& name) const;
   std::vector<const TypeInfo*> All() const;
+  // "Name: Second::Class (taken by First::Class)" for every refused registration.
+  const std::vector<std::string>& Refused() const { return refused_; }
 
  private:
-  std::map<std::string, std::unique_ptr<TypeInfo>> types_;
+  struct Entry {
+    std::unique_ptr<TypeInfo> info;
+    std::type_index cls;
+    std::string className;
+  };
+  std::map<std::string, Entry> types_;
+  std::vector<std::string> refused_;
 };
+
+// The readable name of a C++ type ("Velmor::Engines::Dravik::Base::Player").
+std::string ReadableTypeName(const std::type_info& t);
 
 // The registered type of an object (most derived), or null.
 const TypeInfo* TypeOfObject(const Object* o);
@@ -238,7 +271,7 @@ struct FieldTypeOf<std::vector<T>> {
   }
 };
 
-// Registered records (structs with RecordTypeName()).
+// Registered records (plain structs carrying REFLECT_RECORD, which gives them StaticTypeName()).
 template <class T>
 struct FieldTypeOf<T, std::enable_if_t<std::is_class_v<T> && reflect_detail::HasStaticTypeName<T>::value &&
                                        !std::is_base_of_v<Object, T>>> {
@@ -272,6 +305,10 @@ class TypeBuilder {
     info_.methods.push_back({name, &info_, [m](void* self, int) { (static_cast<T*>(self)->*m)(); }, false});
     return *this;
   }
+  TypeBuilder& StaticMethod(const std::string& name, void (*f)(float)) {
+    info_.staticMethods.push_back({name, f});
+    return *this;
+  }
   TypeBuilder& Configurable() {
     info_.configurable = true;
     return *this;
@@ -283,9 +320,19 @@ class TypeBuilder {
 };
 
 namespace reflect_detail {
+// The registry entry of one C++ class (null until registered, and for a refused class).
+template <class T>
+struct TypeSlot {
+  static inline const TypeInfo* info = nullptr;
+};
+
 template <class T>
 TypeInfo& DeclareType(const char* name, const char* baseName) {
-  TypeInfo& info = TypeRegistry::Get().Declare(name);
+  TypeInfo* declared = TypeRegistry::Get().Declare(name, std::type_index(typeid(T)), ReadableTypeName(typeid(T)));
+  // A refused class is built into an entry nobody finds, so its registration body runs harmlessly.
+  static TypeInfo refused;
+  TypeInfo& info = declared ? *declared : refused;
+  TypeSlot<T>::info = declared;
   info.baseName = baseName ? baseName : "";
   if constexpr (std::is_base_of_v<Object, T>) {
     info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
@@ -315,10 +362,7 @@ struct Registrar {
  public:                                                                                 \
   using ReflectBase = BaseType;                                                          \
   static const char* StaticTypeName() { return #Type; }                                  \
-  const TypeInfo* GetType() const override {                                             \
-    static const TypeInfo* t = TypeRegistry::Get().Find(#Type);                          \
-    return t;                                                                            \
-  }                                                                                      \
+  const TypeInfo* GetType() const override { return reflect_detail::TypeSlot<Type>::info; } \
                                                                                          \
  private:
 

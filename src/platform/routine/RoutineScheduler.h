@@ -28,6 +28,7 @@
 
 class RoutineScheduler : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::Routines; }
   static constexpr double kTimeTolerance = 1e-6;
 
   RoutineScheduler();

@@ -116,6 +116,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the object joins the live tree
   bool destroying_ = false;
+  bool persistent_ = false;  // a root kept by scene loads
 };
 
 // Component look-ups forward to the game object.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 
@@ -25,10 +26,13 @@ Scene::~Scene() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
+// Kept sorted by ServiceOrder: every phase walks the services in that order.
 void Scene::AddSystem(std::unique_ptr<SceneSystem> s, std::type_index key) {
   s->scene = this;
   systemIndex_[key] = s.get();
-  systems_.push_back(std::move(s));
+  ServiceOrder order = s->order();
+  auto at = std::find_if(systems_.begin(), systems_.end(), [&](auto& other) { return other->order() > order; });
+  systems_.insert(at, std::move(s));
 }
 
 // --- creation and hierarchy --------------------------------------------------------------------------
@@ -100,10 +104,11 @@ void Scene::OnComponentAttached(Component* c) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnComponentAttached(c);
   auto* b = scene_detail::ComponentCast<Behaviour>(c);
   if (!b) return;
-  b->listIndex_[0] = static_cast<int>(lists_[0].size());
-  lists_[0].push_back(b);
-  for (int l = 1; l < 4; ++l)
-    if (b->callbacks_ & (1 << (l - 1))) {
+  b->listIndex_[kAllBehaviours] = static_cast<int>(lists_[kAllBehaviours].size());
+  lists_[kAllBehaviours].push_back(b);
+  // The callback lists follow the mask's bits: kFixedUpdate, kUpdate, kLateUpdate.
+  for (int l = kFixedUpdateList; l < kListCount; ++l)
+    if (b->callbacks_ & (1 << (l - kFixedUpdateList))) {
       b->listIndex_[l] = static_cast<int>(lists_[l].size());
       lists_[l].push_back(b);
     }
@@ -394,9 +399,13 @@ void Scene::ProcessDestroys() {
         DestroyComponentNow(c);
     }
   }
+  CompactLists();
+}
+
+void Scene::CompactLists() {
   if (!needsCompact_) return;
   needsCompact_ = false;
-  for (int l = 0; l < 4; ++l) {
+  for (int l = 0; l < kListCount; ++l) {
     auto& v = lists_[l];
     v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
     for (size_t i = 0; i < v.size(); ++i) v[i]->listIndex_[l] = static_cast<int>(i);
@@ -404,12 +413,41 @@ void Scene::ProcessDestroys() {
 }
 
 void Scene::ForgetBehaviour(Behaviour* b) {
-  for (int l = 0; l < 4; ++l) {
+  for (int l = 0; l < kListCount; ++l) {
     int i = b->listIndex_[l];
     if (i >= 0 && i < static_cast<int>(lists_[l].size()) && lists_[l][i] == b) lists_[l][i] = nullptr;
     b->listIndex_[l] = -1;
   }
   needsCompact_ = true;
+}
+
+void Scene::MarkPersistent(GameObject* obj) {
+  if (!obj) return;
+  if (obj->parent_) {
+    Log::Warning("{0} is kept across scene loads: it leaves its parent for the roots", obj->path());
+    obj->transform_->SetParent(nullptr, true);
+  }
+  obj->persistent_ = true;
+}
+
+void Scene::UnloadNonPersistent() {
+  clearing_ = true;
+  // OnDestroy may create roots; they go with the level too. Newest first, as Clear() does.
+  for (int round = 0; round < 16; ++round) {
+    std::vector<Ref<GameObject>> doomed;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+      if (!(*it)->persistent_ && !(*it)->destroying_) doomed.emplace_back(it->get());
+    for (auto it = detached_.rbegin(); it != detached_.rend(); ++it)
+      if (!(*it)->persistent_ && !(*it)->destroying_) doomed.emplace_back(it->get());
+    if (doomed.empty()) break;
+    for (auto& r : doomed)
+      if (GameObject* g = r.get()) DestroyNow(g);
+  }
+  std::erase_if(delayed_, [](const PendingDestroy& d) { return !d.target; });
+  std::erase_if(destroyQueue_, [](const Ref<Object>& r) { return !r; });
+  std::erase_if(startQueue_, [](const Ref<Behaviour>& r) { return !r; });
+  clearing_ = false;
+  CompactLists();
 }
 
 void Scene::Clear() {
@@ -431,7 +469,7 @@ void Scene::RunPhase(FramePhase p) {
 }
 
 // Behaviours added during the pass wait for the next frame; destroyed ones read null.
-void Scene::RunCallback(int list, void (Behaviour::*fn)()) {
+void Scene::RunCallback(CallbackList list, void (Behaviour::*fn)()) {
   auto& v = lists_[list];
   size_t n = v.size();
   for (size_t i = 0; i < n && i < v.size(); ++i) {  // Clear() from a callback empties the list
@@ -462,7 +500,7 @@ void Scene::FixedSteps() {
     ++steps;
     ts.fixedTime += ts.fixedDeltaTime;
     ts.inFixedStep = true;
-    RunCallback(1, &Behaviour::FixedUpdate);
+    RunCallback(kFixedUpdateList, &Behaviour::FixedUpdate);
     RunPhase(FramePhase::FixedUpdate);
     RunPhase(FramePhase::PhysicsStep);
     RunPhase(FramePhase::PhysicsCallbacks);
@@ -480,20 +518,24 @@ void Scene::FixedSteps() {
 void Scene::Frame(float unscaledDelta) {
   Scene* previous = gCurrent;
   gCurrent = this;
+  inFrame_ = true;
   Time::BeginFrame(unscaledDelta);
   Store::Get().BeginBatch();  // the frame's writes reach the disk together, when it ends
   ProcessStarts();
   FixedSteps();
   RunPhase(FramePhase::Input);
-  RunCallback(2, &Behaviour::Update);
+  RunCallback(kUpdateList, &Behaviour::Update);
   RunPhase(FramePhase::Routines);
   RunPhase(FramePhase::Tweens);
   RunPhase(FramePhase::Navigation);
-  RunCallback(3, &Behaviour::LateUpdate);
+  RunCallback(kLateUpdateList, &Behaviour::LateUpdate);
   RunPhase(FramePhase::Render);
   RunPhase(FramePhase::EndOfFrame);
   ProcessDestroys();
   Store::Get().EndBatch();
+  inFrame_ = false;
+  // Last: a load asked for during the frame, once the frame's destruction and its store commit are done.
+  SceneManager::ApplyPending(*this);
   if (previous && previous != this) gCurrent = previous;
 }
 

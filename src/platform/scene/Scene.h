@@ -3,8 +3,10 @@
 //
 // Frame order (see Frame()):
 //   Start for behaviours enabled since the last frame, fixed steps (FixedUpdate, fixed-step routines,
-//   physics, trigger/collision callbacks), input, Update, routines, tweens, navigation, LateUpdate,
-//   render, end-of-frame routines, deferred destruction.
+//   physics, trigger/collision callbacks), input, Update, routines, tweens and animators, navigation,
+//   LateUpdate, render, end-of-frame routines, deferred destruction, then a scene load or reload
+//   requested during the frame (SceneManager.h).
+// Inside one phase the engine services run in ServiceOrder, whatever order they were created in.
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +28,25 @@ enum class FramePhase {
   EndOfFrame,
 };
 
+// The order of the engine services inside every frame phase. Only the phases a service handles matter:
+//   Input       latches the frame's input (Input phase)
+//   Physics     the step and its callbacks (PhysicsStep, PhysicsCallbacks)
+//   Routines    resumes routines (FixedUpdate, Routines, EndOfFrame; its clock in Input)
+//   AdLayer     SDK answers, after the frame's routines (Routines)
+//   Tweens      advances tweens and runs their completions (Tweens) ...
+//   Animators   ... before the animators step (Tweens), so a trigger set by a tween's completion is
+//               taken in the same frame
+//   Navigation  the crowd (Navigation)
+//   CameraRig   the camera brain, after LateUpdate (Render)
+//   Tracking    per-type component lists (TrackedComponents.h); no phase
+enum class ServiceOrder { Input, Physics, Routines, AdLayer, Tweens, Animators, Navigation, CameraRig, Tracking };
+
 // An engine service that takes part in the frame (routines, physics, tweens, navigation, ...).
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
+  // Where the service runs inside each phase (fixed per class).
+  virtual ServiceOrder order() const = 0;
   virtual void OnPhase(FramePhase) {}
   // The behaviour's object left the active hierarchy (its routines end).
   virtual void OnBehaviourDeactivated(Behaviour*) {}
@@ -53,6 +70,8 @@ class Scene {
   static void setCurrent(Scene* s);
 
   const std::string& name() const { return name_; }
+  // The file the scene was last loaded from through the scene manager; empty for a scene built in code.
+  const std::string& path() const { return path_; }
 
   // A new active object. With a parent it joins the parent; otherwise it becomes a root. When `live`
   // is false and there is no parent the object is held detached (no callbacks) until Attach().
@@ -97,7 +116,7 @@ class Scene {
 
   // One frame; the unscaled delta in seconds.
   void Frame(float unscaledDelta);
-  // Only the parts of a frame before Update (Start and the fixed steps); tests use it rarely.
+  bool inFrame() const { return inFrame_; }
   void SendApplicationFocus(bool focus);
   void SendApplicationPause(bool pause);
 
@@ -123,15 +142,33 @@ class Scene {
   void OnBehaviourEnabledChanged(Behaviour* b);
   void Reparent(GameObject* obj, GameObject* newParent, int index = -1);
 
-  int behaviourCount() const { return static_cast<int>(lists_[0].size()); }
+  int behaviourCount() const { return static_cast<int>(lists_[kAllBehaviours].size()); }
+
+  // Internal: scene loading, used by SceneManager.
+  // Objects kept by every load (a root; marking a child moves it to the roots, keeping its world pose).
+  void MarkPersistent(GameObject* obj);
+  // Destroys every object that is not persistent, as Clear() does.
+  void UnloadNonPersistent();
+  struct LoadState {
+    bool pending = false;
+    bool loading = false;  // inside a load: further loads wait for the next frame's end
+    std::string pendingPath;
+    int completed = 0;  // loads done on this scene
+  };
+  LoadState& loadState() { return load_; }
+  void setPath(std::string path) { path_ = std::move(path); }
 
  private:
+  // The behaviour lists: every behaviour, and those that override each per-frame callback.
+  enum CallbackList { kAllBehaviours, kFixedUpdateList, kUpdateList, kLateUpdateList, kListCount };
+
   void AddSystem(std::unique_ptr<SceneSystem> s, std::type_index key);
   void RunPhase(FramePhase p);
-  void RunCallback(int list, void (Behaviour::*fn)());
+  void RunCallback(CallbackList list, void (Behaviour::*fn)());
   void ProcessStarts();
   void FixedSteps();
   void ProcessDestroys();
+  void CompactLists();
   void RefreshActive(GameObject* obj, bool parentActive);
   void Activate(Behaviour* b);
   void Deactivate(Behaviour* b);
@@ -142,12 +179,14 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>>* SiblingsOf(GameObject* obj);
 
   std::string name_;
+  std::string path_;
+  LoadState load_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> detached_;
   // Every behaviour, and those that override each per-frame callback, in creation order; null where
   // destroyed (compacted at the end of a frame that destroyed something).
-  std::vector<Behaviour*> lists_[4];
-  std::vector<Behaviour*>& behaviours_ = lists_[0];
+  std::vector<Behaviour*> lists_[kListCount];
+  std::vector<Behaviour*>& behaviours_ = lists_[kAllBehaviours];
   bool needsCompact_ = false;
   std::vector<Ref<Behaviour>> startQueue_;
   struct PendingDestroy {
@@ -161,6 +200,7 @@ class Scene {
   std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
   float fixedAccumulator_ = 0;
   bool clearing_ = false;
+  bool inFrame_ = false;
 };
 
 // The engine's free functions, on the current scene.

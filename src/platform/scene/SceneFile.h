@@ -52,7 +52,7 @@ class SceneBuilder {
   GameObject* Build(const Json& node, bool sceneRoot = false);
   // content/templates/<name>.json as a detached root (null and a report when missing).
   GameObject* BuildTemplate(const std::string& name);
-  // Assigns the fields of every component built so far, in build order (template values first, then the
+  // Assigns the fields of every component the builder made, in build order (template values first, then the
   // instance's overrides). Call once, after the last Build.
   void Finish();
 

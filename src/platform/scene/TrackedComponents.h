@@ -14,6 +14,7 @@
 template <class T>
 class TrackedComponents : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::Tracking; }
   const std::vector<T*>& items() {
     if (!scanned_) {
       // Made on first use: what the scene already holds.

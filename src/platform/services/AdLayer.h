@@ -1,7 +1,7 @@
 #pragma once
 // The publisher's ad layer as the game sees it, over a simulated ad network: it reports itself initialised on
-// the first frame after Initialize(), keeps the banner's state, and has no interstitial or rewarded video to
-// show yet.
+// the first frame after Initialize() and keeps the banner's state. The simulated network fills no
+// interstitial and no rewarded video.
 #include <string>
 
 #include "platform/scene/Event.h"
@@ -10,7 +10,8 @@ class AdLayer {
  public:
   static void Initialize();
   static bool isInitialized();
-  // Raised once, on the first frame after Initialize(), with the configuration text.
+  // Raised on the first frame after each Initialize() (the first one initialises the SDK), with the
+  // configuration text.
   static Event<std::string>& SdkInitialized();
   static void SetBannerBackgroundColor(const std::string& hex);
   static void LoadBanner();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
+#include "platform/scene/StaticState.h"
 
 namespace {
 struct SinkState {
@@ -76,3 +77,5 @@ void AnalyticsSinks::TrackAttribution(const std::string& token) {
 
 const std::vector<std::string>& AnalyticsSinks::Lines() { return S().lines; }
 void AnalyticsSinks::ClearLines() { S().lines.clear(); }
+
+REGISTER_STATIC(AnalyticsSinks, StaticLifetime::Run, &AnalyticsSinks::ClearLines);

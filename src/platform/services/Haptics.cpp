@@ -1,6 +1,7 @@
 #include "platform/services/Haptics.h"
 
 #include "platform/log/Log.h"
+#include "platform/scene/StaticState.h"
 
 namespace {
 std::function<bool(HapticKind)>& Sink() {
@@ -31,3 +32,5 @@ int Haptics::Count(HapticKind kind) { return gCounts[static_cast<int>(kind)]; }
 void Haptics::ResetCounts() {
   for (int& c : gCounts) c = 0;
 }
+
+REGISTER_STATIC(Haptics, StaticLifetime::Run, &Haptics::ResetCounts);

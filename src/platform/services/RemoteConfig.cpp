@@ -4,6 +4,7 @@
 
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
+#include "platform/scene/StaticState.h"
 
 namespace {
 struct ConfigState {
@@ -71,3 +72,5 @@ std::string RemoteConfig::GetString(const std::string& key, const std::string& d
     return true;
   });
 }
+
+REGISTER_STATIC(RemoteConfig, StaticLifetime::Run, &RemoteConfig::Clear);

@@ -19,6 +19,7 @@ class Core;
 
 class TweenSystem : public SceneSystem {
  public:
+  ServiceOrder order() const override { return ServiceOrder::Tweens; }
   ~TweenSystem() override;
   void OnPhase(FramePhase phase) override;
   void OnComponentDestroyed(Component* c) override;

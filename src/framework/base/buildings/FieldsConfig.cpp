@@ -1,6 +1,7 @@
 #include "framework/base/buildings/FieldsConfig.h"
 
 #include "core/SceneUtility.h"
+#include "platform/scene/StaticState.h"
 #include "platform/time/Time.h"
 
 namespace Velmor::Engines::Dravik::Base {
@@ -73,3 +74,5 @@ REGISTER_TYPE(FieldsConfig) {
   t.Field("gameSpeed", &FieldsConfig::gameSpeed);
   t.Field("fields", &FieldsConfig::fields);
 }
+
+REGISTER_STATIC(FieldsConfig, StaticLifetime::SceneLoad, [] { FieldsConfig::Instance = nullptr; });
