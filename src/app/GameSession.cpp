@@ -50,7 +50,13 @@ bool GameSession::LoadLevel() {
   Input::Reset();
   scene_->system<InputSystem>();
   std::string path = levelPath();
-  if (!LoadSceneFile(*scene_, path)) Log::Error("The level {0} could not be loaded; the world is empty", path);
+  // The loader has said why (a file that cannot be read or is not JSON); an empty world is no game to play.
+  if (!LoadSceneFile(*scene_, path)) {
+    Log::Error("The level {0} could not be loaded; the game does not start", path);
+    scene_.reset();
+    Scene::setCurrent(nullptr);
+    return false;
+  }
   return true;
 }
 

@@ -1,10 +1,10 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <limits>
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -14,13 +14,14 @@
 #include "framework/base/products/ProductContainerBase.h"
 #include "platform/input/Input.h"
 #include "platform/json/FieldJson.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
 #include "player/Player.h"
 
-using nlohmann::json;
+using json = Json;
 using Velmor::Engines::Dravik::Base::Player;
 using Velmor::Engines::Dravik::Base::ProductContainerBase;
 
@@ -61,9 +62,54 @@ class Scenario {
     return 1;
   }
 
+  static long FramesFor(double seconds) { return std::lround(seconds / kFrame); }
+
   void RunFrames(double seconds) {
-    long frames = std::lround(seconds / kFrame);
+    long frames = FramesFor(seconds);
     for (long i = 0; i < frames && session_.running(); ++i) session_.Frame(kFrame);
+  }
+
+  // A step's time: a number of seconds from 0 to the command line's limit (beyond it the frame count would
+  // overflow and run nothing).
+  static bool ReadSeconds(const json& v, const char* what, double& out, std::string& err) {
+    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxSeconds)) {
+      err = std::string(what) + " needs a number of seconds from 0 to " +
+            std::to_string(static_cast<long>(kMaxSeconds)) + ", got " + v.dump();
+      return false;
+    }
+    out = v.get<double>();
+    return true;
+  }
+
+  // Every value first, so a refused one leaves the store as it was.
+  static bool SetStore(const json& values, std::string& err) {
+    if (!values.is_object()) {
+      err = "setStore needs an object of key: value";
+      return false;
+    }
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      const json& v = it.value();
+      int i;
+      float f;
+      bool ok = v.is_number_integer() ? ReadInt(v, i) : v.is_number() ? ReadFloat(v, f) && std::isfinite(f) : v.is_string();
+      if (!ok) {
+        err = "setStore \"" + it.key() + "\": " + v.dump() +
+              (v.is_number_integer() ? " does not fit a stored int"
+               : v.is_number()       ? " is not a finite float"
+                                     : " is neither a number nor a string");
+        return false;
+      }
+    }
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      const json& v = it.value();
+      if (v.is_number_integer())
+        Store::Get().SetInt(it.key(), v.get<int>());
+      else if (v.is_number())
+        Store::Get().SetFloat(it.key(), v.get<float>());
+      else
+        Store::Get().SetString(it.key(), v.get<std::string>());
+    }
+    return true;
   }
 
   bool RunStep(const json& s, std::string& err) {
@@ -77,14 +123,22 @@ class Scenario {
         err = "joystick needs [x, y]";
         return false;
       }
+      double seconds = 0;
+      if (s.contains("for") && !ReadSeconds(s["for"], "for", seconds, err)) return false;
       Input::SetJoystick({j[0].get<float>(), j[1].get<float>()});
-      RunFrames(s.value("for", 0.0));
+      RunFrames(seconds);
       if (s.value("release", true)) Input::SetJoystick({0, 0});
       return true;
     }
     if (s.contains("walkTo")) return WalkTo(s, err);
     if (s.contains("wait")) {
-      RunFrames(s["wait"].get<double>());
+      double seconds;
+      if (!ReadSeconds(s["wait"], "wait", seconds, err)) return false;
+      if (FramesFor(seconds) < 1) {
+        err = "wait " + s["wait"].dump() + " s runs no frame (a frame is 1/60 s)";
+        return false;
+      }
+      RunFrames(seconds);
       return true;
     }
     if (s.contains("press")) {
@@ -113,21 +167,7 @@ class Scenario {
       }
       return true;
     }
-    if (s.contains("setStore")) {
-      for (auto& [k, v] : s["setStore"].items()) {
-        if (v.is_number_integer())
-          Store::Get().SetInt(k, v.get<int>());
-        else if (v.is_number())
-          Store::Get().SetFloat(k, v.get<float>());
-        else if (v.is_string())
-          Store::Get().SetString(k, v.get<std::string>());
-        else {
-          err = "setStore values are numbers or strings";
-          return false;
-        }
-      }
-      return true;
-    }
+    if (s.contains("setStore")) return SetStore(s["setStore"], err);
     if (s.contains("expect")) return Expect(s["expect"], err);
     err = "unknown step";
     return false;
@@ -135,7 +175,8 @@ class Scenario {
 
   bool WalkTo(const json& s, std::string& err) {
     std::string path = s["walkTo"].get<std::string>();
-    double timeout = s.value("timeout", 30.0);
+    double timeout = 30.0;
+    if (s.contains("timeout") && !ReadSeconds(s["timeout"], "timeout", timeout, err)) return false;
     Ref<GameObject> target = session_.scene()->FindIncludingInactive(path);
     if (!target) {
       err = "no object at " + path;
@@ -190,6 +231,18 @@ class Scenario {
   }
 
   bool Expect(const json& e, std::string& err) {
+    // A check that names nothing known would pass without looking at anything.
+    static const char* const kChecks[] = {"store", "text", "active", "analytics", "field", "container", "log", "noLog"};
+    if (!e.is_object() || e.empty()) {
+      err = "expect needs an object of checks (store, text, active, analytics, field, container, log, noLog), got " +
+            e.dump();
+      return false;
+    }
+    for (auto it = e.begin(); it != e.end(); ++it)
+      if (std::none_of(std::begin(kChecks), std::end(kChecks), [&](const char* k) { return it.key() == k; })) {
+        err = "expect: unknown check '" + it.key() + "'";
+        return false;
+      }
     if (e.contains("store"))
       for (auto& [key, want] : e["store"].items())
         if (!ExpectStore(key, want, err)) return false;
@@ -364,13 +417,12 @@ int RunScenario(const Options& options, const std::function<int(GameSession&)>& 
     std::fprintf(stderr, "scenario %s: cannot read the file\n", options.scenario.c_str());
     return 1;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false, true);
-  if (doc.is_discarded()) {
-    std::fprintf(stderr, "scenario %s: not valid JSON\n", options.scenario.c_str());
+  std::string error;
+  auto doc = ParseJsonFile(options.scenario, &error);
+  if (!doc) {
+    std::fprintf(stderr, "scenario %s: not valid JSON: %s\n", options.scenario.c_str(), error.c_str());
     return 1;
   }
   Scenario sc(options, options.scenario);
-  return sc.Run(doc, atEnd);
+  return sc.Run(*doc, atEnd);
 }
