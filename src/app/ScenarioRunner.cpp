@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -112,11 +114,40 @@ class Scenario {
     return true;
   }
 
+  // A step does one thing; a second kind or a misspelt option in it would be skipped unchecked.
+  static bool CheckStepKeys(const json& s, std::string& err) {
+    struct Kind {
+      const char* name;
+      std::vector<std::string> options;
+    };
+    static const Kind kKinds[] = {{"joystick", {"for", "release"}}, {"walkTo", {"timeout"}}, {"wait", {}},
+                                  {"press", {}},  {"focus", {}},   {"pause", {}},  {"restart", {}},
+                                  {"setStore", {}}, {"expect", {}}};
+    const Kind* kind = nullptr;
+    for (const Kind& k : kKinds) {
+      if (!s.contains(k.name)) continue;
+      if (kind) {
+        err = std::string("a step does one thing, this one both '") + kind->name + "' and '" + k.name + "'";
+        return false;
+      }
+      kind = &k;
+    }
+    if (!kind) return true;  // reported as an unknown step
+    for (auto it = s.begin(); it != s.end(); ++it)
+      if (it.key() != kind->name &&
+          std::find(kind->options.begin(), kind->options.end(), it.key()) == kind->options.end()) {
+        err = "unknown key '" + it.key() + "' in a '" + kind->name + "' step";
+        return false;
+      }
+    return true;
+  }
+
   bool RunStep(const json& s, std::string& err) {
     if (!s.is_object()) {
       err = "a step is an object";
       return false;
     }
+    if (!CheckStepKeys(s, err)) return false;
     if (s.contains("joystick")) {
       const json& j = s["joystick"];
       if (!j.is_array() || j.size() != 2) {
