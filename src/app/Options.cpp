@@ -30,7 +30,8 @@ Plays Crudeworks in a window. Without a display it says so and runs a short head
 
 Options:
   --headless              run without a window, as fast as the CPU allows
-  --seconds S             with --headless: simulate S seconds of game time (fixed 1/60 s frames)
+  --seconds S             with --headless: simulate S seconds of game time (fixed 1/60 s frames;
+                          0 to 2592000, i.e. 30 days)
   --realtime              with --headless: pace frames to the wall clock
   --data-dir DIR          where the save, log and analytics files live
                           (default: $XDG_DATA_HOME/crudeworks or ~/.local/share/crudeworks)
@@ -44,7 +45,7 @@ Options:
   --dump-store            print every stored key with its kind and value as JSON at exit
   --dump-scene            print the object tree with every component's fields as JSON at exit
   --screenshot FILE.png   render one frame to a PNG and exit (works without an X server)
-  --at S                  with --screenshot: the game time of that frame (default 0)
+  --at S                  with --screenshot: the game time of that frame (default 0; at most 2592000)
   --bench-render          measure frame times of the window renderer and exit
   --verbose               print debug log lines too
   --help                  show this text
