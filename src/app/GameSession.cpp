@@ -58,7 +58,14 @@ bool GameSession::LoadLevel() {
   scene_ = std::make_unique<Scene>("oil");
   Scene::setCurrent(scene_.get());
   scene_->system<InputSystem>();
-  SceneManager::LoadNow(*scene_, levelPath());  // a broken level is logged and starts empty
+  std::string path = levelPath();
+  // The loader has said why (a file that cannot be read or is not JSON); an empty world is no game to play.
+  if (!SceneManager::LoadNow(*scene_, path)) {
+    Log::Error("The level {0} could not be loaded; the game does not start", path);
+    scene_.reset();
+    Scene::setCurrent(nullptr);
+    return false;
+  }
   return true;
 }
 

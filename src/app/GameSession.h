@@ -14,9 +14,9 @@ class GameSession {
   explicit GameSession(Options options);
   ~GameSession();
 
-  // Opens the data directory and the store and loads the level. False when the data directory cannot be
-  // used at all or another game is running on it (the message is logged); a broken level still starts, with
-  // the problems logged.
+  // Opens the data directory and the store and loads the level. False (the message is logged) when the data
+  // directory cannot be used at all or the level file cannot be read or is not JSON; a level with broken values
+  // still starts, with the problems logged.
   bool Start();
   // One frame of `dt` unscaled seconds.
   void Frame(float dt);

@@ -4,10 +4,18 @@
 #include <cstdlib>
 
 namespace {
-bool ToDouble(const std::string& s, double& v) {
+// A game time from 0 to kMaxSeconds: frames are counted in whole 1/60 s steps, so an infinite or astronomic
+// time would never end (or overflow the count and run none).
+bool ToSeconds(const std::string& s, double& v) {
   char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0' && v >= 0;
+  double d = std::strtod(s.c_str(), &end);
+  if (s.empty() || !end || *end != '\0' || !(d >= 0 && d <= kMaxSeconds)) return false;
+  v = d;
+  return true;
+}
+std::string SecondsError(const std::string& flag, const std::string& v) {
+  return flag + " needs a finite number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)) +
+         ", got '" + v + "'";
 }
 bool ToUnsigned(const std::string& s, unsigned& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -22,7 +30,8 @@ Plays Crudeworks in a window. Without a display it says so and runs a short head
 
 Options:
   --headless              run without a window, as fast as the CPU allows
-  --seconds S             with --headless: simulate S seconds of game time (fixed 1/60 s frames)
+  --seconds S             with --headless: simulate S seconds of game time (fixed 1/60 s frames;
+                          0 to 2592000, i.e. 30 days)
   --realtime              with --headless: pace frames to the wall clock
   --data-dir DIR          where the save, log and analytics files live
                           (default: $XDG_DATA_HOME/crudeworks or ~/.local/share/crudeworks)
@@ -36,7 +45,7 @@ Options:
   --dump-store            print every stored key with its kind and value as JSON at exit
   --dump-scene            print the object tree with every component's fields as JSON at exit
   --screenshot FILE.png   render one frame to a PNG and exit (works without an X server)
-  --at S                  with --screenshot: the game time of that frame (default 0)
+  --at S                  with --screenshot: the game time of that frame (default 0; at most 2592000)
   --bench-render          measure frame times of the window renderer and exit
   --verbose               print debug log lines too
   --help                  show this text
@@ -54,6 +63,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       out = args[++i];
       return true;
     };
+    // A file or directory: an empty one (an unset shell variable, say) would silently mean the default.
+    auto path = [&](std::string& out, const char* what) {
+      if (!value(out)) return false;
+      if (out.empty()) {
+        error = a + " needs " + what + ", got ''";
+        return false;
+      }
+      return true;
+    };
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
@@ -64,13 +82,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--seconds") {
       double d;
       if (!value(v)) return false;
-      if (!ToDouble(v, d)) {
-        error = "--seconds needs a number of seconds, got '" + v + "'";
+      if (!ToSeconds(v, d)) {
+        error = SecondsError(a, v);
         return false;
       }
       o.seconds = d;
     } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return false;
+      if (!path(o.dataDir, "a directory")) return false;
     } else if (a == "--reset") {
       o.reset = true;
     } else if (a == "--seed") {
@@ -82,24 +100,24 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       }
       o.seed = s;
     } else if (a == "--remote-config") {
-      if (!value(o.remoteConfig)) return false;
+      if (!path(o.remoteConfig, "a file")) return false;
     } else if (a == "--scenario") {
-      if (!value(o.scenario)) return false;
+      if (!path(o.scenario, "a file")) return false;
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--scene") {
-      if (!value(o.scene)) return false;
+      if (!path(o.scene, "a file")) return false;
     } else if (a == "--dump-store") {
       o.dumpStore = true;
     } else if (a == "--dump-scene") {
       o.dumpScene = true;
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return false;
+      if (!path(o.screenshot, "a file")) return false;
     } else if (a == "--at") {
       if (!value(v)) return false;
-      if (!ToDouble(v, o.screenshotAt)) {
-        error = "--at needs a number of seconds, got '" + v + "'";
+      if (!ToSeconds(v, o.screenshotAt)) {
+        error = SecondsError(a, v);
         return false;
       }
     } else if (a == "--bench-render") {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The longest game time --seconds and --at accept: 30 days.
+inline constexpr double kMaxSeconds = 30.0 * 24 * 3600;
+
 struct Options {
   bool help = false;
   bool headless = false;

@@ -1,10 +1,12 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
@@ -15,13 +17,14 @@
 #include "framework/base/products/ProductContainerBase.h"
 #include "platform/input/Input.h"
 #include "platform/json/FieldJson.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
 #include "framework/base/actors/Player.h"
 
-using nlohmann::json;
+using json = Json;
 using Velmor::Engines::Dravik::Base::Player;
 using Velmor::Engines::Dravik::Base::ProductContainerBase;
 
@@ -62,9 +65,83 @@ class Scenario {
     return 1;
   }
 
+  static long FramesFor(double seconds) { return std::lround(seconds / kFrame); }
+
   void RunFrames(double seconds) {
-    long frames = std::lround(seconds / kFrame);
+    long frames = FramesFor(seconds);
     for (long i = 0; i < frames && session_.running(); ++i) session_.Frame(kFrame);
+  }
+
+  // A step's time: a number of seconds from 0 to the command line's limit (beyond it the frame count would
+  // overflow and run nothing).
+  static bool ReadSeconds(const json& v, const char* what, double& out, std::string& err) {
+    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxSeconds)) {
+      err = std::string(what) + " needs a number of seconds from 0 to " +
+            std::to_string(static_cast<long>(kMaxSeconds)) + ", got " + v.dump();
+      return false;
+    }
+    out = v.get<double>();
+    return true;
+  }
+
+  // Every value first, so a refused one leaves the store as it was.
+  static bool SetStore(const json& values, std::string& err) {
+    if (!values.is_object()) {
+      err = "setStore needs an object of key: value";
+      return false;
+    }
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      const json& v = it.value();
+      int i;
+      float f;
+      bool ok = v.is_number_integer() ? ReadInt(v, i) : v.is_number() ? ReadFloat(v, f) && std::isfinite(f) : v.is_string();
+      if (!ok) {
+        err = "setStore \"" + it.key() + "\": " + v.dump() +
+              (v.is_number_integer() ? " does not fit a stored int"
+               : v.is_number()       ? " is not a finite float"
+                                     : " is neither a number nor a string");
+        return false;
+      }
+    }
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      const json& v = it.value();
+      if (v.is_number_integer())
+        Store::Get().SetInt(it.key(), v.get<int>());
+      else if (v.is_number())
+        Store::Get().SetFloat(it.key(), v.get<float>());
+      else
+        Store::Get().SetString(it.key(), v.get<std::string>());
+    }
+    return true;
+  }
+
+  // A step does one thing; a second kind or a misspelt option in it would be skipped unchecked.
+  static bool CheckStepKeys(const json& s, std::string& err) {
+    struct Kind {
+      const char* name;
+      std::vector<std::string> options;
+    };
+    static const Kind kKinds[] = {{"joystick", {"for", "release"}}, {"walkTo", {"timeout"}}, {"wait", {}},
+                                  {"press", {}},  {"focus", {}},   {"pause", {}},  {"restart", {}},
+                                  {"setStore", {}}, {"expect", {}}, {"clearLog", {}},
+                                  {"autoplay", {}}, {"until", {"timeout"}}, {"call", {"with"}}};
+    const Kind* kind = nullptr;
+    for (const Kind& k : kKinds) {
+      if (!s.contains(k.name)) continue;
+      if (kind) {
+        err = std::string("a step does one thing, this one both '") + kind->name + "' and '" + k.name + "'";
+        return false;
+      }
+      kind = &k;
+    }
+    if (!kind) return true;  // reported as an unknown step
+    for (auto it = s.begin(); it != s.end(); ++it)
+      if (it.key() != kind->name &&
+          std::find(kind->options.begin(), kind->options.end(), it.key()) == kind->options.end()) {
+        err = "unknown key '" + it.key() + "' in a '" + kind->name + "' step";
+        return false;
+      }
+    return true;
   }
 
   bool RunStep(const json& s, std::string& err) {
@@ -72,20 +149,29 @@ class Scenario {
       err = "a step is an object";
       return false;
     }
+    if (!CheckStepKeys(s, err)) return false;
     if (s.contains("joystick")) {
       const json& j = s["joystick"];
       if (!j.is_array() || j.size() != 2) {
         err = "joystick needs [x, y]";
         return false;
       }
+      double seconds = 0;
+      if (s.contains("for") && !ReadSeconds(s["for"], "for", seconds, err)) return false;
       Input::SetJoystick({j[0].get<float>(), j[1].get<float>()});
-      RunFrames(s.value("for", 0.0));
+      RunFrames(seconds);
       if (s.value("release", true)) Input::SetJoystick({0, 0});
       return true;
     }
     if (s.contains("walkTo")) return WalkTo(s, err);
     if (s.contains("wait")) {
-      RunFrames(s["wait"].get<double>());
+      double seconds;
+      if (!ReadSeconds(s["wait"], "wait", seconds, err)) return false;
+      if (FramesFor(seconds) < 1) {
+        err = "wait " + s["wait"].dump() + " s runs no frame (a frame is 1/60 s)";
+        return false;
+      }
+      RunFrames(seconds);
       return true;
     }
     if (s.contains("press")) {
@@ -118,21 +204,7 @@ class Scenario {
       lines_.clear();
       return true;
     }
-    if (s.contains("setStore")) {
-      for (auto& [k, v] : s["setStore"].items()) {
-        if (v.is_number_integer())
-          Store::Get().SetInt(k, v.get<int>());
-        else if (v.is_number())
-          Store::Get().SetFloat(k, v.get<float>());
-        else if (v.is_string())
-          Store::Get().SetString(k, v.get<std::string>());
-        else {
-          err = "setStore values are numbers or strings";
-          return false;
-        }
-      }
-      return true;
-    }
+    if (s.contains("setStore")) return SetStore(s["setStore"], err);
     if (s.contains("autoplay")) {
       // The bot plays for a while, as `--autoplay` does.
       AutoplayBot bot;
@@ -153,7 +225,8 @@ class Scenario {
 
   bool WalkTo(const json& s, std::string& err) {
     std::string path = s["walkTo"].get<std::string>();
-    double timeout = s.value("timeout", 30.0);
+    double timeout = 30.0;
+    if (s.contains("timeout") && !ReadSeconds(s["timeout"], "timeout", timeout, err)) return false;
     Ref<GameObject> target = session_.scene()->FindIncludingInactive(path);
     if (!target) {
       err = "no object at " + path;
@@ -208,6 +281,19 @@ class Scenario {
   }
 
   bool Expect(const json& e, std::string& err) {
+    // A check that names nothing known would pass without looking at anything.
+    static const char* const kChecks[] = {"store", "text",      "active", "exists", "analytics", "field",
+                                         "near",  "container", "log",    "noLog"};
+    if (!e.is_object() || e.empty()) {
+      err = "expect needs an object of checks (store, text, active, analytics, field, container, log, noLog), got " +
+            e.dump();
+      return false;
+    }
+    for (auto it = e.begin(); it != e.end(); ++it)
+      if (std::none_of(std::begin(kChecks), std::end(kChecks), [&](const char* k) { return it.key() == k; })) {
+        err = "expect: unknown check '" + it.key() + "'";
+        return false;
+      }
     if (e.contains("store"))
       for (auto& [key, want] : e["store"].items())
         if (!ExpectStore(key, want, err)) return false;
@@ -496,13 +582,12 @@ int RunScenario(const Options& options, const std::function<int(GameSession&)>& 
     std::fprintf(stderr, "scenario %s: cannot read the file\n", options.scenario.c_str());
     return 1;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json doc = json::parse(ss.str(), nullptr, false, true);
-  if (doc.is_discarded()) {
-    std::fprintf(stderr, "scenario %s: not valid JSON\n", options.scenario.c_str());
+  std::string error;
+  auto doc = ParseJsonFile(options.scenario, &error);
+  if (!doc) {
+    std::fprintf(stderr, "scenario %s: not valid JSON: %s\n", options.scenario.c_str(), error.c_str());
     return 1;
   }
   Scenario sc(options, options.scenario);
-  return sc.Run(doc, atEnd);
+  return sc.Run(*doc, atEnd);
 }

@@ -1,6 +1,8 @@
 #include "core/GameManager.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "core/CurrentGame.h"
 #include "core/GameServices.h"
@@ -20,19 +22,39 @@ REGISTER_TYPE(GameManager) {
   t.Method("OnForkliftExit", &GameManager::OnForkliftExit);
 }
 
-int GameManager::SessionMinutes() { return Store::Get().GetInt(kSessionMinutesKey, 0); }
+namespace {
+// Counters only ever count up from 0: a negative one comes from a damaged save and reads as 0, said once while
+// it lasts (the counters are read often).
+int ReadCounter(const char* key) {
+  static std::map<std::string, int> warned;
+  int stored = Store::Get().GetInt(key, 0);
+  if (stored >= 0) {
+    if (!warned.empty()) warned.erase(key);
+    return stored;
+  }
+  auto [it, first] = warned.emplace(key, stored);
+  if (first || it->second != stored) {
+    it->second = stored;
+    Log::Warning("\"{0}\" holds {1}; read as 0 until it next counts", key, stored);
+  }
+  return 0;
+}
+}  // namespace
+
+int GameManager::SessionMinutes() { return ReadCounter(kSessionMinutesKey); }
 void GameManager::setSessionMinutes(int v) { Store::Get().SetInt(kSessionMinutesKey, v); }
-int GameManager::TotalConstructionsBought() { return Store::Get().GetInt(kConstructionCountKey, 0); }
+int GameManager::TotalConstructionsBought() { return ReadCounter(kConstructionCountKey); }
 void GameManager::setTotalConstructionsBought(int v) { Store::Get().SetInt(kConstructionCountKey, v); }
-int GameManager::TotalOilDrills() { return Store::Get().GetInt(kDrillCountKey, 0); }
+int GameManager::TotalOilDrills() { return ReadCounter(kDrillCountKey); }
 void GameManager::setTotalOilDrills(int v) { Store::Get().SetInt(kDrillCountKey, v); }
-int GameManager::TotalDrillersBought() { return Store::Get().GetInt(kDrillersBoughtKey, 0); }
+int GameManager::TotalDrillersBought() { return ReadCounter(kDrillersBoughtKey); }
 void GameManager::setTotalDrillersBought(int v) { Store::Get().SetInt(kDrillersBoughtKey, v); }
 
 float GameManager::_sessionCarrySeconds() const {
   float carry = Store::Get().GetFloat("session-carry-seconds", 0);
-  // Only a damaged save holds these: NaN would stop the minutes for good, infinity would count one every frame.
-  if (!std::isfinite(carry) || carry < 0) {
+  // Play stores what is left of a minute. Only a damaged save holds the rest: NaN would stop the minutes for
+  // good, and a huge carry would count one every frame (3e38 for ever, since subtracting 60 no longer changes it).
+  if (!std::isfinite(carry) || carry < 0 || carry > 60) {
     Log::Warning("session-carry-seconds holds {0}; the next minute counts from 0 s", carry);
     return 0;
   }
@@ -68,11 +90,11 @@ void GameManager::Awake() {
 void GameManager::OnAdsInitialized() { GameServices::ads().ToggleBanner(true); }
 
 void GameManager::Update() {
-  if (Input::GetKeyDown(KeyCode::Space)) CurrentGame::setMoney(CurrentGame::money() + 1000);
+  if (Input::GetKeyDown(KeyCode::Space)) CurrentGame::addMoney(1000);
   if (!_tickTimer) return;
   _sessionTimer += Time::unscaledDeltaTime();
   if (_sessionTimer >= 60.0) {
-    int minutes = SessionMinutes() + 1;
+    int minutes = Mathf::SaturatingAdd(SessionMinutes(), 1);
     setSessionMinutes(minutes);
     Log::Info("[VELMOR][ANALYTICS] Session time: {0}", minutes);
     GameServices::analytics().LogEvent("PlayTime", {{"progress", TotalConstructionsBought()}});

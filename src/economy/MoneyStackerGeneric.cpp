@@ -8,6 +8,7 @@
 #include "framework/base/buildings/BuildingBase.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/math/Math.h"
 #include "platform/physics/Colliders.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Instantiate.h"
@@ -138,7 +139,7 @@ void MoneyStackerGeneric::StopCollection() {
 }
 
 void MoneyStackerGeneric::AddMoney(int money) {
-  setTotalMoney(totalMoney() + money);
+  setTotalMoney(Mathf::SaturatingAdd(totalMoney(), money));
   ReorderMoney();
 }
 
@@ -154,7 +155,7 @@ Routine MoneyStackerGeneric::CollectMoneyCR() {
       // A step may ask for more than the pile holds; only what the pile gives reaches the balance.
       int given = std::min(take, total);
       setTotalMoney(total - given);
-      CurrentGame::setMoney(CurrentGame::money() + given * multiplier);
+      CurrentGame::addMoney(Mathf::SaturatingMultiply(given, multiplier));
       if (ParticleSystem* blast = moneyBlast.get()) {
         if (Transform* who = _collector.get()) blast->transform()->setPosition(who->position() + Vec3{0, 1, 0});
         blast->Play();
@@ -163,7 +164,7 @@ Routine MoneyStackerGeneric::CollectMoneyCR() {
       ReorderMoney();
     } else if (total > 0) {
       // The last small remainder goes at once, without a burst.
-      CurrentGame::setMoney(CurrentGame::money() + total * multiplier);
+      CurrentGame::addMoney(Mathf::SaturatingMultiply(total, multiplier));
       setTotalMoney(0);
       ReorderMoney();
     }

@@ -45,6 +45,7 @@ class PlayerOil : public Player {
   // Back on foot (routines are not restarted).
   void Activate();
 
+  static constexpr int kMaxCapacityLevel = 3;
   static int CapacityForLevel(int level);    // 0 for levels outside 1..3
   static float SpeedForLevel(int level);     // 0 for levels outside 1..3
 

@@ -6,4 +6,7 @@ class PlayerProductContainer : public Velmor::Engines::Dravik::Main::ProductCont
   REFLECT(PlayerProductContainer, ProductContainer)
  public:
   void Pull(Velmor::Engines::Dravik::Base::ProductItem* _product, GameObject* _interactor) override;
+  // The hands load before the shop's upgrades raise their capacity, so a load keeps up to the largest
+  // upgraded capacity.
+  int restoreLimit() override;
 };

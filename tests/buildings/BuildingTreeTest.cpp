@@ -2,6 +2,7 @@
 // constructors, the appear animation, the root created by Floors and the load cascade.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "framework/main/buildings/Activators.h"
@@ -245,6 +246,29 @@ TEST_F(BuildingTree, ALiveBuildReportsOncePerEventActivatorAndAReplayReportsNoth
   EXPECT_EQ(GameManager::TotalConstructionsBought(), 2);
   EXPECT_EQ(log.count("Construction built"), 0);
   EXPECT_TRUE(ConstructionEvents().empty());
+}
+
+// A count at the int limit stays there (an overflow aborts the sanitizer build); a negative one, which only a
+// damaged save holds, counts on from 0.
+TEST_F(BuildingTree, TheConstructionCountStopsAtTheIntLimitAndADamagedOneCountsFromZero) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  for (auto [stored, after] : {std::pair{kMax, kMax}, std::pair{-7, 1}}) {
+    world.Restart();
+    world.store().DeleteAll();
+    world.store().SetInt("total-construction-count", stored);
+    AnalyticsSinks::ClearLines();
+    Shop* shop = world.MakeShop("Shop");
+    Constructor* a = world.MakeConstructor(shop->gameObject(), "A");
+    a->gameObject()->AddComponent<EventActivator>();
+    MoneyInteractor* zone = world.MakeZone(a, 10);
+    shop->Init(nullptr, "Shop", false);
+    world.step();
+    zone->Build(true);
+    EXPECT_EQ(GameManager::TotalConstructionsBought(), after) << stored;
+    auto events = ConstructionEvents();
+    ASSERT_EQ(events.size(), 1u) << stored;
+    EXPECT_EQ(events[0]["parameters"]["total_constructions"], after) << stored;
+  }
 }
 
 TEST_F(BuildingTree, AnUpgradeConstructorRaisesItsUpgradeOnlyWhenBoughtLive) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <fstream>
 
 #include "core/CurrentGame.h"
@@ -168,7 +169,9 @@ TEST(GameManagerStart, StoredCarrySecondsSeedTheTimerAndDamagedOnesCountFromZero
     int minutesIn60;  // minutes counted in the next 60 s
     bool warned;
   } cases[] = {{42.5f, 42.5f, 1, false},
-               {90.0f, 90.0f, 2, false},  // a long hitch before the pause: one minute at once, one 30 s later
+               {60.0f, 60.0f, 2, false},  // a whole minute left: counted on the first frame, then one more
+               {90.0f, 0, 1, true},       // more than play leaves: a damaged save, like 3e38 below
+               {3e38f, 0, 1, true},
                {NAN, 0, 1, true},
                {INFINITY, 0, 1, true},
                {-3.0f, 0, 1, true}};
@@ -187,5 +190,41 @@ TEST(GameManagerStart, StoredCarrySecondsSeedTheTimerAndDamagedOnesCountFromZero
     world.advance(60);
     EXPECT_EQ(GameManager::SessionMinutes(), c.minutesIn60) << c.stored;
     EXPECT_EQ(CurrentGame::money(), 7) << c.stored;  // nothing else is touched
+  }
+}
+
+// Values a damaged or very old save may hold: counting on from them never overflows (the sanitizer build aborts
+// on an overflow), and a negative balance or counter reads as its default with a warning.
+TEST(GameManagerStart, StoredCountersAndMoneyStayInRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* key;
+    int stored;
+    int moneyAfter;    // after a minute of play and one press of the money key
+    int minutesAfter;
+    const char* warning;  // part of the warning logged, or null
+  } cases[] = {
+      {"session-minutes", kMax, 1400, kMax, nullptr},
+      {"money", kMax - 10, kMax, 1, nullptr},
+      {"money", -5, 1400, 1, "\"money\" holds -5; read as the start money 400"},
+      {"session-minutes", -3, 1400, 1, "\"session-minutes\" holds -3; read as 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    MyAdManager::Reset();
+    TestWorld world;
+    world.store().SetInt(c.key, c.stored);
+    world.Create("GameManager")->AddComponent<GameManager>();
+    int warnings = 0;
+    int id = Log::AddListener([&](LogLevel, const std::string& l) {
+      warnings += c.warning && l.find(c.warning) != std::string::npos;
+    });
+    world.advance(60);
+    Input::TapKey(KeyCode::Space);
+    world.step();
+    Log::RemoveListener(id);
+    EXPECT_EQ(CurrentGame::money(), c.moneyAfter);
+    EXPECT_EQ(GameManager::SessionMinutes(), c.minutesAfter);
+    if (c.warning) EXPECT_EQ(warnings, 1) << "said once, although read every frame";
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,23 @@ TEST_F(MoneyPile, XKeyAddsThirtyToEveryPileOncePerPress) {
   world.step();
   for (MoneyStackerGeneric* p : piles) EXPECT_EQ(p->totalMoney(), 60);
   EXPECT_EQ(CurrentGame::money(), balance);
+}
+
+// Near the int limit the pile and the balance stop at it (an overflow aborts the sanitizer build).
+TEST_F(MoneyPile, PileAndBalanceStopAtTheIntLimit) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  MoneyStackerGeneric* pile = MakePile("Pile");
+  pile->multiplier = 1000;
+  world.step();
+  pile->AddMoney(kMax - 10);
+  Input::TapKey(KeyCode::X);
+  world.step();
+  EXPECT_EQ(pile->totalMoney(), kMax);
+  CurrentGame::setMoney(kMax - 5);
+  WalkOn(pile);
+  world.advance(0.5);
+  EXPECT_EQ(CurrentGame::money(), kMax);
+  EXPECT_LT(pile->totalMoney(), kMax);  // the pile still gives what it gives
 }
 
 TEST_F(MoneyPile, LeavingStopsCollectionAndComingBackStartsSlowAgain) {

@@ -87,6 +87,29 @@ TEST(JsonParse, AllowsCommentsAndReportsLineAndColumnWithoutThrowing) {
   EXPECT_EQ(err, "cannot read /nonexistent/dir/file.json");
 }
 
+// Values that deep crash a dump or a copy (each level is a stack frame); the limit is checked while parsing.
+TEST(JsonParse, RefusesTextsNestedDeeperThanTheLimit) {
+  auto nested = [](int depth, const char* open, const char* close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  auto atLimit = ParseJson(nested(kMaxJsonDepth, "[", "]"));
+  ASSERT_TRUE(atLimit);
+  EXPECT_EQ(atLimit->dump().size(), 2u * kMaxJsonDepth);
+  std::string err;
+  EXPECT_FALSE(ParseJson(nested(kMaxJsonDepth + 1, "[", "]"), &err));
+  EXPECT_EQ(err, "nested deeper than 256 levels");
+  // A million levels of objects, unclosed: refused quickly, without recursion.
+  EXPECT_FALSE(ParseJson(nested(1000000, "{\"a\":", ""), &err));
+  EXPECT_EQ(err, "nested deeper than 256 levels");
+  // Siblings do not add up: many shallow values are fine.
+  std::string siblings = "[";
+  for (int i = 0; i < 10000; ++i) siblings += i ? ",[[]]" : "[[]]";
+  EXPECT_TRUE(ParseJson(siblings + "]"));
+}
+
 TEST(JsonValues, VectorsColoursAndQuaternionsReadBothFormsAndRejectBadShapes) {
   struct Case {
     const char* text;

@@ -176,6 +176,34 @@ TEST_F(SceneFileTest, EveryProblemIsReportedWithFileAndPathAndTheRestLoads) {
   EXPECT_TRUE(other.roots().empty());
 }
 
+// Building recurses once per level: a branch past the limit is skipped with one report (templates count as
+// they nest), and a file nested too deep to parse is refused before anything is built.
+TEST_F(SceneFileTest, NestingIsCappedAcrossTemplatesAndPathologicalFilesAreRefused) {
+  for (int i = 0; i < 150; ++i)
+    Write("templates/Deep" + std::to_string(i) + ".json",
+          "{ \"name\": \"D" + std::to_string(i) + "\", \"children\": [ { \"template\": \"Deep" +
+              std::to_string(i + 1) + "\" } ] }");
+  Write("templates/Deep150.json", "{ \"name\": \"Bottom\" }");
+  ASSERT_TRUE(LoadSceneFile(scene, Write("scenes/deep.scene.json", R"({ "name": "Root", "children": [
+    { "template": "Deep0" }, { "name": "Sibling" } ] })"), &problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("objects nested deeper than 100 levels (templates included); skipped"), std::string::npos)
+      << problems[0];
+  int levels = 0;
+  for (GameObject* g = scene.roots()[0].get(); g; g = g->transform()->childCount() ? g->transform()->GetChild(0)->gameObject() : nullptr)
+    ++levels;
+  EXPECT_EQ(levels, kMaxSceneDepth);
+  EXPECT_NE(scene.roots()[0]->FindChild("Sibling"), nullptr);
+
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "{ \"children\": [";
+  problems.clear();
+  Scene other;
+  EXPECT_FALSE(LoadSceneText(other, deep, "deep.scene.json", &problems));
+  EXPECT_THAT(problems, ::testing::ElementsAre("[SCENE] deep.scene.json: nested deeper than 256 levels"));
+  EXPECT_TRUE(other.roots().empty());
+}
+
 TEST_F(SceneFileTest, TemplateInstancesTakeOverridesBeforeAwakeAndInstantiateCopiesTemplates) {
   WriteContent();
   const char* yard = R"({ "name": "Yard", "position": [10, 0, 0], "rotation": [0, 90, 0], "children": [

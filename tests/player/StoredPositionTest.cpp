@@ -67,7 +67,8 @@ TEST(StoredPosition, WithoutPermanentPositionNothingIsReadOrWritten) {
 }
 
 TEST(StoredPosition, AnUnreadableValueFallsBackToTheDefaultWithAWarning) {
-  const char* bad[] = {"not json", R"({"x":1,"y":2})", R"("text")", R"({"x":"a","y":0,"z":0})", ""};
+  const char* bad[] = {"not json", R"({"x":1,"y":2})", R"("text")", R"({"x":"a","y":0,"z":0})", "",
+                       R"({"x":1e30,"y":0,"z":0})", R"({"x":0,"y":-5000,"z":0})", R"({"x":0,"y":0,"z":1000.5})"};
   for (const char* text : bad) {
     LogCapture log;
     GameWorld world;

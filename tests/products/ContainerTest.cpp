@@ -11,6 +11,7 @@
 #include "framework/main/transfer/ProductAllocater.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
 #include "framework/main/products/ProductContainer.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/resources/Resources.h"
 #include "platform/services/Haptics.h"
 #include "player/PlayerProductContainer.h"
@@ -268,6 +269,51 @@ TEST_F(SavedContainerTest, DamagedOrUnrestorableSavesLeaveAnEmptyContainer) {
         << k.key;
     EXPECT_EQ(world.store().GetString(k.key), k.afterLoad) << k.key;
   }
+}
+
+// A store that counts writes, to see a load restore its list without writing it back item by item.
+class CountingStore : public MemoryStore {
+ public:
+  void SetString(const std::string& key, const std::string& value) override {
+    ++writes;
+    MemoryStore::SetString(key, value);
+  }
+  int writes = 0;
+};
+
+TEST_F(SavedContainerTest, ALoadRestoresAtMostTheCapacityWithoutWritingEachItem) {
+  auto counting = std::make_unique<CountingStore>();
+  CountingStore* store = counting.get();
+  Store::Set(std::move(counting));
+  auto list = [](int n) {
+    std::string s = R"({"productItems":[)";
+    for (int i = 0; i < n; ++i) s += i ? R"(,"Barrel")" : R"("Barrel")";
+    return s + "]}";
+  };
+  store->SetString("Full", list(400));
+  store->SetString("Over", list(5000));
+  store->writes = 0;
+  auto* full = Shelf("Full", 400);
+  full->isPermanent = true;
+  auto* over = Shelf("Over", 10);
+  over->isPermanent = true;
+  LogCapture log;
+  world.step();
+  EXPECT_EQ(full->productCount(), 400);
+  EXPECT_EQ(over->productCount(), 10);
+  EXPECT_EQ(log.Count("[PRODUCTS] Over: 5000 items saved, more than the 10 it holds; the first 10 are restored"), 1);
+  // Only the clamped list is written back, once; the whole one stays as it was.
+  EXPECT_EQ(store->writes, 1);
+  EXPECT_EQ(store->GetString("Over"), list(10));
+  EXPECT_EQ(store->GetString("Full"), list(400));
+  // Laid out once the restore ended: the top item sits where a pull would have put it.
+  world.advance(1);
+  Vec3 top = Items(full)[399]->transform()->localPosition();
+  full->UseProduct(399, nullptr);
+  auto* barrel = Resources::Load<ProductDefinition>("Barrel");
+  full->Pull(barrel->Generate(nullptr), nullptr);
+  world.advance(1);
+  ExpectNear(Items(full)[399]->transform()->localPosition(), top);
 }
 
 TEST_F(SavedContainerTest, ANonPermanentContainerDoesNotLoad) {

@@ -62,9 +62,47 @@ int HexDigit(char c) {
 }
 }  // namespace
 
+namespace {
+// nlohmann's DOM builder with a depth limit: parsing itself is iterative, but the value it builds is not safe
+// to copy or dump past a few thousand levels.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  explicit DepthLimitedBuilder(Json& root) : json_sax_dom_parser(root, true) {}
+  bool start_object(std::size_t n) { return Enter() && json_sax_dom_parser::start_object(n); }
+  bool start_array(std::size_t n) { return Enter() && json_sax_dom_parser::start_array(n); }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+  bool tooDeep = false;
+
+ private:
+  bool Enter() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    tooDeep = true;
+    return false;
+  }
+  int depth_ = 0;
+};
+}  // namespace
+
 std::optional<Json> ParseJson(const std::string& text, std::string* error) {
   try {
-    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    Json root;
+    DepthLimitedBuilder builder(root);
+    if (Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true))
+      return root;
+    if (error) {
+      if (builder.tooDeep)
+        *error = fmt::format("nested deeper than {} levels", kMaxJsonDepth);
+      else
+        *error = "not valid JSON";
+    }
+    return std::nullopt;
   } catch (const Json::parse_error& e) {
     if (error) {
       // nlohmann's text is "[json.exception.parse_error.101] parse error at line L, column C: ..."

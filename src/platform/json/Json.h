@@ -14,8 +14,13 @@
 
 using Json = nlohmann::ordered_json;
 
+// Arrays and objects nest at most this deep in any parsed text. Hand-written files stay far below it (the level
+// nests about 10 deep); a deeper text is refused at parse time, because copying, dumping and walking a value
+// recurse once per level and a pathological file would overflow the stack.
+inline constexpr int kMaxJsonDepth = 256;
+
 // Parses text; comments (// and /* */) are allowed. On failure: nullopt and, when `error` is given,
-// "line L, column C: what went wrong".
+// "line L, column C: what went wrong" (or "nested deeper than 256 levels").
 std::optional<Json> ParseJson(const std::string& text, std::string* error = nullptr);
 // Reads and parses a file; a missing or unreadable file is an error too ("cannot read PATH").
 std::optional<Json> ParseJsonFile(const std::string& path, std::string* error = nullptr);

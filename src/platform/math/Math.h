@@ -212,6 +212,12 @@ inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
 inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
 inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+// Integer arithmetic that stops at the int range instead of overflowing (money and counters in saves).
+inline int ClampToInt(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+inline int SaturatingAdd(int a, int b) { return ClampToInt(static_cast<long long>(a) + b); }
+inline int SaturatingMultiply(int a, int b) { return ClampToInt(static_cast<long long>(a) * b); }
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 constexpr float MaxValue = std::numeric_limits<float>::max();
 }  // namespace Mathf

@@ -45,6 +45,7 @@ struct SceneBuilder::Impl {
   std::vector<std::shared_ptr<const Json>> keepAlive;  // template documents the jobs point into
   std::vector<std::string> templateStack;
   std::vector<std::string> problems;
+  int depth = 0;  // objects being built above the current one, across template instances
 
   Impl(Scene& s, std::string f) : scene(s), file(std::move(f)) {}
 
@@ -167,6 +168,19 @@ struct SceneBuilder::Impl {
       return nullptr;
     }
     if (node.contains("template")) return BuildInstance(node, parent, where);
+    if (depth >= kMaxSceneDepth) {
+      Report(where, parentPath,
+             "objects nested deeper than " + std::to_string(kMaxSceneDepth) + " levels (templates included); skipped");
+      return nullptr;
+    }
+    ++depth;
+    GameObject* g = BuildPlainNode(node, parent, where, defaultName);
+    --depth;
+    return g;
+  }
+
+  GameObject* BuildPlainNode(const Json& node, Transform* parent, const std::string& where,
+                             const std::string& defaultName) {
     std::string name = defaultName;
     if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
     GameObject* g = parent ? scene.CreateGameObject(name, parent) : scene.CreateGameObject(name, nullptr, false);
@@ -205,6 +219,11 @@ struct SceneBuilder::Impl {
                                 const std::string& path) {
     if (std::find(templateStack.begin(), templateStack.end(), name) != templateStack.end()) {
       Report(where, path, "template '" + name + "' contains itself");
+      return nullptr;
+    }
+    // A chain of templates that are each only an instance of the next builds no object to count.
+    if (templateStack.size() >= static_cast<size_t>(kMaxSceneDepth)) {
+      Report(where, path, "templates nested deeper than " + std::to_string(kMaxSceneDepth) + " levels; skipped");
       return nullptr;
     }
     auto doc = Resources::TemplateJson(name);
@@ -418,15 +437,14 @@ const std::vector<std::string>& SceneBuilder::problems() const { return impl_->p
 
 // --- loading -------------------------------------------------------------------------------------------
 
-bool LoadSceneFile(Scene& scene, const std::string& path, std::vector<std::string>* problems) {
-  std::string file = BaseName(path);
+namespace {
+bool LoadSceneDocument(Scene& scene, const std::optional<Json>& doc, const std::string& err, const std::string& file,
+                       std::vector<std::string>* problems) {
   auto fail = [&](const std::string& what) {
     Log::Error("[SCENE] {0}: {1}", file, what);
     if (problems) problems->push_back("[SCENE] " + file + ": " + what);
     return false;
   };
-  std::string err;
-  auto doc = ParseJsonFile(path, &err);
   if (!doc) return fail(err);
   std::vector<const Json*> roots;
   if (doc->is_object() && doc->contains("objects")) {
@@ -458,6 +476,19 @@ bool LoadSceneFile(Scene& scene, const std::string& path, std::vector<std::strin
   if (problems) problems->insert(problems->end(), b.problems().begin(), b.problems().end());
   Log::Info("[SCENE] {0}: {1} root objects, {2} problems", file, built.size(), b.problems().size());
   return true;
+}
+}  // namespace
+
+bool LoadSceneFile(Scene& scene, const std::string& path, std::vector<std::string>* problems) {
+  std::string err;
+  auto doc = ParseJsonFile(path, &err);
+  return LoadSceneDocument(scene, doc, err, BaseName(path), problems);
+}
+
+bool LoadSceneText(Scene& scene, const std::string& text, const std::string& file, std::vector<std::string>* problems) {
+  std::string err;
+  auto doc = ParseJson(text, &err);
+  return LoadSceneDocument(scene, doc, err, file, problems);
 }
 
 GameObject* LoadTemplate(Scene& scene, const std::string& name, Transform* parent, std::vector<std::string>* problems) {

@@ -21,10 +21,17 @@
 #include "platform/json/Json.h"
 #include "platform/scene/Scene.h"
 
+// Objects nest at most this deep in one load, template instances included; a deeper branch is reported and
+// skipped. The level nests about 10 deep; building, paths and transforms recurse once per level.
+inline constexpr int kMaxSceneDepth = 100;
+
 // Loads a scene file into `scene`: one root object, or {"objects": [ ... ]} with several roots. False (and
 // nothing loaded) when the file cannot be read or parsed; value problems are logged and collected in
 // `problems` without stopping the load.
 bool LoadSceneFile(Scene& scene, const std::string& path, std::vector<std::string>* problems = nullptr);
+// The same for a scene held in memory; `file` names it in reports.
+bool LoadSceneText(Scene& scene, const std::string& text, const std::string& file,
+                   std::vector<std::string>* problems = nullptr);
 // Builds content/templates/<name>.json under `parent` (or as a root), keeping its name and local pose.
 // Null when the template is missing or unreadable.
 GameObject* LoadTemplate(Scene& scene, const std::string& name, Transform* parent = nullptr,

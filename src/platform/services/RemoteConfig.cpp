@@ -35,14 +35,25 @@ void RemoteConfig::LoadFile(const std::string& path) {
   Clear();
   std::string text;
   if (!ReadTextFile(path, text)) return;  // no remote values: every default applies
+  LoadText(text, path);
+}
+
+void RemoteConfig::LoadText(const std::string& text, const std::string& source) {
+  Clear();
   std::string error;
   std::optional<Json> j = ParseJson(text, &error);
   if (!j || !j->is_object()) {
-    Log::Warning("Remote configuration {0} is not a JSON object ({1}); using defaults", path,
+    Log::Warning("Remote configuration {0} is not a JSON object ({1}); using defaults", source,
                  j ? JsonKindName(*j) : error);
     return;
   }
   S().values = std::move(*j);
+}
+
+std::vector<std::string> RemoteConfig::Keys() {
+  std::vector<std::string> keys;
+  for (auto it = S().values.begin(); it != S().values.end(); ++it) keys.push_back(it.key());
+  return keys;
 }
 
 void RemoteConfig::Clear() {

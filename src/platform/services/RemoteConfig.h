@@ -3,11 +3,16 @@
 // (remote-config.json in the data directory, or the file given with --remote-config); a missing key, a
 // missing file or a value of the wrong kind gives the caller's default.
 #include <string>
+#include <vector>
 
 class RemoteConfig {
  public:
   // Loads the file; an unreadable or malformed file is logged and leaves every value at its default.
   static void LoadFile(const std::string& path);
+  // The same for a file's text; `source` names it in the warning.
+  static void LoadText(const std::string& text, const std::string& source);
+  // The keys held, in file order.
+  static std::vector<std::string> Keys();
   static void Clear();
   // Sets a value from code (tests, scenarios). The JSON text is parsed as one value.
   static void SetJson(const std::string& key, const std::string& jsonValue);

@@ -25,8 +25,10 @@ Vec3 Player::ReadStoredPosition(const Vec3& fallback) const {
   std::string err;
   auto json = ParseJson(text, &err);
   Vec3 p = fallback;
-  if (!json || !json->is_object() || !ReadVec3(*json, p) || !std::isfinite(p.x) || !std::isfinite(p.y) ||
-      !std::isfinite(p.z)) {
+  // Every axis within kMaxStoredCoordinate (NaN fails the test too): the level is a few hundred metres across,
+  // so anything beyond is a damaged value that would leave the player falling or lost.
+  auto inWorld = [](float v) { return std::fabs(v) <= kMaxStoredCoordinate; };
+  if (!json || !json->is_object() || !ReadVec3(*json, p) || !inWorld(p.x) || !inWorld(p.y) || !inWorld(p.z)) {
     Log::Warning("[PLAYER] stored \"{0}\" is not a position ({1}); using ({2}, {3}, {4})", kPositionKey, text,
                  fallback.x, fallback.y, fallback.z);
     return fallback;

@@ -15,6 +15,8 @@ class Player : public Behaviour, public IStacker {
   REFLECT(Player, Behaviour)
  public:
   static constexpr const char* kPositionKey = "PlayerPosition";
+  // A stored position with an axis beyond this many metres from the origin (far outside the level) is damaged.
+  static constexpr float kMaxStoredCoordinate = 1000;
 
   Ref<Animator> animator;
   Ref<Rigidbody> rbody;
@@ -26,8 +28,8 @@ class Player : public Behaviour, public IStacker {
   float acceleration = 3;
   float angle = 0;
 
-  // The stored world position ("PlayerPosition", a {"x","y","z"} record); the default when it is missing
-  // or unreadable.
+  // The stored world position ("PlayerPosition", a {"x","y","z"} record); the default when it is missing,
+  // unreadable or far outside the level.
   virtual Vec3 permanetPosition();
   virtual void setPermanetPosition(const Vec3& position);
 

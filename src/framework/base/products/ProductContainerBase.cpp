@@ -1,5 +1,8 @@
 #include "framework/base/products/ProductContainerBase.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
@@ -80,6 +83,8 @@ void ProductContainerBase::PullItem(ProductItem* _product, bool resetRotation) {
   t->SetParent(transform(), true);
   if (resetRotation) t->setLocalRotation(Quat::identity());
   products.emplace_back(_product);
+  // A restore lays out, shows and stores once at its end instead of once per item.
+  if (restoring_) return;
   ProductPulled(_product);
   if (ProductContainerSequencerBase* s = sequencer()) s->Reorder();
   RefreshCapacityCanvas();
@@ -140,7 +145,7 @@ void ProductContainerBase::DestroyAllProducts() {
 }
 
 void ProductContainerBase::Save() {
-  if (!isPermanent) return;
+  if (!isPermanent || restoring_) return;
   ProductContainerSaveData data;
   for (auto& p : products) {
     ProductItem* item = p.get();
@@ -149,6 +154,8 @@ void ProductContainerBase::Save() {
   Store::Get().SetString(storageKey(), RecordToJsonText(data));
 }
 
+int ProductContainerBase::restoreLimit() { return sequencer() ? capacity() : std::numeric_limits<int>::max(); }
+
 void ProductContainerBase::Load() {
   std::string key = storageKey();
   if (!Store::Get().HasKey(key)) return;
@@ -156,6 +163,15 @@ void ProductContainerBase::Load() {
   std::string error;
   if (!RecordFromJsonText(data, Store::Get().GetString(key), &error))
     Log::Warning("[PRODUCTS] {0}: saved contents are damaged ({1}); loading what can be read", key, error);
+  size_t limit = static_cast<size_t>(std::max(0, restoreLimit()));
+  bool clamped = data.productItems.size() > limit;
+  if (clamped) {
+    Log::Warning("[PRODUCTS] {0}: {1} items saved, more than the {2} it holds; the first {2} are restored", key,
+                 data.productItems.size(), limit);
+    data.productItems.resize(limit);
+  }
+  size_t before = products.size();
+  restoring_ = true;
   for (const std::string& name : data.productItems) {
     auto* definition = Resources::Load<ProductDefinitionBase>(name);
     if (!definition) {
@@ -164,8 +180,12 @@ void ProductContainerBase::Load() {
     }
     Pull(definition->Generate(transform()), nullptr);
   }
-  // Pulls have rewritten the list; when none could be restored nothing was written, so write the empty list.
-  if (products.empty() && !data.productItems.empty()) Save();
+  restoring_ = false;
+  if (ProductContainerSequencerBase* s = sequencer()) s->Reorder();
+  RefreshCapacityCanvas();
+  // Items that could not be restored (lost kinds, the clamp) leave the stored list at once; a damaged text
+  // stays as it is until the next change.
+  if (clamped || products.size() - before != data.productItems.size()) Save();
 }
 
 }  // namespace Velmor::Engines::Dravik::Base

@@ -46,9 +46,13 @@ class ProductContainerBase : public StorableBehaviour {
   virtual void ProductPulled(ProductItem* _product);
   virtual void ProductUsed(ProductItem* _product);
   virtual void DestroyAllProducts();
-  // Permanent containers only: the definition names of `products`, as JSON under storageKey().
+  // Permanent containers only: the definition names of `products`, as JSON under storageKey(). A load restores
+  // at most restoreLimit() items (the first ones saved), lays them out once and writes the list back only when
+  // it could not restore all of it.
   void Load() override;
   void Save() override;
+  // How many items a load restores: the layout's capacity (no limit without a layout).
+  virtual int restoreLimit();
 
   // The layout's capacity (0 without a layout).
   int capacity();
@@ -62,6 +66,7 @@ class ProductContainerBase : public StorableBehaviour {
   ProductItem* RemoveAt(size_t index);
 
   Ref<ProductContainerSequencerBase> mSequencer;
+  bool restoring_ = false;  // inside Load: pulls neither store nor lay out
 };
 
 }  // namespace Velmor::Engines::Dravik::Base

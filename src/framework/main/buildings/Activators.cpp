@@ -5,6 +5,7 @@
 #include "framework/base/upgrades/IUpgradable.h"
 #include "framework/main/buildings/Constructor.h"
 #include "platform/log/Log.h"
+#include "platform/math/Math.h"
 
 namespace Velmor::Engines::Dravik::Main {
 
@@ -36,7 +37,7 @@ void EventActivator::Activate(bool, bool _animate) {
     Log::Warning("[BUILD] {0}: the construction report has no initialised constructor", gameObject()->path());
   const std::string& name = gameObject()->name;
   Log::Info("[VELMOR][ANALYTICS] Construction built: {0}_{1} Animate: {2}", key, name, ToText(_animate));
-  int total = GameManager::TotalConstructionsBought() + 1;
+  int total = Mathf::SaturatingAdd(GameManager::TotalConstructionsBought(), 1);
   GameManager::setTotalConstructionsBought(total);
   GameServices::analytics().LogEvent("Construction", {{"building", key + "_" + name}, {"total_constructions", total}});
   GameServices::ads().showInterstitial(InterstitialPlacement::Construction, nullptr);
