@@ -18,6 +18,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
 #include "player/Player.h"
 
 using nlohmann::json;
@@ -95,6 +96,22 @@ class Scenario {
       }
       Input::TapKey(k);
       RunFrames(kFrame);  // the press is seen by the next frame
+      return true;
+    }
+    if (s.contains("click")) {
+      // A tap on an on-screen button: it must be shown and interactable, as for a player.
+      std::string path = s["click"].get<std::string>();
+      GameObject* obj = session_.scene()->FindIncludingInactive(path);
+      Button* button = obj ? obj->GetComponent<Button>() : nullptr;
+      if (!button) {
+        err = "no button at " + path;
+        return false;
+      }
+      if (!button->Click()) {
+        err = "button " + path + " took no click (hidden or not interactable)";
+        return false;
+      }
+      RunFrames(kFrame);
       return true;
     }
     if (s.contains("focus")) {
