@@ -23,7 +23,7 @@ void BarrelRoll::Update() {
 void EmptyBarrel::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Platform")) return;
   ProductContainerBase* platform = other.gameObject()->GetComponentInChildren<ProductContainerBase>();
-  if (BarrelRoll* roll = GetComponent<BarrelRoll>()) roll->setEnabled(false);
+  if (BarrelRoll* roll = GetComponentInChildren<BarrelRoll>(true)) roll->setEnabled(false);
   if (!platform || !platform->Available()) return;
   if (!_productItem) _productItem = GetComponentInParent<ProductItem>();
   ProductItem* item = _productItem.get();

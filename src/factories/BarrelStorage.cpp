@@ -10,8 +10,9 @@ using Velmor::Engines::Dravik::Base::ProductItem;
 void BarrelStorage::Awake() {
   _barrelStacker = GetComponentInChildren<FactorySequencer>(true);
   if (!_barrelStacker) Log::Warning("[FACTORIES] {0}: no storage stack below the barrel storage", gameObject()->path());
-  StartCoroutine(StorageGenerateRoutine());
 }
+
+void BarrelStorage::Start() { StartCoroutine(StorageGenerateRoutine()); }
 
 Routine BarrelStorage::StorageGenerateRoutine() {
   for (;;) {

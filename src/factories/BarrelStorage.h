@@ -21,6 +21,8 @@ class BarrelStorage : public Behaviour {
   float beltTime = 1;
 
   void Awake() override;
+  // The belt starts with the first frame, so a storage set up in code runs with its settings.
+  void Start() override;
 
  private:
   Routine StorageGenerateRoutine();
