@@ -5,11 +5,15 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayerSteering.h"
 #include "core/Lazy.h"
+#include "core/Vehicle.h"
+#include "platform/ui/Button.h"
 #include "core/SceneUtility.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "platform/input/Input.h"
@@ -18,7 +22,6 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/ui/Button.h"
 #include "player/Player.h"
 
 using nlohmann::json;
@@ -84,6 +87,21 @@ class Scenario {
       return true;
     }
     if (s.contains("walkTo")) return WalkTo(s, err);
+    if (s.contains("click")) {
+      std::string path = s["click"].get<std::string>();
+      GameObject* g = session_.scene()->FindIncludingInactive(path);
+      Button* b = g ? g->GetComponent<Button>() : nullptr;
+      if (!b) {
+        err = g ? "no button on " + path : "no object at " + path;
+        return false;
+      }
+      if (!b->Click()) {
+        err = "button " + path + " did not take the click (inactive or not interactable)";
+        return false;
+      }
+      RunFrames(kFrame);
+      return true;
+    }
     if (s.contains("wait")) {
       RunFrames(s["wait"].get<double>());
       return true;
@@ -96,22 +114,6 @@ class Scenario {
       }
       Input::TapKey(k);
       RunFrames(kFrame);  // the press is seen by the next frame
-      return true;
-    }
-    if (s.contains("click")) {
-      // A tap on an on-screen button: it must be shown and interactable, as for a player.
-      std::string path = s["click"].get<std::string>();
-      GameObject* obj = session_.scene()->FindIncludingInactive(path);
-      Button* button = obj ? obj->GetComponent<Button>() : nullptr;
-      if (!button) {
-        err = "no button at " + path;
-        return false;
-      }
-      if (!button->Click()) {
-        err = "button " + path + " took no click (hidden or not interactable)";
-        return false;
-      }
-      RunFrames(kFrame);
       return true;
     }
     if (s.contains("focus")) {
@@ -153,6 +155,7 @@ class Scenario {
   bool WalkTo(const json& s, std::string& err) {
     std::string path = s["walkTo"].get<std::string>();
     double timeout = s.value("timeout", 30.0);
+    float within = s.value("within", 0.5f);
     Ref<GameObject> target = session_.scene()->FindIncludingInactive(path);
     if (!target) {
       err = "no object at " + path;
@@ -172,9 +175,11 @@ class Scenario {
         err = "walkTo: " + path + " was destroyed on the way";
         break;
       }
-      Vec3 from = p->transform()->position(), to = target->transform()->position();
+      // While the player drives a vehicle the stick steers the vehicle.
+      Transform* vehicle = Vehicles::driven ? Vehicles::driven->VehicleTransform() : nullptr;
+      Vec3 from = vehicle ? vehicle->position() : p->transform()->position(), to = target->transform()->position();
       float left = VectorExtensions::DistanceXZ(from, to);
-      if (PlayerSteering::Arrived(from, target.get())) {
+      if (left <= within || PlayerSteering::Arrived(from, target.get())) {
         Input::SetJoystick({0, 0});
         return true;
       }
@@ -216,6 +221,13 @@ class Scenario {
     if (e.contains("active"))
       for (auto& [path, want] : e["active"].items()) {
         GameObject* g = session_.scene()->FindIncludingInactive(path);
+        if (want.is_null()) {
+          if (g) {
+            err = "active " + path + ": expected no such object, found one";
+            return false;
+          }
+          continue;
+        }
         if (!g) {
           err = "no object at " + path;
           return false;
@@ -278,6 +290,10 @@ class Scenario {
         ok = std::fabs(std::get<float>(found->value) - want.get<float>()) <= 1e-4f * std::max(1.0f, std::fabs(want.get<float>()));
       else if (want.is_string() && found->kind == KeyValueStore::Kind::String)
         ok = std::get<std::string>(found->value) == want.get<std::string>();
+      else if (want.is_object() && (want.contains("min") || want.contains("max")) && found->kind != KeyValueStore::Kind::String) {
+        double v = found->kind == KeyValueStore::Kind::Int ? std::get<int>(found->value) : std::get<float>(found->value);
+        ok = !(want.contains("min") && v < want["min"].get<double>()) && !(want.contains("max") && v > want["max"].get<double>());
+      }
     }
     if (!ok) err = "store \"" + key + "\": expected " + want.dump() + ", got " + got;
     return ok;
@@ -308,12 +324,19 @@ class Scenario {
 
   // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
   bool ExpectField(const std::string& address, const json& want, std::string& err) {
-    size_t hash = address.find('#'), dot = address.rfind('.');
-    if (hash == std::string::npos || dot == std::string::npos || dot < hash) {
+    size_t hash = address.find('#');
+    size_t dot = hash == std::string::npos ? std::string::npos : address.find('.', hash);
+    if (hash == std::string::npos || dot == std::string::npos) {
       err = "field: write \"Path#Type.field\", got \"" + address + "\"";
       return false;
     }
     std::string path = address.substr(0, hash), type = address.substr(hash + 1, dot - hash - 1), name = address.substr(dot + 1);
+    // "field.member.member" reads into a record field.
+    std::vector<std::string> members;
+    for (size_t at = name.rfind('.'); at != std::string::npos; at = name.rfind('.')) {
+      members.insert(members.begin(), name.substr(at + 1));
+      name = name.substr(0, at);
+    }
     GameObject* g = session_.scene()->FindIncludingInactive(path);
     if (!g) {
       err = "no object at " + path;
@@ -328,6 +351,14 @@ class Scenario {
     }
     FieldJsonContext ctx;
     json have = FieldToJson(*f->type, FieldAddress(*f, c), ctx);
+    for (const std::string& m : members) {
+      if (!have.is_object() || !have.contains(m)) {
+        err = "field " + address + ": no member " + m;
+        return false;
+      }
+      json inner = have[m];
+      have = inner;
+    }
     if (have.is_number() && want.is_object() && (want.contains("min") || want.contains("max"))) {
       double v = have.get<double>();
       if ((want.contains("min") && v < want["min"].get<double>()) || (want.contains("max") && v > want["max"].get<double>())) {

@@ -12,16 +12,19 @@
 // Steps:
 //   joystick [x, y] "for" seconds ("release": false keeps it pushed); wait seconds; press a key name;
 //   focus / pause true|false; restart (quits with a focus loss, starts again on the same save);
-//   setStore {key: number|string};
-//   walkTo "Path/To/Object" ["timeout": seconds, default 30]: steers the joystick towards the object
+//   setStore {key: number|string}; click "Path/To/Button" (fails when the button does not take it);
+//   walkTo "Path/To/Object" ["timeout": seconds, default 30] ["within": metres, default 0.5]: steers the
+//     joystick towards the object (the vehicle the player drives, if any, else the player)
 //     (relative to the main camera's yaw) until the player is within 0.5 of it on the ground, or stands in
 //     one of the object's own trigger volumes; then lets go of the stick (the player stops at once). Fails
 //     after the timeout with the distance left. "timeout": 0 only checks that the player is there already
 //     (right after a start, once the player has started and taken its saved position).
 //   expect {
-//     store {key: value (null: missing)}, text {path: "text"}, active {path: bool}, log "line part" | [...],
+//     store {key: value (null: missing; {"min": a, "max": b} for a number within)}, text {path: "text"},
+//     active {path: bool (null: no such object)}, log "line part" | [...],
 //     noLog "line part", analytics {member: value, ...} | [...],
-//     field {"Path#Type.field": value} (compared as JSON; for numbers also {"min": a, "max": b}),
+//     field {"Path#Type.field": value} (compared as JSON; for numbers also {"min": a, "max": b}; "field.member"
+//       reads a member of a record field),
 //     container {"Path": count | ["DefinitionName", ...]} (the ProductContainerBase on the object: its item
 //       count, or its items' definition names bottom to top) }
 //

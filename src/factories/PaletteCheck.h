@@ -18,8 +18,6 @@ class PaletteCheck : public Behaviour {
 
  private:
   Routine Check();
-  // DrillerGarage.Unlock() on this object (or, where the gate stands apart, the scene's garage). The garage is reached through its registered type so the gate
-  // does not depend on the oil code; without a garage it logs once and does nothing.
+  // DrillerGarage.Unlock() on this object; without a garage it logs and does nothing.
   void UnlockGarage();
-  GameObject* GarageUnlockObject();
 };
