@@ -6,7 +6,7 @@
 #include "platform/random/Random.h"
 #include "platform/services/Haptics.h"
 #include "platform/time/Time.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::Player;
 using Velmor::Engines::Dravik::Base::ProductContainerBase;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "core/GameServices.h"
 #include "core/Lazy.h"
 #include "framework/main/products/CarryProductSequencer.h"
 #include "oil/OilShop.h"
@@ -13,7 +14,6 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "player/PlayerOil.h"
-#include "services/MyAdManager.h"
 
 using Velmor::Engines::Dravik::Base::PlayerOil;
 using Velmor::Engines::Dravik::Main::CarryProductSequencer;
@@ -79,7 +79,7 @@ void Forklift::Enter(PlayerOil* _player) {
   _player->transform()->SetParent(transform(), true);
   if (GameObject* figure = drivingPlayer.get()) figure->SetActive(true);
   _player->Deactivate();
-  MyAdManager::showInterstitial(InterstitialPlacement::ForkliftEnterExit, nullptr);
+  GameServices::ads().showInterstitial(InterstitialPlacement::ForkliftEnterExit, nullptr);
   if (cam) cam->follow = transform();
   state = States::Moving;
   Vehicles::driven = this;
@@ -100,7 +100,7 @@ void Forklift::Land() {
     body->angularVelocity = Vec3::zero();
   }
   PlayerOil* driver = player.get();
-  MyAdManager::showInterstitial(InterstitialPlacement::ForkliftEnterExit, nullptr);
+  GameServices::ads().showInterstitial(InterstitialPlacement::ForkliftEnterExit, nullptr);
   if (!driver) return;
   driver->transform()->SetParent(nullptr, true);
   driver->Activate();

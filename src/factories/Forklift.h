@@ -71,4 +71,5 @@ class Forklift : public Behaviour, public IVehicle {
   void Enter(Velmor::Engines::Dravik::Base::PlayerOil* _player);
   // The player leaves, beside exitPosition.
   void Land() override;
+  Transform* VehicleTransform() override { return transform(); }
 };

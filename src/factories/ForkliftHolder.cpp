@@ -1,5 +1,6 @@
 #include "factories/ForkliftHolder.h"
 
+#include "core/GameServices.h"
 #include "factories/PaletteCheck.h"
 #include "factories/Pallette.h"
 #include "platform/log/Log.h"
@@ -7,7 +8,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
-#include "services/MyAdManager.h"
+#include "station/GasStation.h"
 
 using Velmor::Engines::Dravik::Base::ProductItem;
 using Velmor::Engines::Dravik::Main::ProductContainer;
@@ -125,7 +126,7 @@ Routine ForkliftHolder::PalletteRoutine(Ref<GameObject> zone) {
     if (!forks || !forks->Available() || !first || first->barrelCount() < 1) break;
     Log::Debug("[VELMOR][ADS] Pallette res take");
     Log::Debug("[VELMOR][ANALYTICS] Pallette res take");
-    MyAdManager::showInterstitial(InterstitialPlacement::ResourceTake, nullptr);
+    GameServices::ads().showInterstitial(InterstitialPlacement::ResourceTake, nullptr);
     first->PalletteGrabbed();
     if (!stack) break;
     ProductItem* taken = stack->UseProduct(0, gameObject());
@@ -136,29 +137,29 @@ Routine ForkliftHolder::PalletteRoutine(Ref<GameObject> zone) {
 }
 
 Routine ForkliftHolder::GasDropZoneRoutine(Ref<GameObject> zone) {
-  IGasBarrelTaker* station = zone ? AmongParents<IGasBarrelTaker>(zone.get()) : nullptr;
-  Ref<Behaviour> stationRef = dynamic_cast<Behaviour*>(station);
-  if (!station || !stationRef || !station->HasSpace()) co_return;
+  // The station the zone belongs to; a drop zone standing beside the station rather than inside it serves the
+  // level's station.
+  GasStation* found = zone ? AmongParents<GasStation>(zone.get()) : nullptr;
+  if (!found && zone && zone->scene()) found = zone->scene()->FindObjectOfType<GasStation>();
+  Ref<GasStation> station = found;
+  if (!station || !station->HasSpace()) co_return;
   ProductContainer* forks = forkliftPalletteContainer.get();
   if (!forks) co_return;
-  if (forks->productCount() > 0) MyAdManager::showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
+  if (forks->productCount() > 0) GameServices::ads().showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
   for (int p = forks->productCount() - 1; p >= 0; --p) {
     Ref<Pallette> pallette = CarriedPallette(p);
     if (!pallette) continue;
-    int count = pallette->barrelCount();
-    for (int b = count - 1; b >= 0; --b) {
+    for (int b = pallette->barrelCount() - 1; b >= 0; --b) {
       ProductContainer* barrels = pallette ? pallette->BarrelContainer.get() : nullptr;
-      if (!barrels || b >= barrels->productCount()) continue;
+      if (!barrels || !station || b >= barrels->productCount()) continue;
       ProductItem* barrel = barrels->products[static_cast<size_t>(b)].get();
-      station = dynamic_cast<IGasBarrelTaker*>(stationRef.get());
-      if (!barrel || !station || barrel->definition != gasProductDefinition || !station->CanTakeBarrel()) continue;
+      if (!barrel || barrel->definition != gasProductDefinition || !station->CanTakeBarrel()) continue;
       Ref<ProductItem> held = barrel;
       co_await WaitForSeconds(0.1f);
-      station = dynamic_cast<IGasBarrelTaker*>(stationRef.get());
       barrels = pallette ? pallette->BarrelContainer.get() : nullptr;
       if (!held || !station || !barrels) continue;
       if (barrels->UseProduct(held.get(), gameObject()) != held.get()) continue;
-      station->GiveBarrel(held.get());
+      station->GiveBarrel(held->gameObject());
       Haptics::Light();
     }
     RemoveIfEmpty(pallette.get(), 0.1f, Ease::InBack);
@@ -172,7 +173,7 @@ Routine ForkliftHolder::TireFactoryRoutine(Ref<GameObject> zone) {
   factory->toggleInteraction(true);
   ProductContainer* forks = forkliftPalletteContainer.get();
   if (!forks) co_return;
-  if (forks->productCount() > 0) MyAdManager::showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
+  if (forks->productCount() > 0) GameServices::ads().showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
   for (int p = forks->productCount() - 1; p >= 0; --p) {
     Ref<Pallette> pallette = CarriedPallette(p);
     if (!pallette) continue;
@@ -230,7 +231,7 @@ Routine ForkliftHolder::DropZoneRoutine(Ref<GameObject> zone) {
   int n = forks->productCount();
   Log::Debug("[VELMOR][ADS] Pallette res placed");
   Log::Debug("[VELMOR][ANALYTICS] Pallette res placed");
-  if (n > 0) MyAdManager::showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
+  if (n > 0) GameServices::ads().showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
   for (int p = n - 1; p >= 0; --p) {
     if (!_dropZoneInteracting) break;
     forks = forkliftPalletteContainer.get();

@@ -1,7 +1,7 @@
 #pragma once
 // The forklift's forks: a trigger volume and the container of the pallets on them. Entering a tagged trigger
 // starts one routine for it (they may overlap): "Pallette" loads from a pallet stack, "GasDropZone" unloads
-// fuel barrels into the fuel station, "TireFactory" its barrel kind into the tire factory, "DropZonePlastic"
+// fuel barrels into the fuel station (the GasStation above the zone, else the level's), "TireFactory" its barrel kind into the tire factory, "DropZonePlastic"
 // tires into the plastic drop zone and "DropZone" coloured barrels into the zone's container.
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/main/products/ProductContainer.h"
@@ -9,15 +9,6 @@
 #include "platform/tween/Ease.h"
 
 class Pallette;
-
-// The fuel station as the forks see it ("GasDropZone"): it is found among the zone's parents.
-class IGasBarrelTaker {
- public:
-  virtual ~IGasBarrelTaker() = default;
-  virtual bool HasSpace() = 0;
-  virtual bool CanTakeBarrel() = 0;
-  virtual void GiveBarrel(Velmor::Engines::Dravik::Base::ProductItem* barrel) = 0;
-};
 
 // The tire factory as the forks see it ("TireFactory"): it sits on the zone's object.
 class ITireBarrelTaker {

@@ -1,6 +1,6 @@
 #include "factories/PaletteCheck.h"
 
-#include "camera/CameraFocusManager.h"
+#include "core/UnlockRequests.h"
 #include "oil/DrillerGarage.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -25,9 +25,9 @@ Routine PaletteCheck::Check() {
     if (!isCompleted) continue;
     UnlockGarage();
     DrillerGarage* garage = GetComponent<DrillerGarage>();
-    if (GameObject* pad = garage ? garage->unlockGameobject.get() : nullptr) CameraFocusManager::AddUnlockedArea(pad);
+    if (GameObject* pad = garage ? garage->unlockGameobject.get() : nullptr) UnlockRequests::Request(pad);
     if (Scene* s = gameObject()->scene())
-      if (GameObject* look = s->FindIncludingInactive("PetrolLookPoint")) CameraFocusManager::AddUnlockedArea(look);
+      if (GameObject* look = s->FindIncludingInactive("PetrolLookPoint")) UnlockRequests::Request(look);
     co_return;
   }
 }

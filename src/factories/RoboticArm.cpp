@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "camera/CameraFocusManager.h"
+#include "core/UnlockRequests.h"
 #include "factories/Forklift.h"
 #include "factories/OutputMachine.h"
 #include "oil/OilTank.h"
@@ -27,12 +27,12 @@ OilTank* RoboticArm::Tank() {
 }
 
 void RoboticArm::IntroduceArea() {
-  if (OilTank* t = Tank()) CameraFocusManager::AddUnlockedArea(t->gameObject());
-  if (InholeProductContainer* hole = inholeProductContainer.get()) CameraFocusManager::AddUnlockedArea(hole->gameObject());
+  if (OilTank* t = Tank()) UnlockRequests::Request(t->gameObject());
+  if (InholeProductContainer* hole = inholeProductContainer.get()) UnlockRequests::Request(hole->gameObject());
   Scene* s = gameObject()->scene();
-  if (Forklift* f = s ? s->FindObjectOfType<Forklift>(true) : nullptr) CameraFocusManager::AddUnlockedArea(f->gameObject());
+  if (Forklift* f = s ? s->FindObjectOfType<Forklift>(true) : nullptr) UnlockRequests::Request(f->gameObject());
   if (GameObject* point = s ? s->FindIncludingInactive("CraneAreaCamPoint") : nullptr)
-    CameraFocusManager::AddUnlockedArea(point);
+    UnlockRequests::Request(point);
   Store::Get().SetInt(kIntroKey, 1);
 }
 

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "camera/CameraFocusManager.h"
 #include "core/GameManager.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
+#include "core/UnlockRequests.h"
+#include "core/GameServices.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
 #include "oil/DrillerGarage.h"
 #include "oil/OilShop.h"
@@ -24,8 +25,6 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "player/PlayerOil.h"
-#include "services/Analytics.h"
-#include "services/MyAdManager.h"
 
 using Velmor::Engines::Dravik::Base::Player;
 using Velmor::Engines::Dravik::Base::PlayerOil;
@@ -386,8 +385,8 @@ Routine Driller::ConstructCR() {
   if (spill) spill->Play();
   if (truckAnimator) truckAnimator->SetTrigger("Transformers");
   if (isFirstInputConnected() == 0) {
-    if (truckAnimator) CameraFocusManager::AddUnlockedArea(truckAnimator->gameObject());
-    if (OilTank* tank = Tank()) CameraFocusManager::AddUnlockedArea(tank->gameObject());
+    if (truckAnimator) UnlockRequests::Request(truckAnimator->gameObject());
+    if (OilTank* tank = Tank()) UnlockRequests::Request(tank->gameObject());
     setisFirstInputConnected(1);
   }
   co_await WaitForSeconds(1.525f);
@@ -419,8 +418,8 @@ Routine Driller::ConstructCR() {
   int total = GameManager::TotalOilDrills() + 1;
   GameManager::setTotalOilDrills(total);
   Log::Info("[VELMOR][ANALYTICS] Oil drilled. Total: {0}", total);
-  MyAdManager::showInterstitial(InterstitialPlacement::OilDrill, nullptr);
-  Analytics::LogEvent("OilDrill", {{"totalDrill", GameManager::TotalOilDrills()},
+  GameServices::ads().showInterstitial(InterstitialPlacement::OilDrill, nullptr);
+  GameServices::analytics().LogEvent("OilDrill", {{"totalDrill", GameManager::TotalOilDrills()},
                                    {"totalBuildings", GameManager::TotalConstructionsBought()}});
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/GameManager.h"
+#include "core/GameServices.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
 #include "oil/Driller.h"
@@ -11,8 +12,6 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "player/PlayerOil.h"
-#include "services/Analytics.h"
-#include "services/MyAdManager.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
 
@@ -92,12 +91,12 @@ void DrillerGarage::BuildDriller(int _id) {
   }
   if (!badgeShown()) return;
   Ref<DrillerGarage> self = this;
-  MyAdManager::showRewarded([self, _id](bool success) {
+  GameServices::ads().showRewarded([self, _id](bool success) {
     if (!success || !self) return;
     self->AddDriller(_id);
     int total = GameManager::TotalDrillersBought() + 1;
     GameManager::setTotalDrillersBought(total);
-    Analytics::LogEvent("DrillerBought", {{"totalDrillers", total}});
+    GameServices::analytics().LogEvent("DrillerBought", {{"totalDrillers", total}});
   });
 }
 
@@ -124,7 +123,7 @@ void DrillerGarage::SetTimer() {
 
 Routine DrillerGarage::WaitForRewardedAdReady() {
   if (adImageGameobject) adImageGameobject->SetActive(false);
-  while (!MyAdManager::isRewardedReady()) co_await WaitForSeconds(1.0f);
+  while (!GameServices::ads().isRewardedReady()) co_await WaitForSeconds(1.0f);
   if (adImageGameobject && timer() > 0) adImageGameobject->SetActive(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameServices.h"
 #include "core/Lazy.h"
 #include "oil/OilShop.h"
 #include "oil/PetrolHole.h"
@@ -11,7 +12,6 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerOil.h"
-#include "services/MyAdManager.h"
 
 using Velmor::Engines::Dravik::Base::PlayerOil;
 
@@ -56,7 +56,7 @@ void ProspectionCenter::Awake() {
 
 Routine ProspectionCenter::WaitForRewardedAdReady() {
   SetAlpha(adImage.get(), 0.5f);
-  while (!MyAdManager::isRewardedReady()) co_await WaitForSeconds(1.0f);
+  while (!GameServices::ads().isRewardedReady()) co_await WaitForSeconds(1.0f);
   SetAlpha(adImage.get(), 1.0f);
 }
 
@@ -83,7 +83,7 @@ Routine ProspectionCenter::InteractCR() {
 
 void ProspectionCenter::Prospect() {
   Ref<ProspectionCenter> self = this;
-  MyAdManager::showRewarded([self](bool success) {
+  GameServices::ads().showRewarded([self](bool success) {
     if (success && self) self->StartCoroutine(self->ProspectCR());
   });
 }

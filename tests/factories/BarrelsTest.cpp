@@ -5,7 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/Instantiate.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace factories_test {
 namespace {
