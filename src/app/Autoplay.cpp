@@ -8,6 +8,7 @@
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
 #include "economy/MoneyStackerGeneric.h"
+#include "factories/BarrelProps.h"
 #include "framework/base/transfer/ProductAllocaterBase.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
@@ -36,6 +37,17 @@ bool Accepts(const ProductAllocaterBase& a, const ProductDefinitionBase* d) {
 }
 
 bool HasRoom(ProductContainerBase* c) { return c && c->productCount() < c->capacity(); }
+
+// A drop platform ("Platform") takes empty barrels that touch it into the container below it.
+ProductContainerBase* PlatformContainer(GameObject* g) {
+  return g && g->CompareTag("Platform") ? g->GetComponentInChildren<ProductContainerBase>() : nullptr;
+}
+
+// Where a drop-off puts things: the zone's container, or the platform's.
+ProductContainerBase* DropContainer(GameObject* g) {
+  if (auto* a = g ? g->GetComponent<ProductAllocaterBase>() : nullptr) return a->container.get();
+  return PlatformContainer(g);
+}
 }  // namespace
 
 const char* GoalName(AutoplayBot::Goal g) {
@@ -89,11 +101,19 @@ void AutoplayBot::Choose() {
 
   ProductContainerBase* hands = Hands(p);
   if (!hands) return;
+  // Empty hands and a loaded pallet at an output: a forklift run.
+  if (hands->productCount() == 0 && forklift_.WorkWaiting()) {
+    forklift_.Start();
+    return;
+  }
   auto allocaters = scene->FindObjectsOfType<ProductAllocaterBase>();
   if (hands->productCount() > 0) {
     const ProductDefinitionBase* carried = hands->products.front() ? hands->products.front()->definition : nullptr;
     for (ProductAllocaterBase* a : allocaters)
       if (a->demandJob && HasRoom(a->container.get()) && Accepts(*a, carried)) consider(a->gameObject());
+    if (hands->products.front() && hands->products.front()->GetComponent<EmptyBarrel>())
+      for (GameObject* g : scene->FindGameObjectsWithTag("Platform"))
+        if (HasRoom(PlatformContainer(g))) consider(g);
     if (pick(Goal::DropOff)) return;
   }
   if (hands->productCount() < hands->capacity()) {
@@ -132,10 +152,7 @@ bool AutoplayBot::Finished() const {
     case Goal::PayZone: return Progress() <= 0 || CurrentGame::money() <= 0;
     case Goal::MoneyPile: return Progress() <= 0;
     case Goal::PickUp: return !hands || hands->productCount() >= hands->capacity();
-    case Goal::DropOff: {
-      auto* a = t->GetComponent<ProductAllocaterBase>();
-      return !hands || hands->productCount() == 0 || !a || !HasRoom(a->container.get());
-    }
+    case Goal::DropOff: return !hands || hands->productCount() == 0 || !HasRoom(DropContainer(t));
     case Goal::None: break;
   }
   return true;
@@ -148,6 +165,10 @@ void AutoplayBot::Frame(float dt) {
     Input::SetJoystick({0, 0});
     return;
   }
+  if (forklift_.active()) {
+    if (forklift_.Frame(dt)) return;
+    idle_ = 0;
+  }
   if (goal_ != Goal::None && Finished()) goal_ = Goal::None, target_ = nullptr;
   if (goal_ == Goal::None) {
     idle_ -= dt;
@@ -157,6 +178,7 @@ void AutoplayBot::Frame(float dt) {
     }
     Choose();
     idle_ = kIdleRecheck;
+    if (forklift_.active()) return;
     if (goal_ == Goal::None) {
       Input::SetJoystick({0, 0});
       return;

@@ -1,9 +1,11 @@
 #pragma once
 // The autoplay bot: plays the game through the joystick, as a player would, one goal at a time. It pays into
-// the nearest open pay zone while it has money, empties money piles, and otherwise carries products from where
-// they are handed out to where they are taken in. Used by `--autoplay` (headless or in the window).
+// the nearest open pay zone while it has money, empties money piles, drives the forklift when an output has a
+// loaded pallet (AutoplayForklift), and otherwise carries products from where they are handed out to where they
+// are taken in (transfer zones, and drop platforms for empty barrels). Used by `--autoplay` (headless or in the window).
 #include <string>
 
+#include "app/AutoplayForklift.h"
 #include "platform/scene/Object.h"
 
 class GameObject;
@@ -16,6 +18,8 @@ class AutoplayBot {
   void Frame(float dt);
 
   Goal goal() const { return goal_; }
+  // The forklift run, while one is on.
+  const AutoplayForklift& forklift() const { return forklift_; }
   // The object walked to (null while idle).
   GameObject* target() const { return target_.get(); }
 
@@ -33,6 +37,7 @@ class AutoplayBot {
   float idle_ = 0;       // seconds since the last choice while idle
   Ref<GameObject> givenUp_;  // a target that made no progress: skipped for a while
   float givenUpFor_ = 0;
+  AutoplayForklift forklift_;
 };
 
 const char* GoalName(AutoplayBot::Goal g);
