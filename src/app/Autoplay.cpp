@@ -83,6 +83,11 @@ void AutoplayBot::Choose() {
     return true;
   };
 
+  // In the forklift already: finish that run before anything on foot.
+  if (forklift_.Driving()) {
+    forklift_.Start();
+    return;
+  }
   // The cheapest open pay zone (the progression's next step), the nearest of equal ones.
   if (CurrentGame::money() > 0) {
     int cheapest = std::numeric_limits<int>::max();
@@ -151,7 +156,12 @@ bool AutoplayBot::Finished() const {
   switch (goal_) {
     case Goal::PayZone: return Progress() <= 0 || CurrentGame::money() <= 0;
     case Goal::MoneyPile: return Progress() <= 0;
-    case Goal::PickUp: return !hands || hands->productCount() >= hands->capacity();
+    case Goal::PickUp: {
+      // A stock that has run dry (the belt refills it slowly, workers share it): go on with what is carried.
+      auto* a = t->GetComponent<ProductAllocaterBase>();
+      bool dry = a && a->container && a->container->productCount() == 0;
+      return !hands || hands->productCount() >= hands->capacity() || dry;
+    }
     case Goal::DropOff: return !hands || hands->productCount() == 0 || !HasRoom(DropContainer(t));
     case Goal::None: break;
   }

@@ -39,6 +39,12 @@ OutputMachine* LoadedMachine(Scene* scene) {
 ForkliftHolder* Forks(Forklift* f) { return f ? f->GetComponentInChildren<ForkliftHolder>() : nullptr; }
 }  // namespace
 
+bool AutoplayForklift::Driving() {
+  Scene* scene = Scene::current();
+  Forklift* f = scene ? scene->FindObjectOfType<Forklift>() : nullptr;
+  return f && Vehicles::driven == f;
+}
+
 bool AutoplayForklift::WorkWaiting() {
   Scene* scene = Scene::current();
   if (!scene) return false;
@@ -117,6 +123,13 @@ bool AutoplayForklift::Frame(float dt) {
 
   switch (leg_) {
     case Leg::Board:
+      if (driving && ForksLoad() > 0) {
+        // Already driving with a load (a run taken over from an earlier bot): deliver it first.
+        if (GameObject* zone = DeliveryZone()) {
+          Next(Leg::Deliver, zone);
+          break;
+        }
+      }
       if (driving) {
         OutputMachine* m = LoadedMachine(scene);
         GameObject* approach = m ? m->gameObject()->FindChild("ForkliftApproach") : nullptr;

@@ -14,7 +14,9 @@ class AutoplayForklift {
 
   // Whether a run is worth starting now: a parked forklift and a machine with a loaded bottom pallet.
   bool WorkWaiting();
-  // Starts a run (call when WorkWaiting() and the bot has nothing else to do).
+  // The player sits in the forklift (a bot starting then takes the run over).
+  bool Driving();
+  // Starts a run (call when WorkWaiting() and the bot has nothing else to do, or when Driving()).
   void Start();
   // Sets the joystick for the coming frame while a run is on; false once it is over.
   bool Frame(float dt);
