@@ -23,7 +23,8 @@ void ArmSwing::LateUpdate() {
   Transform* p = pivot.get();
   if (!a || !p) return;
   float target = a->IsInState("Working") ? YawAt(a->currentStateTime()) : restYaw;
-  float yaw = LerpYaw(p->localEulerAngles().y, target, Mathf::Clamp01(6 * Time::deltaTime()));
+  // The same ease at any frame rate: the share left after t seconds is exp(-6 t).
+  float yaw = LerpYaw(p->localEulerAngles().y, target, 1 - std::exp(-6 * Time::deltaTime()));
   p->setLocalEulerAngles(Vec3{0, yaw, 0});
 }
 REGISTER_TYPE(ArmSwing) {

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the robotic arm's pivot with its animation: in the "Working" cycle the arm heads for the in-hole
 // container until grabTime (the "Grab" event), for the production line until releaseTime ("Release"), then
-// back; otherwise it rests. Frame-rate independent enough for looks: it eases by 6 per second. The window shows the arm's animator through this pose.
+// back; otherwise it rests. It eases towards its heading at a rate of 6 per second. The window shows the arm's animator through this pose.
 #include "platform/anim/Animator.h"
 
 class ArmSwing : public Behaviour {
