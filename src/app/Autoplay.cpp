@@ -4,6 +4,7 @@
 
 #include "app/PlayerSteering.h"
 #include "core/Lazy.h"
+#include "framework/base/products/ProductContainerBase.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
@@ -16,6 +17,7 @@ constexpr float kStuckSeconds = 2.0f;   // at the target without progress: give 
 constexpr float kWalkSeconds = 60.0f;   // on the way without arriving: give up
 constexpr float kGiveUpSeconds = 10.0f; // how long a given-up target is skipped
 constexpr float kIdleRecheck = 0.5f;    // idle: look again this often
+constexpr int kForkliftPriority = 250;  // between collecting money (300) and dropping off (200)
 }  // namespace
 
 AutoplayBot::AutoplayBot() : providers_(autoplay::MakeProviders()) {}
@@ -27,13 +29,30 @@ void AutoplayBot::Choose() {
   Scene* scene = Scene::current();
   Player* p = Lazy::player.get();
   if (!scene || !p) return;
+  // In the forklift already: finish that run before anything on foot.
+  if (forklift_.Driving()) {
+    forklift_.Start();
+    return;
+  }
   autoplay::GoalContext ctx{*scene, *p, p->transform()->position(), givenUpFor_ > 0 ? givenUp_.get() : nullptr};
-  for (auto& provider : providers_)
+  bool forkliftAsked = false;
+  for (auto& provider : providers_) {
+    // A forklift run (empty hands, a loaded pallet at an output) comes after paying and collecting and before
+    // carrying by hand.
+    if (!forkliftAsked && provider->priority() < kForkliftPriority) {
+      forkliftAsked = true;
+      auto* hands = p->GetComponent<Velmor::Engines::Dravik::Base::ProductContainerBase>();
+      if (hands && hands->productCount() == 0 && forklift_.WorkWaiting()) {
+        forklift_.Start();
+        return;
+      }
+    }
     if (GameObject* t = provider->Propose(ctx)) {
       goal_ = provider.get();
       target_ = t;
       return;
     }
+  }
 }
 
 int AutoplayBot::Progress() const {
@@ -56,6 +75,10 @@ void AutoplayBot::Frame(float dt) {
     Input::SetJoystick({0, 0});
     return;
   }
+  if (forklift_.active()) {
+    if (forklift_.Frame(dt)) return;
+    idle_ = 0;
+  }
   if (goal_ && Finished()) goal_ = nullptr, target_ = nullptr;
   if (!goal_) {
     idle_ -= dt;
@@ -65,6 +88,7 @@ void AutoplayBot::Frame(float dt) {
     }
     Choose();
     idle_ = kIdleRecheck;
+    if (forklift_.active()) return;
     if (!goal_) {
       Input::SetJoystick({0, 0});
       return;

@@ -1,11 +1,12 @@
 #pragma once
 // The autoplay bot: plays the game through the joystick, as a player would, one goal at a time. The goals
 // come from providers, one per subsystem (src/app/autoplay/): today paying into the cheapest open pay zone
-// while it has money, emptying money piles, and carrying products from where they are handed out to where
+// while it has money, emptying money piles, forklift runs from a loaded output (AutoplayForklift), and carrying products from where they are handed out to where
 // they are taken in. Used by `--autoplay` (headless or in the window).
 #include <memory>
 #include <vector>
 
+#include "app/AutoplayForklift.h"
 #include "app/autoplay/GoalProvider.h"
 #include "platform/scene/Object.h"
 
@@ -21,6 +22,8 @@ class AutoplayBot {
 
   // The provider of the current goal (null while idle).
   const autoplay::GoalProvider* goal() const { return goal_; }
+  // The forklift run, while one is on.
+  const AutoplayForklift& forklift() const { return forklift_; }
   // The object walked to (null while idle).
   GameObject* target() const { return target_.get(); }
 
@@ -38,4 +41,5 @@ class AutoplayBot {
   float idle_ = 0;       // seconds since the last choice while idle
   Ref<GameObject> givenUp_;  // a target that made no progress: skipped for a while
   float givenUpFor_ = 0;
+  AutoplayForklift forklift_;
 };

@@ -13,6 +13,8 @@
 #include "app/HeadlessRunner.h"
 #include "app/PlayerSteering.h"
 #include "core/Lazy.h"
+#include "core/Vehicle.h"
+#include "platform/ui/Button.h"
 #include "core/SceneUtility.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "platform/input/Input.h"
@@ -121,10 +123,10 @@ class Scenario {
       const char* name;
       std::vector<std::string> options;
     };
-    static const Kind kKinds[] = {{"joystick", {"for", "release"}}, {"walkTo", {"timeout"}}, {"wait", {}},
+    static const Kind kKinds[] = {{"joystick", {"for", "release"}}, {"walkTo", {"timeout", "within"}}, {"wait", {}},
                                   {"press", {}},  {"focus", {}},   {"pause", {}},  {"restart", {}},
                                   {"setStore", {}}, {"expect", {}}, {"clearLog", {}},
-                                  {"autoplay", {}}, {"until", {"timeout"}}, {"call", {"with"}}};
+                                  {"autoplay", {}}, {"until", {"timeout"}}, {"call", {"with"}}, {"click", {}}};
     const Kind* kind = nullptr;
     for (const Kind& k : kKinds) {
       if (!s.contains(k.name)) continue;
@@ -164,6 +166,21 @@ class Scenario {
       return true;
     }
     if (s.contains("walkTo")) return WalkTo(s, err);
+    if (s.contains("click")) {
+      std::string path = s["click"].get<std::string>();
+      GameObject* g = session_.scene()->FindIncludingInactive(path);
+      Button* b = g ? g->GetComponent<Button>() : nullptr;
+      if (!b) {
+        err = g ? "no button on " + path : "no object at " + path;
+        return false;
+      }
+      if (!b->Click()) {
+        err = "button " + path + " did not take the click (inactive or not interactable)";
+        return false;
+      }
+      RunFrames(kFrame);
+      return true;
+    }
     if (s.contains("wait")) {
       double seconds;
       if (!ReadSeconds(s["wait"], "wait", seconds, err)) return false;
@@ -227,6 +244,7 @@ class Scenario {
     std::string path = s["walkTo"].get<std::string>();
     double timeout = 30.0;
     if (s.contains("timeout") && !ReadSeconds(s["timeout"], "timeout", timeout, err)) return false;
+    float within = s.value("within", 0.5f);
     Ref<GameObject> target = session_.scene()->FindIncludingInactive(path);
     if (!target) {
       err = "no object at " + path;
@@ -246,9 +264,11 @@ class Scenario {
         err = "walkTo: " + path + " was destroyed on the way";
         break;
       }
-      Vec3 from = p->transform()->position(), to = target->transform()->position();
+      // While the player drives a vehicle the stick steers the vehicle.
+      Transform* vehicle = Vehicles::driven ? Vehicles::driven->VehicleTransform() : nullptr;
+      Vec3 from = vehicle ? vehicle->position() : p->transform()->position(), to = target->transform()->position();
       float left = VectorExtensions::DistanceXZ(from, to);
-      if (PlayerSteering::Arrived(from, target.get())) {
+      if (left <= within || PlayerSteering::Arrived(from, target.get())) {
         Input::SetJoystick({0, 0});
         return true;
       }
@@ -303,6 +323,13 @@ class Scenario {
     if (e.contains("active"))
       for (auto& [path, want] : e["active"].items()) {
         GameObject* g = session_.scene()->FindIncludingInactive(path);
+        if (want.is_null()) {
+          if (g) {
+            err = "active " + path + ": expected no such object, found one";
+            return false;
+          }
+          continue;
+        }
         if (!g) {
           err = "no object at " + path;
           return false;
@@ -376,6 +403,10 @@ class Scenario {
         ok = std::fabs(std::get<float>(found->value) - want.get<float>()) <= 1e-4f * std::max(1.0f, std::fabs(want.get<float>()));
       else if (want.is_string() && found->kind == KeyValueStore::Kind::String)
         ok = std::get<std::string>(found->value) == want.get<std::string>();
+      else if (want.is_object() && (want.contains("min") || want.contains("max")) && found->kind != KeyValueStore::Kind::String) {
+        double v = found->kind == KeyValueStore::Kind::Int ? std::get<int>(found->value) : std::get<float>(found->value);
+        ok = !(want.contains("min") && v < want["min"].get<double>()) && !(want.contains("max") && v > want["max"].get<double>());
+      }
     }
     if (!ok) err = "store \"" + key + "\": expected " + want.dump() + ", got " + got;
     return ok;
@@ -519,9 +550,27 @@ class Scenario {
 
   // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
   bool ExpectField(const std::string& address, const json& want, std::string& err) {
+    // "field.member.member" reads into a record field: the field's name ends at the first dot after the '#'.
+    size_t hash = address.find('#');
+    size_t dot = hash == std::string::npos ? std::string::npos : address.find('.', hash);
+    std::vector<std::string> members;
+    std::string fieldAddress = address;
+    if (dot != std::string::npos) {
+      std::string rest = address.substr(dot + 1);
+      if (size_t at = rest.find('.'); at != std::string::npos) {
+        std::string tail = rest.substr(at + 1);
+        rest = rest.substr(0, at);
+        for (size_t k = tail.find('.'); k != std::string::npos; k = tail.find('.')) {
+          members.push_back(tail.substr(0, k));
+          tail = tail.substr(k + 1);
+        }
+        members.push_back(tail);
+      }
+      fieldAddress = address.substr(0, dot + 1) + rest;
+    }
     const TypeInfo* t = nullptr;
     std::string name;
-    Component* c = Resolve(address, "field", &t, &name, err);
+    Component* c = Resolve(fieldAddress, "field", &t, &name, err);
     if (!c) return false;
     const FieldInfo* f = t->FindField(name);
     if (!f) {
@@ -530,6 +579,14 @@ class Scenario {
     }
     FieldJsonContext ctx;
     json have = FieldToJson(*f->type, FieldAddress(*f, c), ctx);
+    for (const std::string& m : members) {
+      if (!have.is_object() || !have.contains(m)) {
+        err = "field " + address + ": no member " + m;
+        return false;
+      }
+      json inner = have[m];
+      have = inner;
+    }
     if (want.is_object() && (want.contains("min") || want.contains("max"))) {
       if (!Within(have, want.value("min", json()), want.value("max", json()))) {
         err = "field " + address + ": expected within " + want.dump() + ", got " + have.dump();

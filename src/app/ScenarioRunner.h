@@ -14,23 +14,26 @@
 //   focus / pause true|false; restart (a focus loss, then the level reloads through the scene manager on
 //     the same save, as game code's reload does);
 //   setStore {key: number|string}; clearLog (forgets the log lines seen before it);
+//   click "Path/To/Button" (fails when the button does not take it);
 //   call "Path#Type.Method" ["with": level, default 0]: calls a registered level method (one int), as an
 //     upgrade configuration would (a crew's ChangeActorCount); call "Type.Method" ["with": number]: a
 //     registered static entry point ("SceneTransition.reload" with the delay in seconds);
 //   autoplay seconds: the autoplay bot plays that long;
 //   until {expectation} ["timeout": seconds, default 10]: runs frames until the expectation holds (checked
 //     before every frame); fails after the timeout with the expectation's last failure;
-//   walkTo "Path/To/Object" ["timeout": seconds, default 30]: steers the joystick towards the object
+//   walkTo "Path/To/Object" ["timeout": seconds, default 30] ["within": metres, default 0.5]: steers the
+//     joystick towards the object (the vehicle the player drives, if any, else the player)
 //     (relative to the main camera's yaw) until the player is within 0.5 of it on the ground, or stands in
 //     one of the object's own trigger volumes; then lets go of the stick (the player stops at once). Fails
 //     after the timeout with the distance left. "timeout": 0 only checks that the player is there already
 //     (right after a start, once the player has started and taken its saved position).
 //   expect {
-//     store {key: value (null: missing)}, text {path: "text"}, active {path: bool}, log "line part" | [...],
+//     store {key: value (null: missing; {"min": a, "max": b} for a number within)}, text {path: "text"},
+//     active {path: bool (null: no such object)}, log "line part" | [...],
 //     noLog "line part", analytics {member: value, ...} | [...],
 //     field {"Path#Type.field": value} (compared as JSON, objects member by member; for numbers, vectors
 //       and colours also {"min": a, "max": b}, each a number, or an object of bounds per member:
-//       {"min": {"a": 0.3}} bounds a colour's alpha),
+//       {"min": {"a": 0.3}} bounds a colour's alpha; "field.member" reads a member of a record field),
 //     exists {path: bool} (an object at the path, active or not),
 //     container {"Path": count | ["DefinitionName", ...]} (the ProductContainerBase on the object: its item
 //       count, or its items' definition names bottom to top),

@@ -9,6 +9,8 @@
 //   void Forklift::OnDestroy() { Vehicles::Forget(this); }
 #include "platform/scene/Object.h"
 
+class Transform;
+
 class IVehicle {
  public:
   virtual ~IVehicle() = default;
@@ -16,6 +18,8 @@ class IVehicle {
   virtual void OnGearChangeButtonClicked() {}
   // Exit button: the player leaves the vehicle and gets the joystick back.
   virtual void Land() {}
+  // Where the vehicle is: steering from code (scenarios, the bot) heads this transform while it is driven.
+  virtual Transform* VehicleTransform() { return nullptr; }
 };
 
 class Vehicles {

@@ -1,3 +1,8 @@
 #include "oil/OilShop.h"
 
-REGISTER_TYPE(OilShop) { t.Field("boundaries", &OilShop::boundaries); }
+#include "oil/PetrolHole.h"
+
+REGISTER_TYPE(OilShop) {
+  t.Field("boundaries", &OilShop::boundaries);
+  t.Field("petrolholesArea", &OilShop::petrolholesArea);
+}

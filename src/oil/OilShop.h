@@ -7,8 +7,8 @@ class PetrolHolesArea;
 class OilShop : public Velmor::Engines::Dravik::Main::Shop {
   REFLECT(OilShop, Shop)
  public:
-  // The play area's outline (scene data; no code reads it).
+  // The play area's outline, shown while a driller is driven.
   Ref<GameObject> boundaries;
-  // Wired in the scene once the oil field's class is registered (it comes with the petrol holes).
+  // The oil field that prospection fills.
   Ref<PetrolHolesArea> petrolholesArea;
 };

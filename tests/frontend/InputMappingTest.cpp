@@ -246,3 +246,39 @@ TEST(InputRouter, GamepadsArriveWhilePausedDriveTheStickRumbleAndLeave) {
   }
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
+
+TEST(InputRouter, ForkliftKeysAndPadButtonsClickTheirShownButtons) {
+  TestWorld w;
+  Vec2 win{1280, 720};
+  GameObject* exitObj = w.Create("ExitButton");
+  GameObject* gearObj = w.Create("GearButton", exitObj);
+  int exits = 0, gears = 0;
+  exitObj->AddComponent<Button>()->AddListener([&] { ++exits; });
+  gearObj->AddComponent<Button>()->AddListener([&] { ++gears; });
+  InputRouter r;
+  Scene* s = w.scene.get();
+  auto pad = [](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+  };
+
+  EXPECT_TRUE(r.Handle(Key(SDLK_g, true), s, win, false));
+  r.Handle(Key(SDLK_g, true, true), s, win, false);  // auto-repeat is no second click
+  r.Handle(Key(SDLK_g, false), s, win, false);
+  EXPECT_TRUE(r.Handle(pad(SDL_CONTROLLER_BUTTON_Y), s, win, false));
+  EXPECT_EQ(gears, 2);
+  r.Handle(Key(SDLK_e, true), s, win, false);
+  r.Handle(pad(SDL_CONTROLLER_BUTTON_B), s, win, false);
+  EXPECT_EQ(exits, 2);
+  EXPECT_FALSE(r.Handle(pad(SDL_CONTROLLER_BUTTON_A), s, win, false));
+
+  // Hidden (the forklift is parked): the keys click nothing.
+  exitObj->SetActive(false);
+  r.Handle(Key(SDLK_e, true), s, win, false);
+  r.Handle(Key(SDLK_g, true), s, win, false);
+  r.Handle(pad(SDL_CONTROLLER_BUTTON_Y), s, win, false);
+  EXPECT_EQ(exits, 2);
+  EXPECT_EQ(gears, 2);
+}

@@ -65,7 +65,8 @@ TEST_F(BarrelStorageArea, PlayerPicksUpDropsOnTheShelfAndThrowsAway) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, "0/" + std::to_string(shelfCapacity));
 
-  // Standing in the pick-up zone fills the hands with empty barrels, one per 0.6 s.
+  // The belt stocks the pick-up zone (one barrel a second); standing in it fills the hands, one per 0.6 s.
+  world.advance(handCapacity + 1.0);
   world.WalkTo(player, {-15, 0, -40});
   world.advance(0.6 * handCapacity + 1);
   ASSERT_EQ(hands->productCount(), handCapacity);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "factories/BarrelProps.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/base/transfer/ProductAllocaterBase.h"
@@ -23,6 +24,17 @@ bool Accepts(const ProductAllocaterBase& a, const ProductDefinitionBase* d) {
 
 bool HasRoom(ProductContainerBase* c) { return c && c->productCount() < c->capacity(); }
 
+// A drop platform ("Platform") takes empty barrels that touch it into the container below it.
+ProductContainerBase* PlatformContainer(GameObject* g) {
+  return g && g->CompareTag("Platform") ? g->GetComponentInChildren<ProductContainerBase>() : nullptr;
+}
+
+// Where a drop-off puts things: the zone's container, or the platform's.
+ProductContainerBase* DropContainer(GameObject& g) {
+  if (auto* a = g.GetComponent<ProductAllocaterBase>()) return a->container.get();
+  return PlatformContainer(&g);
+}
+
 const std::vector<ProductAllocaterBase*>& Zones(Scene& scene) {
   return scene.system<TrackedComponents<ProductAllocaterBase>>().items();
 }
@@ -38,6 +50,9 @@ GameObject* DropOffGoals::Propose(const GoalContext& ctx) {
     if (g->activeInHierarchy() && g != ctx.skip && a->demandJob && HasRoom(a->container.get()) && Accepts(*a, carried))
       pick.Offer(g);
   }
+  if (hands->products.front() && hands->products.front()->GetComponent<EmptyBarrel>())
+    for (GameObject* g : ctx.scene.FindGameObjectsWithTag("Platform"))
+      if (g->activeInHierarchy() && g != ctx.skip && HasRoom(PlatformContainer(g))) pick.Offer(g);
   return pick.best();
 }
 
@@ -48,8 +63,7 @@ int DropOffGoals::Progress(GameObject&, Player& player) const {
 
 bool DropOffGoals::Finished(GameObject& target, Player& player) const {
   ProductContainerBase* hands = Hands(player);
-  auto* a = target.GetComponent<ProductAllocaterBase>();
-  return !hands || hands->productCount() == 0 || !a || !HasRoom(a->container.get());
+  return !hands || hands->productCount() == 0 || !HasRoom(DropContainer(target));
 }
 
 GameObject* PickUpGoals::Propose(const GoalContext& ctx) {
@@ -69,9 +83,12 @@ int PickUpGoals::Progress(GameObject&, Player& player) const {
   return hands ? hands->productCount() : 0;
 }
 
-bool PickUpGoals::Finished(GameObject&, Player& player) const {
+bool PickUpGoals::Finished(GameObject& target, Player& player) const {
   ProductContainerBase* hands = Hands(player);
-  return !hands || hands->productCount() >= hands->capacity();
+  // A stock that has run dry (the belt refills it slowly, workers share it): go on with what is carried.
+  auto* a = target.GetComponent<ProductAllocaterBase>();
+  bool dry = a && a->container && a->container->productCount() == 0;
+  return !hands || hands->productCount() >= hands->capacity() || dry;
 }
 
 }  // namespace autoplay

@@ -5,7 +5,8 @@
 namespace autoplay {
 
 // Carrying something: the nearest intake (a transfer zone with a demand job whose container has room and
-// takes that product). Finished when the hands are empty or the intake is full.
+// takes that product), or, for empty barrels, the nearest drop platform (tag "Platform") with room.
+// Finished when the hands are empty or the intake is full.
 class DropOffGoals : public GoalProvider {
  public:
   const char* name() const override { return "drop off"; }
@@ -16,7 +17,7 @@ class DropOffGoals : public GoalProvider {
 };
 
 // Hands not full: the nearest zone that hands products out (a supply job with products, or a source).
-// Finished when the hands are full.
+// Finished when the hands are full or the stock has run dry.
 class PickUpGoals : public GoalProvider {
  public:
   const char* name() const override { return "pick up"; }

@@ -84,6 +84,32 @@ void InputRouter::OpenGamepads() {
     }
 }
 
+const char* ButtonObjectOfKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_g: return "GearButton";
+    case SDLK_e: return "ExitButton";
+    default: return nullptr;
+  }
+}
+
+const char* ButtonObjectOfPad(Uint8 padButton) {
+  switch (padButton) {
+    case SDL_CONTROLLER_BUTTON_Y: return "GearButton";
+    case SDL_CONTROLLER_BUTTON_B: return "ExitButton";
+    default: return nullptr;
+  }
+}
+
+namespace {
+// Clicks the shown button on the active object of that name; false when there is none.
+bool ClickNamed(Scene* scene, const char* name) {
+  if (!scene || !name) return false;
+  GameObject* obj = scene->Find(name);
+  Button* b = obj ? obj->GetComponent<Button>() : nullptr;
+  return b && b->Click();
+}
+}  // namespace
+
 bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiWantsMouse) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -94,6 +120,10 @@ bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiW
       static constexpr SDL_Keycode kStickKeys[8] = {SDLK_w, SDLK_UP, SDLK_s, SDLK_DOWN, SDLK_a, SDLK_LEFT, SDLK_d, SDLK_RIGHT};
       for (unsigned i = 0; i < 8; ++i)
         if (k == kStickKeys[i]) stickKeys_ = down ? (stickKeys_ | 1u << i) : (stickKeys_ & ~(1u << i));
+      if (const char* button = ButtonObjectOfKey(k)) {
+        if (down && !e.key.repeat) ClickNamed(scene, button);
+        return true;
+      }
       KeyCode gk = GameKeyOf(k);
       if (gk == KeyCode::None || e.key.repeat) return gk != KeyCode::None;
       if (down)
@@ -131,6 +161,12 @@ bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiW
       drag_.Release();
       return true;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (const char* button = ButtonObjectOfPad(e.cbutton.button)) {
+        ClickNamed(scene, button);
+        return true;
+      }
+      return false;
     default: return HandleDevice(e);
   }
 }

@@ -18,6 +18,11 @@ constexpr float kGamepadDeadZone = 0.18f;
 Vec2 GamepadStick(int rawX, int rawY, float deadZone = kGamepadDeadZone);
 // The key the game knows for an SDL key, or None. Escape and F11 belong to the window, not the game.
 KeyCode GameKeyOf(SDL_Keycode key);
+// On-screen buttons that also have a key and a gamepad button: the name of the scene object whose Button the
+// key or pad button clicks (G / Y: the forklift's "GearButton", E / B: its "ExitButton"), or null. The click
+// goes through only while the button is shown, as a mouse click would.
+const char* ButtonObjectOfKey(SDL_Keycode key);
+const char* ButtonObjectOfPad(Uint8 padButton);
 
 // The floating on-screen stick of a mouse drag, in window points (origin top left, y down).
 class DragStick {

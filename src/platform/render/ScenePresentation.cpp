@@ -9,6 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/render/CameraView.h"
+#include "platform/rope/Rope.h"
 #include "platform/scene/Scene.h"
 
 DrawMesh DrawMeshOf(PrimitiveMesh m) {
@@ -96,6 +97,7 @@ class Collector {
       if (r->enabled()) Draw(g, *r, ctx);
     if (auto* ps = g.GetComponent<ParticleSystem>(); ps && ps->enabled() && ps->particleCount() > 0)
       AddParticlePuffs(out_, *ps, time_);
+    if (auto* rope = g.GetComponent<Rope>(); rope && rope->enabled()) AddRope(out_, *rope);
     for (auto& c : g.children()) Visit(*c, ctx);
   }
 
@@ -174,6 +176,21 @@ class Collector {
   DrawList& out_;
 };
 }  // namespace
+
+void AddRope(DrawList& out, const Rope& rope) {
+  const auto& p = rope.points;
+  float d = rope.radius * 2;
+  for (size_t i = 0; i + 1 < p.size(); ++i) {
+    Vec3 a = p[i], b = p[i + 1];
+    Vec3 span = b - a;
+    float len = span.magnitude();
+    if (len < 1e-5f) continue;
+    // The unit cylinder stands along y: turn y onto the segment and stretch it over the segment's length,
+    // a little longer so that the joints close.
+    Quat turn = Quat::FromToRotation(Vec3::up(), span / len);
+    out.Add(DrawMesh::Cylinder, Mat4::TRS((a + b) * 0.5f, turn, {d, len + d * 0.5f, d}), rope.color);
+  }
+}
 
 void DrawList::Clear() {
   for (auto& v : opaque) v.clear();

@@ -19,6 +19,7 @@
 class Scene;
 class GameObject;
 class ParticleSystem;
+class Rope;
 
 // The primitives and the puff mesh of particles.
 enum class DrawMesh { Box, Cylinder, Sphere, Capsule, Cone, Plane, Quad, Puff };
@@ -66,6 +67,8 @@ Mat4 ArmSwing(float carry);
 // Where the puffs of a particle system are: one instance per live particle (at most kMaxPuffs).
 constexpr int kMaxPuffs = 256;
 void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time);
+// A rope as a chain of thin tubes through its points.
+void AddRope(DrawList& out, const Rope& rope);
 
 // Clears `out` (keeping its view) and fills it from every root of the scene. `time` drives the procedural motion.
 void CollectScene(const Scene& scene, double time, DrawList& out);

@@ -1,0 +1,40 @@
+#pragma once
+// The autoplay bot's forklift runs: when an output machine's bottom pallet is loaded, the bot walks into the
+// forklift, drives to the machine's approach point and into its pallet stack, carries what the forks lifted to
+// the drop zone for that barrel kind ("GasDropZone" for fuel, "DropZone" for the rest), and gets out with the
+// on-screen exit button. It steers with the joystick only, like a player.
+#include "platform/scene/Object.h"
+
+class GameObject;
+class Forklift;
+
+class AutoplayForklift {
+ public:
+  enum class Leg { None, Board, Approach, Load, Deliver, Unload };
+
+  // Whether a run is worth starting now: a parked forklift and a machine with a loaded bottom pallet.
+  bool WorkWaiting();
+  // The player sits in the forklift (a bot starting then takes the run over).
+  bool Driving();
+  // Starts a run (call when WorkWaiting() and the bot has nothing else to do, or when Driving()).
+  void Start();
+  // Sets the joystick for the coming frame while a run is on; false once it is over.
+  bool Frame(float dt);
+  bool active() const { return leg_ != Leg::None; }
+  Leg leg() const { return leg_; }
+
+ private:
+  void Next(Leg leg, GameObject* target);
+  void Finish(const char* why);
+  // Forks' pallet count plus their barrels: a leg that stops changing it is over.
+  int ForksLoad() const;
+  GameObject* DeliveryZone() const;
+
+  Leg leg_ = Leg::None;
+  Ref<Forklift> forklift_;
+  Ref<GameObject> target_;
+  Ref<GameObject> stack_;
+  float legTime_ = 0;
+  float still_ = 0;
+  int lastLoad_ = 0;
+};

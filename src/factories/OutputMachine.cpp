@@ -1,0 +1,119 @@
+#include "factories/OutputMachine.h"
+
+#include <algorithm>
+
+#include "factories/RoboticArm.h"
+#include "platform/log/Log.h"
+#include "platform/services/Haptics.h"
+#include "platform/store/KeyValueStore.h"
+
+using Velmor::Engines::Dravik::Base::ProductItem;
+using Velmor::Engines::Dravik::Main::ProductContainer;
+using Velmor::Engines::Dravik::Main::ProductDefinition;
+
+int OutputMachine::_barrelCount() { return Store::Get().GetInt(gameObject()->name + "_barrelCount", kStartBarrels); }
+void OutputMachine::set_barrelCount(int v) { Store::Get().SetInt(gameObject()->name + "_barrelCount", v); }
+int OutputMachine::_oilPipeLevel() { return Store::Get().GetInt(gameObject()->name + "_pipeLevel", 0); }
+void OutputMachine::set_oilPipeLevel(int v) { Store::Get().SetInt(gameObject()->name + "_pipeLevel", v); }
+
+float OutputMachine::Timing(const std::vector<float>& list, int L) const {
+  if (list.empty()) return 0;
+  return list[static_cast<size_t>(std::clamp(L, 0, static_cast<int>(list.size()) - 1))];
+}
+
+void OutputMachine::Awake() {
+  laneStartToPumpTimes = {6, 4, 0.5f};
+  oilDropStartTimes = {5.5f, 3.5f, 0.4f};
+  oilDropEndTimes = {1.5f, 1, 0.3f};
+  pumpToEndTimes = {3, 2, 1};
+}
+
+void OutputMachine::Start() {
+  if (Scene* s = gameObject()->scene()) roboticArm = s->FindObjectOfType<RoboticArm>();
+  if (RoboticArm* arm = roboticArm.get()) arm->AddOutputMachine(this);
+  else Log::Warning("[FACTORIES] {0}: no robotic arm in the scene to serve this machine", gameObject()->path());
+  LoadUpgrades();
+
+  // Stored barrels come back on pallets of six; no stored barrels still leave one empty pallet.
+  Pallette* current = AddEmptyPallette(palletteDefinition);
+  int n = _barrelCount();
+  for (int i = 0; i < n && current && fullBarrelDefinition; ++i) {
+    if (i > 0 && i % kBarrelsPerRebuiltPallette == 0) current = AddEmptyPallette(palletteDefinition);
+    ProductContainer* barrels = current ? current->BarrelContainer.get() : nullptr;
+    if (!barrels) break;
+    barrels->Pull(fullBarrelDefinition->Generate(barrels->transform()), gameObject());
+  }
+  StartCoroutine(RequestQueueCheckRoutine());
+}
+
+Pallette* OutputMachine::LastPallette() {
+  ProductContainer* stack = palletteContainer.get();
+  if (!stack || stack->productCount() == 0) return nullptr;
+  ProductItem* item = stack->products.back().get();
+  return item ? item->GetComponent<Pallette>() : nullptr;
+}
+
+Pallette* OutputMachine::AddEmptyPallette(ProductDefinition* definition) {
+  ProductContainer* stack = palletteContainer.get();
+  if (!stack || !definition) return nullptr;
+  ProductItem* item = definition->Generate(stack->transform());
+  if (!item) return nullptr;
+  stack->Pull(item, gameObject());
+  auto* p = item->GetComponent<Pallette>();
+  if (!p) Log::Warning("[FACTORIES] {0}: pallet template without a Pallette", definition->name);
+  return p;
+}
+
+void OutputMachine::PalletteGrabbedCallback(int barrelOnPallette) {
+  set_barrelCount(_barrelCount() - barrelOnPallette);
+  ProductContainer* stack = palletteContainer.get();
+  if (stack && stack->productCount() == 1) AddEmptyPallette(palletteDefinition);
+}
+
+void OutputMachine::BarrelTakenOff() { set_barrelCount(_barrelCount() - 1); }
+
+void OutputMachine::Upgrade() {
+  if (_oilPipeLevel() > 1) return;
+  set_oilPipeLevel(_oilPipeLevel() + 1);
+  if (ParticleSystem* fx = confettiFx.get()) fx->Play();
+  Haptics::Success();
+  LoadUpgrades();
+}
+
+void OutputMachine::LoadUpgrades() {
+  int level = _oilPipeLevel();
+  for (size_t i = 0; i < oilPipes.size(); ++i) {
+    GameObject* pipe = oilPipes[i].get();
+    if (!pipe) continue;
+    bool current = static_cast<int>(i) == level;
+    pipe->SetActive(current);
+    if (current) pumpAnimator = pipe->GetComponentInChildren<Animator>(true);
+  }
+}
+
+Routine OutputMachine::RequestQueueCheckRoutine() {
+  for (;;) {
+    co_await WaitForSeconds(0.3f);
+    RoboticArm* arm = roboticArm.get();
+    if (!arm || !canRequest || _barrelCount() >= outputBarrelCapacity - 1) continue;
+    arm->productionRequestIndexQueue.push_back(index);
+    Log::Debug("REQUEST: {0}", index);
+    canRequest = false;
+  }
+}
+
+REGISTER_TYPE(OutputMachine) {
+  t.Field("index", &OutputMachine::index);
+  t.Field("machineNodes", &OutputMachine::machineNodes);
+  t.Field("machineHandle", &OutputMachine::machineHandle);
+  t.Field("machineHandleHitTransform", &OutputMachine::machineHandleHitTransform);
+  t.Field("machineHandleIdleTransform", &OutputMachine::machineHandleIdleTransform);
+  t.Field("oilDropFx", &OutputMachine::oilDropFx);
+  t.Field("canRequest", &OutputMachine::canRequest);
+  t.Field("palletteContainer", &OutputMachine::palletteContainer);
+  t.Field("palletteDefinition", &OutputMachine::palletteDefinition);
+  t.Field("fullBarrelDefinition", &OutputMachine::fullBarrelDefinition);
+  t.Field("oilPipes", &OutputMachine::oilPipes);
+  t.Field("confettiFx", &OutputMachine::confettiFx);
+  t.Field("outputBarrelCapacity", &OutputMachine::outputBarrelCapacity);
+}

@@ -1,0 +1,256 @@
+#include "factories/RoboticArm.h"
+
+#include <algorithm>
+
+#include "core/UnlockRequests.h"
+#include "factories/Forklift.h"
+#include "factories/OutputMachine.h"
+#include "oil/OilTank.h"
+#include "platform/log/Log.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/tween/Tweens.h"
+
+using Velmor::Engines::Dravik::Base::ProductItem;
+using Velmor::Engines::Dravik::Main::ProductContainer;
+
+void RoboticArm::Awake() {
+  Scene* s = gameObject()->scene();
+  if (!inholeProductContainer && s) inholeProductContainer = s->FindObjectOfType<InholeProductContainer>(true);
+  if (Store::Get().GetInt(kIntroKey, 0) == 0) IntroduceArea();
+  StartCoroutine(ProductionRoutine());
+}
+
+OilTank* RoboticArm::Tank() {
+  if (!tank)
+    if (Scene* s = gameObject()->scene()) tank = s->FindObjectOfType<OilTank>(true);
+  return tank.get();
+}
+
+void RoboticArm::IntroduceArea() {
+  if (OilTank* t = Tank()) UnlockRequests::Request(t->gameObject());
+  if (InholeProductContainer* hole = inholeProductContainer.get()) UnlockRequests::Request(hole->gameObject());
+  Scene* s = gameObject()->scene();
+  if (Forklift* f = s ? s->FindObjectOfType<Forklift>(true) : nullptr) UnlockRequests::Request(f->gameObject());
+  if (GameObject* point = s ? s->FindIncludingInactive("CraneAreaCamPoint") : nullptr)
+    UnlockRequests::Request(point);
+  Store::Get().SetInt(kIntroKey, 1);
+}
+
+void RoboticArm::AddOutputMachine(OutputMachine* machine) {
+  if (!machine) return;
+  for (int i = 0; i <= machine->index && i < static_cast<int>(mainLaneParts.size()); ++i)
+    if (GameObject* part = mainLaneParts[static_cast<size_t>(i)].get()) part->SetActive(true);
+  outputMachines.emplace_back(machine);
+  std::stable_sort(outputMachines.begin(), outputMachines.end(), [](const Ref<OutputMachine>& a, const Ref<OutputMachine>& b) {
+    int ia = a ? a->index : 0, ib = b ? b->index : 0;
+    return ia < ib;
+  });
+}
+
+bool RoboticArm::ProductionAvailable() {
+  OilTank* t = Tank();
+  return !productionRequestIndexQueue.empty() && t && t->CanReserveVolume(kOilToStart);
+}
+
+void RoboticArm::RequestProduction() {
+  for (auto& m : outputMachines)
+    if (OutputMachine* machine = m.get(); machine && machine->canRequest) {
+      productionRequestIndexQueue.push_back(machine->index);
+      return;
+    }
+}
+
+Routine RoboticArm::ProductionRoutine() {
+  for (;;) {
+    co_await WaitForSeconds(1);
+    InholeProductContainer* hole = inholeProductContainer.get();
+    if (ProductionAvailable() && hole && hole->productCount() >= 1) {
+      Log::Debug("HOOP");
+      if (!handAnimPlaying) {
+        handAnimPlaying = true;
+        if (Animator* a = roboticArmAnimator.get()) a->SetTrigger("OpenTrigger");
+      }
+    } else if (handAnimPlaying && !_barrelItemOnHand) {
+      handAnimPlaying = false;
+      if (Animator* a = roboticArmAnimator.get()) a->SetTrigger("CloseTrigger");
+    }
+  }
+}
+
+void RoboticArm::Grab() {
+  InholeProductContainer* hole = inholeProductContainer.get();
+  if (!hole || hole->productCount() == 0 || !ProductionAvailable()) return;
+  ProductItem* last = hole->products.back().get();
+  if (!last || !last->isStacked) return;
+  ProductItem* barrel = hole->UseProduct(last, gameObject());
+  if (!barrel) return;
+  _barrelItemOnHand = barrel;
+  Transform* t = barrel->transform();
+  Tweens::Kill(t);
+  if (Transform* hand = roboticHand.get()) t->SetParent(hand, true);
+  if (Transform* place = handPlacement.get()) Tweens::Move(t, place->position(), 0.1f);
+}
+
+void RoboticArm::Release() {
+  Ref<ProductItem> barrel = _barrelItemOnHand;
+  _barrelItemOnHand = nullptr;
+  StartCoroutine(ProductionLineRoutine(barrel));
+}
+
+Routine RoboticArm::ProductionLineRoutine(Ref<ProductItem> barrel) {
+  // 1. Off the hand to the head of the line.
+  if (!barrel) co_return;
+  Transform* t = barrel->transform();
+  t->SetParent(nullptr, true);
+  Tweens::Kill(t);
+  if (Transform* start = startTransform.get()) {
+    Tweens::Move(t, start->position(), 0.2f);
+    Tweens::Rotate(t, start->rotation(), 0.2f);
+  }
+  co_await WaitForSeconds(0.2f);
+  if (!barrel) co_return;
+
+  // 2. The machine at the head of the queue (the first one when none matches); its oil is reserved now.
+  Ref<OutputMachine> machine;
+  int head = productionRequestIndexQueue.empty() ? -1 : productionRequestIndexQueue.front();
+  for (auto& m : outputMachines)
+    if (m && m->index == head) {
+      machine = m;
+      productionRequestIndexQueue.pop_front();
+      break;
+    }
+  if (!machine)
+    for (auto& m : outputMachines)
+      if (m) {
+        machine = m;
+        break;
+      }
+  if (!machine || machine->machineNodes.size() < 6) {
+    // No machine to take it: the barrel would stand at the head of the line for ever.
+    Log::Warning("[FACTORIES] {0}: no output machine for a released barrel", gameObject()->path());
+    Destroy(barrel->gameObject());
+    co_return;
+  }
+  Ref<OilTank> oil = Tank();
+  if (oil) oil->ReserveVolume(oilPerPump);
+  int reserved = oilPerPump;
+  float T = mainLaneConstantTimePerLane * static_cast<float>(machine->index + 1);
+  if (Transform* n0 = machine->machineNodes[0].get()) Tweens::Move(barrel->transform(), n0->position(), T).SetEase(Ease::Linear);
+  co_await WaitForSeconds(T);
+  if (!barrel || !machine) co_return;
+
+  // 3. The lever strikes.
+  GameObject* lever = machine->machineHandle.get();
+  if (lever && machine->machineHandleHitTransform)
+    Tweens::LocalRotate(lever->transform(), machine->machineHandleHitTransform->localRotation(), 0.25f);
+  co_await WaitForSeconds(0.15f);
+  if (!barrel || !machine) co_return;
+
+  // 4. The barrel jumps into the machine, shaking.
+  if (Transform* n1 = machine->machineNodes[1].get()) {
+    Tweens::Kill(barrel->transform());
+    Tweens::Jump(barrel->transform(), n1->position(), 1, 1, 0.5f);
+    Tweens::ShakeRotation(barrel->transform(), 0.2f, 90, 10, 90, true);
+  }
+  co_await WaitForSeconds(0.5f);
+  if (!barrel || !machine) co_return;
+
+  // 5. Lever back, under the pump; the oil is taken now.
+  int L = machine->_oilPipeLevel();
+  lever = machine->machineHandle.get();
+  if (lever && machine->machineHandleIdleTransform)
+    Tweens::LocalRotate(lever->transform(), machine->machineHandleIdleTransform->localRotation(), 0.3f);
+  if (Transform* n2 = machine->machineNodes[2].get())
+    Tweens::Move(barrel->transform(), n2->position(), machine->Timing(machine->laneStartToPumpTimes, L)).SetEase(Ease::Linear);
+  if (Animator* pump = machine->pumpAnimator.get()) pump->SetTrigger("PumpTrigger");
+  if (oil) {
+    oil->UnReserveVolume(reserved);
+    oil->UseVolume(reserved);
+  }
+  float startWait = machine->Timing(machine->oilDropStartTimes, L);
+  Log::Debug("WAITTIME: {0}", startWait);
+  co_await WaitForSeconds(startWait);
+  if (!barrel || !machine) co_return;
+
+  // 6. Oil pours.
+  L = machine->_oilPipeLevel();
+  if (ParticleSystem* fx = machine->oilDropFx.get()) fx->Play();
+  co_await WaitForSeconds(machine->Timing(machine->oilDropEndTimes, L));
+  if (!barrel || !machine) co_return;
+
+  // 7. The empty barrel becomes a full one; the machine may ask for the next.
+  L = machine->_oilPipeLevel();
+  if (ParticleSystem* fx = machine->oilDropFx.get()) fx->Stop();
+  Ref<ProductItem> full;
+  if (machine->fullBarrelDefinition) {
+    Transform* at = barrel->transform();
+    full = machine->fullBarrelDefinition->Generate(at);
+    if (full) {
+      full->transform()->SetParent(nullptr, true);
+      full->transform()->setPosition(at->position());
+      full->transform()->setRotation(at->rotation());
+    }
+  }
+  Destroy(barrel->gameObject());
+  machine->canRequest = true;
+  if (!full) co_return;
+  float toEnd = machine->Timing(machine->pumpToEndTimes, L);
+  if (Transform* n3 = machine->machineNodes[3].get()) Tweens::Move(full->transform(), n3->position(), toEnd).SetEase(Ease::Linear);
+  co_await WaitForSeconds(toEnd);
+  if (!full || !machine) co_return;
+
+  // 8. Over the edge.
+  if (Transform* n4 = machine->machineNodes[4].get()) {
+    Tweens::Kill(full->transform());
+    Tweens::Move(full->transform(), n4->position(), 0.2f);
+    Tweens::LocalRotate(full->transform(), n4->localRotation(), 0.2f);
+  }
+  co_await WaitForSeconds(0.2f);
+  if (!full || !machine) co_return;
+
+  // 9. Onto the pallet.
+  if (Transform* n5 = machine->machineNodes[5].get()) {
+    Tweens::Kill(full->transform());
+    Tweens::Move(full->transform(), n5->position(), 1).SetEase(Ease::InCubic);
+    Tweens::Rotate(full->transform(), n5->rotation(), 1).SetEase(Ease::InCubic);
+  }
+  co_await WaitForSeconds(1);
+  if (!full || !machine) co_return;
+
+  // 10. A full top pallet gets a new empty one after it.
+  Pallette* last = machine->LastPallette();
+  if (!last || last->barrelCount() >= last->barrelCapacity) {
+    Log::Debug("IF ({0}, {1})", palletteDefinition ? palletteDefinition->name : std::string("None"),
+               machine->palletteContainer ? machine->palletteContainer->gameObject()->name : std::string("None"));
+    machine->AddEmptyPallette(palletteDefinition);
+  }
+  co_await WaitForSeconds(0.1f);
+  if (!full || !machine) co_return;
+
+  // 11. Counted and placed.
+  machine->set_barrelCount(machine->_barrelCount() + 1);
+  last = machine->LastPallette();
+  ProductContainer* barrels = last ? last->BarrelContainer.get() : nullptr;
+  if (!barrels) {
+    Destroy(full->gameObject());
+    co_return;
+  }
+  barrels->Pull(full.get(), machine->gameObject());
+  last->ReserveBarrelSpace(1);
+}
+
+REGISTER_TYPE(RoboticArm) {
+  t.Field("inholeProductContainer", &RoboticArm::inholeProductContainer);
+  t.Field("roboticHand", &RoboticArm::roboticHand);
+  t.Field("handPlacement", &RoboticArm::handPlacement);
+  t.Field("oilPerPump", &RoboticArm::oilPerPump);
+  t.Field("handAnimPlaying", &RoboticArm::handAnimPlaying);
+  t.Field("roboticArmAnimator", &RoboticArm::roboticArmAnimator);
+  t.Field("startTransform", &RoboticArm::startTransform);
+  t.Field("tank", &RoboticArm::tank);
+  t.Field("palletteDefinition", &RoboticArm::palletteDefinition);
+  t.Field("mainLaneParts", &RoboticArm::mainLaneParts);
+  t.Field("mainLaneConstantTimePerLane", &RoboticArm::mainLaneConstantTimePerLane);
+  t.Method("Grab", &RoboticArm::Grab);
+  t.Method("Release", &RoboticArm::Release);
+}

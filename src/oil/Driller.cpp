@@ -1,0 +1,682 @@
+#include "oil/Driller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/GameManager.h"
+#include "core/Lazy.h"
+#include "core/SceneUtility.h"
+#include "core/UnlockRequests.h"
+#include "core/GameServices.h"
+#include "framework/main/buildings/ProductCapacityCanvas.h"
+#include "oil/DrillerGarage.h"
+#include "oil/OilShop.h"
+#include "oil/OilTank.h"
+#include "oil/PetrolHole.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/json/FieldJson.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collision.h"
+#include "platform/rope/Rope.h"
+#include "platform/services/Haptics.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "player/PlayerOil.h"
+
+using Velmor::Engines::Dravik::Base::Player;
+using Velmor::Engines::Dravik::Base::PlayerOil;
+using Velmor::Engines::Dravik::Base::TransformExtensions;
+using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
+
+REGISTER_RECORD(DrillerState) {
+  t.Field("position", &DrillerState::position);
+  t.Field("isConstructed", &DrillerState::isConstructed);
+  t.Field("connectedSlotId", &DrillerState::connectedSlotId);
+  t.Field("oilAmount", &DrillerState::oilAmount);
+  t.Field("petrolHole", &DrillerState::petrolHole);
+  t.Field("initialAmount", &DrillerState::initialAmount);
+  t.Field("storageKey", &DrillerState::storageKey);
+}
+
+REGISTER_TYPE(DrillerBase) {
+  t.Field("detectorImage", &DrillerBase::detectorImage);
+  t.Field("exitPosition", &DrillerBase::exitPosition);
+  t.Field("truckAnimator", &DrillerBase::truckAnimator);
+  t.Field("drillerAnimator", &DrillerBase::drillerAnimator);
+  t.Field("ropeStart", &DrillerBase::ropeStart);
+  t.Field("ropeEnd", &DrillerBase::ropeEnd);
+  t.Field("frontWheelPivots", &DrillerBase::frontWheelPivots);
+  t.Field("wheels", &DrillerBase::wheels);
+  t.Field("isInitializedAtStart", &DrillerBase::isInitializedAtStart);
+  t.Field("camDistance", &DrillerBase::camDistance);
+  t.Field("speed", &DrillerBase::speed);
+  t.Field("acceleration", &DrillerBase::acceleration);
+  t.Field("angularAcceleration", &DrillerBase::angularAcceleration);
+  t.Field("maxHoleDistance", &DrillerBase::maxHoleDistance);
+  t.Field("isConstructed", &DrillerBase::isConstructed);
+  t.Field("_productCapacityCanvas", &DrillerBase::_productCapacityCanvas);
+  t.Field("drillerState", &DrillerBase::drillerState);
+  t.Method("Construct", &DrillerBase::Construct);
+}
+
+REGISTER_TYPE(Driller) {
+  t.Field("hp", &Driller::hp);
+  t.Field("drip", &Driller::drip);
+  t.Field("detectorImages", &Driller::detectorImages);
+  t.Field("oilSpillfxList", &Driller::oilSpillfxList);
+  t.Field("detectorDistanceOffset", &Driller::detectorDistanceOffset);
+  t.Field("detectorDistanceMaxLimit", &Driller::detectorDistanceMaxLimit);
+  t.Field("strokeCircle", &Driller::strokeCircle);
+  t.Field("alphaCircle", &Driller::alphaCircle);
+}
+
+REGISTER_TYPE(Driller1) { t.Field("storageKey", &Driller1::storageKey); }
+REGISTER_TYPE(PlayerDrillConnecter) {}
+REGISTER_TYPE(OilDripPlane) {}
+
+namespace {
+
+// wrap(x) and delta(from, to) of the driving rules, in degrees.
+float Wrap(float x) { return Mathf::Clamp(x - 360.0f * std::floor(x / 360.0f), 0.0f, 360.0f); }
+float Delta(float from, float to) {
+  float d = Wrap(to - from);
+  return d > 180.0f ? d - 360.0f : d;
+}
+
+void SetAlpha(Graphic* g, float alpha) {
+  if (!g) return;
+  Color c = g->color;
+  c.a = alpha;
+  g->color = c;
+}
+
+// Red at c <= 0 to green at c = 1 through yellow (hue along the short way), full saturation and brightness.
+Color CloseColor(float c) {
+  float h = Mathf::Clamp01(c) / 3.0f * 6.0f;  // 0..2 on the six-sector wheel
+  if (h <= 1) return Color(1, h, 0, 1);
+  return Color(2 - h, 1, 0, 1);
+}
+
+VirtualCamera* LiveCamera() {
+  Scene* scene = Scene::current();
+  if (!scene) return nullptr;
+  if (auto* brain = scene->FindObjectOfType<CameraBrain>()) return brain->ActiveVirtualCamera();
+  return nullptr;
+}
+
+}  // namespace
+
+// --- the save record ---------------------------------------------------------------------------------
+
+DrillerState::DrillerState(std::string _storageKey) : storageKey(std::move(_storageKey)) {
+  const std::string key = storageKey + kKeySuffix;
+  if (!Store::Get().HasKey(key)) return;
+  DrillerState saved;
+  std::string error;
+  if (!RecordFromJsonText(saved, Store::Get().GetString(key), &error)) {
+    Log::Warning("[DRILLER] {0} is unreadable ({1}); the driller starts from the defaults", key, error);
+    return;
+  }
+  saved.storageKey = storageKey;
+  *this = saved;
+}
+
+void DrillerState::SetData() const { Store::Get().SetString(storageKey + kKeySuffix, RecordToJsonText(*this)); }
+
+// --- shared driller behaviour ------------------------------------------------------------------------
+
+int DrillerBase::isFirstInputConnected() { return Store::Get().GetInt(kFirstInputConnectedKey, 0); }
+void DrillerBase::setisFirstInputConnected(int v) { Store::Get().SetInt(kFirstInputConnectedKey, v); }
+
+void DrillerBase::ShowOil() {
+  if (_productCapacityCanvas)
+    _productCapacityCanvas->SetText(static_cast<int>(drillerState.oilAmount), static_cast<int>(drillerState.initialAmount));
+}
+
+void DrillerBase::RigLook() {
+  transform()->setEulerAngles({0, -180, 0});
+  if (truckAnimator) truckAnimator->gameObject()->SetActive(false);
+  if (drillerAnimator) drillerAnimator->gameObject()->SetActive(true);
+}
+
+void DrillerBase::GiveHoseToPlayer(float height) {
+  PlayerOil* p = Lazy::playerOil.get();
+  Transform* end = ropeEnd.get();
+  if (!p || !end) return;
+  end->SetParent(p->transform(), false);
+  end->setLocalPosition({0, height, 0});
+}
+
+OilTank* DrillerBase::Tank() const { return Scene::current() ? Scene::current()->FindObjectOfType<OilTank>(true) : nullptr; }
+
+PetrolHole* DrillerBase::NearestFreeHole(float* horizontal) const {
+  std::vector<PetrolHole*> free;
+  for (PetrolHole* h : Scene::current()->FindObjectsOfType<PetrolHole>())
+    if (!h->driller) free.push_back(h);
+  PetrolHole* nearest = TransformExtensions::GetClosestObject(free, transform()->position());
+  if (nearest && horizontal)
+    *horizontal = VectorExtensions::DistanceXZ(nearest->transform()->position(), transform()->position());
+  return nearest;
+}
+
+void DrillerBase::FindClosestPetrolHole() {
+  float d = 0;
+  PetrolHole* hole = NearestFreeHole(&d);
+  if (!hole || d >= maxHoleDistance) return;
+  if (auto* self = dynamic_cast<Driller*>(this)) hole->driller = self;
+  float bonus = (maxHoleDistance - d) / maxHoleDistance * static_cast<float>(hole->oilAmount);
+  drillerState.oilAmount += bonus;
+  drillerState.initialAmount = drillerState.oilAmount;
+  drillerState.petrolHole = hole->gameObject()->name;
+  petrolHole = hole;
+}
+
+void DrillerBase::PlaceDeployed() {
+  if (rBdoy) {
+    rBdoy->velocity = Vec3::zero();
+    rBdoy->angularVelocity = Vec3::zero();
+    rBdoy->isKinematic = true;
+  }
+  isConstructed = true;
+  if (drillerCanvas) drillerCanvas->SetActive(false);
+  transform()->setPosition(drillerState.position);
+  if (rBdoy) rBdoy->setPosition(drillerState.position);
+}
+
+void DrillerBase::Enter(PlayerOil* _player) {
+  if (!_player) return;
+  if (drillerCanvas) drillerCanvas->SetActive(true);
+  if (shop && shop->boundaries) shop->boundaries->SetActive(true);
+  player = _player;
+  _player->gameObject()->SetActive(false);
+  Vehicles::driven = this;
+  vCam = LiveCamera();
+  if (vCam) vCam->follow = transform();
+  drillerState.position = transform()->position();
+  drillerState.SetData();
+  if (vCam && vCam->hasFramingBody()) vCam->cameraDistance = camDistance;
+  decectorCoroutine = StartCoroutine(DetectorCR());
+}
+
+void DrillerBase::Exit() {
+  if (drillerCanvas) drillerCanvas->SetActive(false);
+  if (shop && shop->boundaries) shop->boundaries->SetActive(false);
+  if (rBdoy) rBdoy->velocity = Vec3::zero();
+  PlayerOil* p = player.get();
+  if (p) p->gameObject()->SetActive(true);
+  if (vCam && p) vCam->follow = p->transform();
+  if (p && exitPosition) p->transform()->setPosition(exitPosition->position());
+  if (p && p->rbody) p->rbody->setPosition(p->transform()->position());
+  player = nullptr;
+  if (Vehicles::driven == this) Vehicles::driven = nullptr;
+  if (vCam && vCam->hasFramingBody()) vCam->cameraDistance = 18;
+}
+
+void DrillerBase::OnDestroy() { Vehicles::Forget(this); }
+
+void DrillerBase::OnCollisionEnter(Collision& collision) {
+  if (isConstructed || player || !collision.gameObject || collision.gameObject->tag != "Player") return;
+  if (auto* p = collision.gameObject->GetComponent<PlayerOil>()) Enter(p);
+}
+
+void DrillerBase::FixedUpdate() {
+  PlayerOil* p = player.get();
+  if (!p) return;
+  Drive(p->joystickDirection(), Time::fixedDeltaTime());
+}
+
+void DrillerBase::Drive(Vec2 j, float dt) {
+  Rigidbody* body = rBdoy.get();
+  if (!body) return;
+  float mag = j.magnitude();
+  currentSpeed = Mathf::Lerp(currentSpeed, mag * speed, dt * acceleration);
+  float cameraYaw = Lazy::mainCameraTransform ? Lazy::mainCameraTransform->eulerAngles().y : 0.0f;
+  float heading = 90.0f - std::atan2(j.y, j.x) * (180.0f / std::numbers::pi_v<float>) + cameraYaw;
+  angle += Mathf::Clamp01(3 * dt) * Delta(angle, heading);
+  float bodyYaw = body->rotation().eulerAngles().y;
+  float steer = mag > 0.01f ? Delta(bodyYaw, angle) : 0.0f;
+  for (auto& pivot : frontWheelPivots) {
+    Transform* t = pivot.get();
+    if (!t) continue;
+    float y = t->localEulerAngles().y;
+    t->setLocalEulerAngles({0, y + Mathf::Clamp01(10 * dt) * Delta(y, 0.8f * steer), 0});
+  }
+  for (auto& wheel : wheels)
+    if (Transform* t = wheel.get()) t->Rotate({0, 0, currentSpeed * dt * 10});
+  float d = Delta(bodyYaw, angle);
+  if (currentSpeed > 0)
+    body->angularVelocity = {0, d * mag * angularAcceleration, 0};
+  else
+    body->angularVelocity = body->angularVelocity + (Vec3::zero() - body->angularVelocity) * Mathf::Clamp01(dt);
+  Vec3 target = Vec3::zero();
+  if (!Player::NoInput(j)) {
+    float a = angle * kDeg2Rad;
+    target = {std::sin(a) * currentSpeed, 0, std::cos(a) * currentSpeed};
+  }
+  body->velocity = body->velocity + (target - body->velocity) * 0.03f;
+}
+
+// --- the garage's driller ----------------------------------------------------------------------------
+
+void Driller::Init(DrillerGarage* _owner, int _id) {
+  bool fresh = _id == -1;
+  int number = _id;
+  if (fresh && _owner) {
+    number = _owner->drillerCounter();
+    _owner->setDrillerCounter(number + 1);
+  }
+  ownerGarage = _owner;
+  storageKey = (_owner ? _owner->gameObject()->name : std::string("Driller")) + "_" + std::to_string(number);
+  drillerState = DrillerState(storageKey);
+  // A new driller starts with the garage's upgraded oil; a saved one keeps what it stored.
+  if (fresh && _owner) {
+    drillerState.oilAmount = _owner->oilAmountForDriller;
+    drillerState.initialAmount = _owner->oilAmountForDriller;
+  }
+  shop = GetComponentInParent<OilShop>(true);
+  if (isInitializedAtStart) {
+    drillerState.isConstructed = true;
+    drillerState.position = kPreplacedPosition;
+    drillerState.connectedSlotId = 0;
+    drillerState.SetData();
+  }
+  if (Scene* scene = Scene::current(); scene && drillerState.petrolHole != "none")
+    if (GameObject* g = scene->FindIncludingInactive(drillerState.petrolHole))
+      petrolHole = g->GetComponent<PetrolHole>();
+  ShowOil();
+  if (drillerState.oilAmount <= 0) {
+    if (petrolHole) petrolHole->Finish();
+    Destroy(gameObject());
+    return;
+  }
+  if (_owner) _owner->activeDrillerCount += 1;
+  drillerCanvas = nullptr;
+  if (Canvas* c = GetComponentInChildren<Canvas>(true)) drillerCanvas = c->gameObject();
+  if (drillerCanvas) drillerCanvas->SetActive(false);
+  rBdoy = GetComponent<Rigidbody>();
+
+  if (!drillerState.isConstructed) {
+    Enter(Lazy::playerOil.get());
+    if (DrillerGarage* garage = GetComponentInParent<DrillerGarage>(true); garage && garage->animator)
+      garage->animator->SetTrigger("Close");
+    Tweens::LocalMove(transform(), {0, 0, 8}, 1.0f).SetDelay(0.4f);
+    return;
+  }
+
+  if (strokeCircle) strokeCircle->gameObject()->SetActive(false);
+  if (alphaCircle) alphaCircle->gameObject()->SetActive(false);
+  PlaceDeployed();
+  if (petrolHole) petrolHole->driller = this;
+  if (drillerState.connectedSlotId < 0) {
+    PlayerOil* p = Lazy::playerOil.get();
+    if (p && exitPosition) {
+      p->transform()->setPosition(exitPosition->position());
+      if (p->rbody) p->rbody->setPosition(exitPosition->position());
+    }
+    RigLook();
+    GiveHoseToPlayer(1);
+    if (OilTank* tank = Tank(); p && tank) p->SetArrowTarget(tank->transform());
+    BindDripCollusion();
+    if (p) {
+      auto* carrier = p->GetComponent<PlayerDrillConnecter>();
+      if (!carrier) carrier = p->gameObject()->AddComponent<PlayerDrillConnecter>();
+      carrier->addDriller(this);
+    }
+    return;
+  }
+  RigLook();
+  OilTank* tank = Tank();
+  int slot = drillerState.connectedSlotId;
+  if (!tank || slot >= static_cast<int>(tank->connections.size())) {
+    Log::Warning("[DRILLER] {0}: saved tank connection {1} does not exist; the rig is not pumped", storageKey, slot);
+    return;
+  }
+  OilTankDrillerConnection& c = tank->connections[static_cast<size_t>(slot)];
+  if (Transform* end = ropeEnd.get(); end && c.tankSlot) {
+    end->SetParent(c.tankSlot.get(), false);
+    end->setLocalPosition(Vec3::zero());
+  }
+  StopHoseEmitter();
+  c.driller = this;
+}
+
+void Driller::StopHoseEmitter() {
+  if (Rope* rope = hp.get(); rope && rope->emitter) rope->emitter->Stop();
+  hp = nullptr;
+}
+
+void Driller::BindDripCollusion() {
+  OilDripPlane* plane = Scene::current()->FindObjectOfType<OilDripPlane>();
+  if (plane) {
+    if (Rope* rope = hp.get(); rope && rope->emitter) rope->emitter->Play();
+    if (drip) {
+      drip->collisionEnabled = true;
+      drip->collisionPlane = plane->transform();
+    }
+  } else if (drip) {
+    drip->Stop();
+  }
+}
+
+void Driller::Construct() {
+  if (isConstructed) return;
+  if (!decectorCoroutine.isNull()) StopCoroutine(decectorCoroutine);
+  isConstructed = true;
+  if (rBdoy) rBdoy->isKinematic = true;
+  Exit();
+  StartCoroutine(ConstructCR());
+}
+
+Routine Driller::ConstructCR() {
+  Tweens::Rotate(transform(), Vec3{0, -180, 0}, 0.3f);
+  if (truckAnimator) truckAnimator->SetBool("Drill", true);
+  Ref<ParticleSystem> spill;
+  size_t spillIndex = drillerState.oilAmount < 600 ? 1 : 0;
+  if (spillIndex < oilSpillfxList.size()) spill = oilSpillfxList[spillIndex];
+  Haptics::Heavy();
+  co_await WaitForSeconds(1.55f);
+
+  if (strokeCircle) strokeCircle->gameObject()->SetActive(false);
+  if (alphaCircle) alphaCircle->gameObject()->SetActive(false);
+  Haptics::Medium();
+  if (spill) spill->Play();
+  if (truckAnimator) truckAnimator->SetTrigger("Transformers");
+  if (isFirstInputConnected() == 0) {
+    if (truckAnimator) UnlockRequests::Request(truckAnimator->gameObject());
+    if (OilTank* tank = Tank()) UnlockRequests::Request(tank->gameObject());
+    setisFirstInputConnected(1);
+  }
+  co_await WaitForSeconds(1.525f);
+
+  Haptics::Light();
+  if (truckAnimator) truckAnimator->gameObject()->SetActive(false);
+  if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(false);
+  if (drillerAnimator) drillerAnimator->gameObject()->SetActive(true);
+  co_await WaitForEndOfFrame();
+
+  GiveHoseToPlayer(1);
+  if (PlayerOil* p = Lazy::playerOil.get())
+    if (OilTank* tank = Tank()) p->SetArrowTarget(tank->transform());
+  BindDripCollusion();
+  co_await WaitForSeconds(1.0f);
+
+  if (spill) spill->Stop();
+  drillerState.position = transform()->position();
+  drillerState.isConstructed = true;
+  FindClosestPetrolHole();
+  drillerState.SetData();
+  ShowOil();
+  if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
+  if (PlayerOil* p = Lazy::playerOil.get()) {
+    auto* carrier = p->GetComponent<PlayerDrillConnecter>();
+    if (!carrier) carrier = p->gameObject()->AddComponent<PlayerDrillConnecter>();
+    carrier->addDriller(this);
+  }
+  int total = GameManager::TotalOilDrills() + 1;
+  GameManager::setTotalOilDrills(total);
+  Log::Info("[VELMOR][ANALYTICS] Oil drilled. Total: {0}", total);
+  GameServices::ads().showInterstitial(InterstitialPlacement::OilDrill, nullptr);
+  GameServices::analytics().LogEvent("OilDrill", {{"totalDrill", GameManager::TotalOilDrills()},
+                                   {"totalBuildings", GameManager::TotalConstructionsBought()}});
+}
+
+void Driller::Connect(int _slotId, Transform* _connectionSlot) {
+  Haptics::Medium();
+  if (PlayerOil* p = Lazy::playerOil.get()) p->SetArrowTarget(nullptr);
+  if (Transform* end = ropeEnd.get(); end && _connectionSlot) {
+    end->SetParent(_connectionSlot, false);
+    end->setLocalPosition({0, 0, 0});
+  }
+  StopHoseEmitter();
+  drillerState.connectedSlotId = _slotId;
+  drillerState.SetData();
+}
+
+void Driller::UseVolume(float _amount) {
+  drillerState.oilAmount -= _amount;
+  ShowOil();
+  drillerState.SetData();
+  if (drillerState.oilAmount <= 0 && !_finishing) {
+    _finishing = true;
+    StartCoroutine(Finished());
+  }
+}
+
+Routine Driller::Finished() {
+  if (ownerGarage) ownerGarage->activeDrillerCount -= 1;
+  if (drillerAnimator) drillerAnimator->gameObject()->SetActive(false);
+  if (truckAnimator) {
+    truckAnimator->gameObject()->SetActive(true);
+    truckAnimator->SetBool("Drill", false);
+    truckAnimator->SetTrigger("ReverseTransformers");
+  }
+  co_await WaitForSeconds(2.5f);
+
+  _movedAway = false;
+  Ref<Driller> self = this;
+  Tweens::Move(transform(), transform()->position() + Vec3{0, 0, -30}, 5.0f).OnComplete([self] {
+    if (self) self->_movedAway = true;
+  });
+  co_await WaitUntil([this] { return _movedAway; });
+
+  Tweens::Kill(transform());
+  if (OilTank* tank = Tank()) {
+    int slot = drillerState.connectedSlotId;
+    if (slot >= 0 && slot < static_cast<int>(tank->connections.size())) {
+      OilTankDrillerConnection& c = tank->connections[static_cast<size_t>(slot)];
+      if (c.tankSlot) TransformExtensions::DestroyAllChildren(c.tankSlot.get());
+      if (c.driller.get() == this) c.driller = nullptr;
+    }
+  }
+  if (petrolHole) petrolHole->Finish();
+  Destroy(gameObject());
+  co_await NextFrame();
+}
+
+float Driller::Closeness() const {
+  float d = 0;
+  if (!NearestFreeHole(&d)) return 1;
+  return std::min((maxHoleDistance - d) / maxHoleDistance, 1.0f);
+}
+
+void Driller::DetectorImages(float c) {
+  float o = detectorDistanceOffset;
+  if (1 - o < c && c < 1)
+    OpenDetectorImages(3);
+  else if (1 - 2 * o < c && c < 1 - o)
+    OpenDetectorImages(2);
+  else if (1 - 3 * o < c && c < 1 - 2 * o)
+    OpenDetectorImages(1);
+  else if (0 < c && c < 1 - 3 * o)
+    OpenDetectorImages(0);
+}
+
+void Driller::OpenDetectorImages(int k) {
+  for (size_t i = 0; i < detectorImages.size(); ++i)
+    if (Image* img = detectorImages[i].get()) img->gameObject()->SetActive(static_cast<int>(i) == k);
+  if (k >= 0 && k < static_cast<int>(detectorImages.size())) detectorImage = detectorImages[static_cast<size_t>(k)];
+}
+
+Routine Driller::Fade(Ref<Image> image, float alpha, float duration) {
+  if (!image) co_return;
+  if (duration <= 0) {
+    // Instant: set it and still give the frame back, so a loop of instant pulses runs once per frame.
+    SetAlpha(image.get(), alpha);
+    co_await NextFrame();
+    co_return;
+  }
+  int ticket = ++_fadeCount;
+  Ref<Driller> self = this;
+  Tweens::Fade(image.get(), alpha, duration).OnComplete([self, ticket] {
+    if (self) self->_fadeDone = ticket;
+  });
+  co_await WaitUntil([this, ticket] { return _fadeDone == ticket || _fadeCount != ticket || !detectorImage; });
+}
+
+Routine Driller::DetectorCR() {
+  for (;;) {
+    float c = 1;
+    float d = 0;
+    if (NearestFreeHole(&d)) {
+      c = std::min((maxHoleDistance - d) / maxHoleDistance, 1.0f);
+      DetectorImages(c);
+    }
+    Log::Debug("{0}", c);
+    Haptics::Light();
+    float pulse = std::max(0.0f, 2 - 2 * c);
+    Color color = CloseColor(c);
+    if (Image* ring = strokeCircle.get()) {
+      Tweens::Scale(ring->transform(), Vec3::one(), pulse);
+      ring->color = Color(color.r, color.g, color.b, ring->color.a);
+      Tweens::Fade(ring, 0.6f, pulse);
+    }
+    if (Image* disc = alphaCircle.get()) disc->color = Color(color.r, color.g, color.b, disc->color.a);
+    float blink = std::max(0.0f, (1 - c) * 0.3f);
+    Ref<Image> shown = detectorImage;
+    co_await Fade(shown, 1, blink);
+    shown = detectorImage;
+    co_await Fade(shown, 0, blink);
+    if (Image* ring = strokeCircle.get()) {
+      SetAlpha(ring, 1);
+      ring->transform()->setLocalScale(Vec3::zero());
+    }
+  }
+}
+
+// --- the self-starting variant ------------------------------------------------------------------------
+
+void Driller1::Awake() { StartCoroutine(SetUp()); }
+
+Routine Driller1::SetUp() {
+  shop = GetComponentInParent<OilShop>(true);
+  co_await WaitForEndOfFrame();
+  drillerState.storageKey = storageKey;
+  if (isInitializedAtStart) {
+    drillerState.isConstructed = true;
+    drillerState.position = kPreplacedPosition;
+    drillerState.connectedSlotId = 0;
+    drillerState.SetData();
+  }
+  ShowOil();
+  if (drillerState.oilAmount <= 0) {
+    Destroy(gameObject());
+    co_return;
+  }
+  if (Canvas* c = GetComponentInChildren<Canvas>(true)) drillerCanvas = c->gameObject();
+  if (drillerCanvas) drillerCanvas->SetActive(false);
+  rBdoy = GetComponent<Rigidbody>();
+  if (!drillerState.isConstructed) {
+    Enter(Lazy::playerOil.get());
+    _droveOut = false;
+    Ref<Driller1> self = this;
+    Tweens::LocalMove(transform(), {0, 0, 8}, 1.0f).SetDelay(0.4f).OnComplete([self] {
+      if (self) self->_droveOut = true;
+    });
+    co_await WaitUntil([this] { return _droveOut; });
+    co_return;
+  }
+  if (Scene* scene = Scene::current(); scene && drillerState.petrolHole != "none")
+    if (GameObject* g = scene->FindIncludingInactive(drillerState.petrolHole))
+      petrolHole = g->GetComponent<PetrolHole>();
+  PlaceDeployed();
+  RigLook();
+  if (drillerState.connectedSlotId < 0) {
+    PlayerOil* p = Lazy::playerOil.get();
+    if (p && exitPosition) p->transform()->setPosition(exitPosition->position());
+    GiveHoseToPlayer(0.5f);
+    if (p && !p->GetComponent<PlayerDrillConnecter>()) p->gameObject()->AddComponent<PlayerDrillConnecter>();
+    co_return;
+  }
+  OilTank* tank = Tank();
+  int slot = drillerState.connectedSlotId;
+  if (tank && slot < static_cast<int>(tank->connections.size()))
+    if (Transform* end = ropeEnd.get(); end && tank->connections[static_cast<size_t>(slot)].tankSlot) {
+      end->SetParent(tank->connections[static_cast<size_t>(slot)].tankSlot.get(), false);
+      end->setLocalPosition(Vec3::zero());
+    }
+}
+
+void Driller1::FindClosestPetrolHole() {
+  // One binding only: the deploy looks twice, and a second look would add a second bonus (or another
+  // hole's) to the same rig.
+  if (petrolHole || drillerState.petrolHole != "none") return;
+  DrillerBase::FindClosestPetrolHole();
+}
+
+void Driller1::Construct() {
+  if (isConstructed) return;
+  if (!decectorCoroutine.isNull()) StopCoroutine(decectorCoroutine);
+  isConstructed = true;
+  if (rBdoy) rBdoy->isKinematic = true;
+  Exit();
+  StartCoroutine(ConstructCR());
+}
+
+Routine Driller1::ConstructCR() {
+  Tweens::Rotate(transform(), Vec3{0, -180, 0}, 0.3f);
+  if (truckAnimator) truckAnimator->SetBool("Drill", true);
+  FindClosestPetrolHole();
+  Log::Info("[DRILLER] oil {0}", drillerState.oilAmount);
+  co_await WaitForSeconds(1.55f);
+  if (truckAnimator) truckAnimator->SetTrigger("Transformers");
+  co_await WaitForSeconds(1.525f);
+  if (truckAnimator) truckAnimator->gameObject()->SetActive(false);
+  if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(false);
+  if (drillerAnimator) drillerAnimator->gameObject()->SetActive(true);
+  co_await WaitForEndOfFrame();
+  GiveHoseToPlayer(0.5f);
+  co_await WaitForSeconds(1.0f);
+  drillerState.position = transform()->position();
+  drillerState.isConstructed = true;
+  FindClosestPetrolHole();
+  drillerState.SetData();
+  ShowOil();
+  if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
+  if (PlayerOil* p = Lazy::playerOil.get(); p && !p->GetComponent<PlayerDrillConnecter>())
+    p->gameObject()->AddComponent<PlayerDrillConnecter>();
+}
+
+Routine Driller1::DetectorCR() {
+  for (;;) {
+    Ref<Image> img = detectorImage;
+    if (img) Tweens::Fade(img.get(), 1, 0.1f);
+    co_await WaitForSeconds(0.1f);
+    float c = 1;
+    float d = 0;
+    if (NearestFreeHole(&d)) c = std::min((maxHoleDistance - d) / maxHoleDistance, 1.0f);
+    Haptics::Light();
+    float t = std::max(0.0f, 1 - c);
+    img = detectorImage;
+    if (img) Tweens::Fade(img.get(), 0, t);
+    if (t > 0)
+      co_await WaitForSeconds(t);
+    else
+      co_await NextFrame();
+  }
+}
+
+// --- the carried hoses --------------------------------------------------------------------------------
+
+void PlayerDrillConnecter::addDriller(Driller* _driller) { drillers.emplace_back(_driller); }
+
+void PlayerDrillConnecter::Connect(OilTank* _tank) {
+  if (!_tank) return;
+  // A hose leaves the list as it goes in: offered again on a later visit it would take a second slot and
+  // be pumped twice per pass.
+  while (!drillers.empty()) {
+    Driller* d = drillers.front().get();
+    if (!d) {
+      drillers.erase(drillers.begin());
+      continue;
+    }
+    OilTankDrillerConnection* slot = _tank->Connect(d);
+    if (!slot) return;
+    drillers.erase(drillers.begin());
+    d->Connect(slot->GetIndex(_tank), slot->tankSlot.get());
+    OilConnectionCheck::Complete();
+  }
+  Scene::current()->Destroy(this);
+}

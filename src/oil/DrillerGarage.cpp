@@ -1,0 +1,203 @@
+#include "oil/DrillerGarage.h"
+
+#include <fmt/format.h>
+
+#include "core/GameManager.h"
+#include "core/GameServices.h"
+#include "core/Lazy.h"
+#include "core/SceneUtility.h"
+#include "oil/Driller.h"
+#include "oil/StandStillRing.h"
+#include "platform/physics/Colliders.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/time/Time.h"
+#include "player/PlayerOil.h"
+
+using Velmor::Engines::Dravik::Base::BuildingBase;
+
+REGISTER_TYPE(DrillerGarage) {
+  t.Configurable();
+  t.Field("animator", &DrillerGarage::animator);
+  t.Field("unlockGameobject", &DrillerGarage::unlockGameobject);
+  t.Field("maxDrillerAmount", &DrillerGarage::maxDrillerAmount);
+  t.Field("drillerProductionTime", &DrillerGarage::drillerProductionTime);
+  t.Field("oilAmountForDriller", &DrillerGarage::oilAmountForDriller);
+  t.Field("progressImage", &DrillerGarage::progressImage);
+  t.Field("timerText", &DrillerGarage::timerText);
+  t.Field("drillerPrefab", &DrillerGarage::drillerPrefab);
+  t.Field("adImageGameobject", &DrillerGarage::adImageGameobject);
+  t.Field("activeDrillerCount", &DrillerGarage::activeDrillerCount);
+  t.Field("unlockWhenBuilt", &DrillerGarage::unlockWhenBuilt);
+  t.Field("startingDrillers", &DrillerGarage::startingDrillers);
+  t.Method("SetOilAmount", &DrillerGarage::SetOilAmount);
+  t.Method("SetDrillerProductionTime", &DrillerGarage::SetDrillerProductionTime);
+  t.Method("BuildDriller", &DrillerGarage::BuildDriller);
+}
+
+REGISTER_TYPE(DrillerConstructor) {}
+
+// --- stored values -----------------------------------------------------------------------------------
+
+bool DrillerGarage::unlocked() const { return Store::Get().GetInt(gameObject()->name + "_unlocked", 0) == 1; }
+void DrillerGarage::setUnlocked(bool v) { Store::Get().SetInt(gameObject()->name + "_unlocked", v ? 1 : 0); }
+int DrillerGarage::timer() const { return Store::Get().GetInt(gameObject()->name + "_timer", 0); }
+void DrillerGarage::setTimer(int v) { Store::Get().SetInt(gameObject()->name + "_timer", v); }
+int DrillerGarage::drillerCounter() const { return Store::Get().GetInt(gameObject()->name + "_drillerCounter", 0); }
+void DrillerGarage::setDrillerCounter(int v) { Store::Get().SetInt(gameObject()->name + "_drillerCounter", v); }
+
+// --- upgrades ----------------------------------------------------------------------------------------
+
+void DrillerGarage::SetOilAmount(int _level) {
+  switch (_level) {
+    case 1: oilAmountForDriller = 200; break;
+    case 2: oilAmountForDriller = 300; break;
+    case 3: oilAmountForDriller = 400; break;
+    default: break;
+  }
+}
+
+void DrillerGarage::SetDrillerProductionTime(int _level) {
+  switch (_level) {
+    case 1: drillerProductionTime = 50; break;
+    case 2: drillerProductionTime = 40; break;
+    case 3: drillerProductionTime = 30; break;
+    default: break;
+  }
+}
+
+// --- drillers ----------------------------------------------------------------------------------------
+
+void DrillerGarage::AddDriller(int _id) {
+  if (_id == -1) {
+    if (auto* p = Lazy::playerOil.get()) p->gameObject()->SetActive(false);
+    if (animator) animator->SetTrigger("Open");
+    setTimer(drillerProductionTime);
+  }
+  Driller* d = Velmor::Engines::Dravik::Base::VelmorInstantiateAs<Driller>(drillerPrefab, transform());
+  if (!d) {
+    Log::Warning("[GARAGE] {0}: the driller template makes no Driller", gameObject()->path());
+    if (auto* p = Lazy::playerOil.get()) p->gameObject()->SetActive(true);
+    return;
+  }
+  d->Init(this, _id);
+}
+
+bool DrillerGarage::badgeShown() const { return adImageGameobject && adImageGameobject->activeSelf(); }
+
+void DrillerGarage::BuildDriller(int _id) {
+  if (timer() == 0) {
+    AddDriller(_id);
+    return;
+  }
+  if (!badgeShown()) return;
+  Ref<DrillerGarage> self = this;
+  GameServices::ads().showRewarded([self, _id](bool success) {
+    if (!success || !self) return;
+    self->AddDriller(_id);
+    int total = GameManager::TotalDrillersBought() + 1;
+    GameManager::setTotalDrillersBought(total);
+    GameServices::analytics().LogEvent("DrillerBought", {{"totalDrillers", total}});
+  });
+}
+
+void DrillerGarage::Unlock() {
+  if (unlockGameobject) unlockGameobject->SetActive(true);
+  setUnlocked(true);
+}
+
+std::string DrillerGarage::TimerText(int seconds) {
+  if (seconds <= 0) return "Build\nDriller";
+  return fmt::format("{0:02}:{1:02}", seconds / 60, seconds % 60);
+}
+
+void DrillerGarage::SetTimer() {
+  int t = timer();
+  if (timerText) timerText->SetText(TimerText(t));
+  if (t <= 0) {
+    if (adImageGameobject) adImageGameobject->SetActive(false);
+    return;
+  }
+  if (_badgeRoutine.isRunning()) StopCoroutine(_badgeRoutine);
+  _badgeRoutine = StartCoroutine(WaitForRewardedAdReady());
+}
+
+Routine DrillerGarage::WaitForRewardedAdReady() {
+  if (adImageGameobject) adImageGameobject->SetActive(false);
+  while (!GameServices::ads().isRewardedReady()) co_await WaitForSeconds(1.0f);
+  if (adImageGameobject && timer() > 0) adImageGameobject->SetActive(true);
+}
+
+void DrillerGarage::Start() {
+  if (int t = timer(); t < 0) {
+    Log::Warning("[GARAGE] {0}: stored countdown {1} is negative; it reads as 0", gameObject()->name, t);
+    setTimer(0);
+  }
+  StartCoroutine(StartCR());
+}
+
+Routine DrillerGarage::StartCR() {
+  if (adImageGameobject) adImageGameobject->SetActive(false);
+  if (unlockGameobject) unlockGameobject->SetActive(unlocked());
+  co_await WaitForEndOfFrame();
+
+  if (drillerCounter() < startingDrillers) setDrillerCounter(startingDrillers);
+  int count = drillerCounter();
+  for (int i = 0; i < count; ++i) AddDriller(i);
+  SetTimer();
+  for (;;) {
+    if (unlocked() && timer() > 0 && maxDrillerAmount >= activeDrillerCount) {
+      co_await WaitForSeconds(1.0f);
+      setTimer(std::max(0, timer() - 1));
+      SetTimer();
+    } else {
+      co_await WaitForSeconds(0.2f);
+    }
+  }
+}
+
+// --- the pad -----------------------------------------------------------------------------------------
+
+void DrillerGarage::OnTriggerEnter(Collider& other) {
+  if (other.gameObject()->tag != "Player") return;
+  // The pallet gate opens the garage; the pad (unlockGameobject) is not there before.
+  if (!unlocked()) return;
+  if (timer() != 0 && !badgeShown()) return;
+  interactCoroutine = StartCoroutine(InteractCR());
+}
+
+void DrillerGarage::OnTriggerExit(Collider& other) {
+  if (other.gameObject()->tag != "Player") return;
+  StandStillRing::Empty(progressImage.get());
+  if (!interactCoroutine.isNull()) StopCoroutine(interactCoroutine);
+}
+
+Routine DrillerGarage::InteractCR() {
+  while (!StandStillRing::Step(progressImage.get(), Time::deltaTime())) {
+    if (!progressImage) co_return;
+    co_await WaitForEndOfFrame();
+  }
+  BuildDriller(-1);
+  StandStillRing::Celebrate(transform(), progressImage.get());
+}
+
+// --- the constructor ---------------------------------------------------------------------------------
+
+void DrillerConstructor::Init(BuildingBase* _owner) {
+  drillerGarage = GetComponentInParent<DrillerGarage>(true);
+  Constructor::Init(_owner);
+}
+
+void DrillerConstructor::Build(bool _animate) {
+  DrillerGarage* garage = drillerGarage.get();
+  // The door opens; the player stays on foot (no driller comes out to take it in and give it back).
+  if (_animate && garage && garage->animator) garage->animator->SetTrigger("Open");
+  // Marked built: constructors that depend on the garage (the prospection centre) open only on a built one.
+  mIsBuilt = true;
+  if (!constructionPrefab.empty()) {
+    Transform* parent = garage ? garage->transform() : transform();
+    if (GameObject* made = Velmor::Engines::Dravik::Base::VelmorInstantiate(constructionPrefab, parent))
+      if (auto* building = made->GetComponent<BuildingBase>()) building->Init(ownerBuilding.get(), gameObject()->name, false);
+  }
+  if (garage && garage->unlockWhenBuilt && !garage->unlocked()) garage->Unlock();
+  RunActivators(_animate);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The driller garage: the player stands still on its pad and a new driller drives out with the player inside.
+// After each new driller a countdown runs (the production time); during it another driller costs a rewarded
+// video. At start the garage re-creates its saved drillers in number order. DrillerConstructor builds the
+// garage's hall under the garage and opens its door.
+#include <string>
+
+#include "framework/main/buildings/Constructor.h"
+#include "platform/anim/Animator.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/resources/Asset.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+class Driller;
+
+class DrillerGarage : public Behaviour {
+  REFLECT(DrillerGarage, Behaviour)
+ public:
+  Ref<Animator> animator;
+  // The pad and signs; active only when unlocked.
+  Ref<GameObject> unlockGameobject;
+  int maxDrillerAmount = 5;
+  int drillerProductionTime = 20;
+  // Oil a new driller starts with (raised by the oil shop's upgrade).
+  float oilAmountForDriller = 100;
+  Ref<Image> progressImage;
+  Ref<Text> timerText;
+  TemplateRef drillerPrefab;
+  Ref<GameObject> adImageGameobject;
+  int activeDrillerCount = 0;
+  RoutineHandle interactCoroutine;
+  // The level's stand-in for the pallet gate, which is not built yet: building the garage's constructor
+  // unlocks the garage.
+  bool unlockWhenBuilt = false;
+  // Drillers the garage owns from the very first start (the pre-placed rig's yard): numbers below this count
+  // as handed out and are restored like saved ones.
+  int startingDrillers = 0;
+
+  // Stored under the garage's object name.
+  bool unlocked() const;
+  void setUnlocked(bool v);
+  int timer() const;
+  void setTimer(int v);
+  int drillerCounter() const;
+  void setDrillerCounter(int v);
+
+  // Upgrade slots: levels 1..3; other levels change nothing.
+  virtual void SetOilAmount(int _level);
+  virtual void SetDrillerProductionTime(int _level);
+
+  void Start() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+
+  void AddDriller(int _id);
+  void BuildDriller(int _id);
+  void Unlock();
+  void SetTimer();
+  // "02:05"; "Build\nDriller" at 0 or below.
+  static std::string TimerText(int seconds);
+
+  Routine StartCR();
+  Routine InteractCR();
+  Routine WaitForRewardedAdReady();
+
+ private:
+  bool badgeShown() const;
+  RoutineHandle _badgeRoutine;
+};
+
+class DrillerConstructor : public Velmor::Engines::Dravik::Main::Constructor {
+  REFLECT(DrillerConstructor, Constructor)
+ public:
+  Ref<DrillerGarage> drillerGarage;
+
+  void Init(Velmor::Engines::Dravik::Base::BuildingBase* _owner) override;
+  void Build(bool _animate) override;
+};

@@ -1,0 +1,197 @@
+#include "oil/OilTank.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "core/Lazy.h"
+#include "core/UnlockRequests.h"
+#include "framework/main/buildings/ProductCapacityCanvas.h"
+#include "oil/Driller.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Colliders.h"
+#include "platform/scene/StaticState.h"
+#include "platform/store/KeyValueStore.h"
+
+using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
+
+REGISTER_RECORD(OilTankDrillerConnection) { t.Field("tankSlot", &OilTankDrillerConnection::tankSlot); }
+
+REGISTER_TYPE(OilTank) {
+  t.Field("connections", &OilTank::connections);
+  t.Field("_tankVolumes", &OilTank::_tankVolumes);
+  t.Field("maxVolume", &OilTank::maxVolume);
+  t.Field("volumeTransferPerPipe", &OilTank::volumeTransferPerPipe);
+  t.Field("exclamationCanvas", &OilTank::exclamationCanvas);
+  t.Field("smrBlend", &OilTank::smrBlend);
+  t.Field("oilTanks", &OilTank::oilTanks);
+  t.Field("_tankAnimators", &OilTank::_tankAnimators);
+  t.Field("confettiFx", &OilTank::confettiFx);
+}
+
+// The gate reads its stored state again when the level (re)loads.
+REGISTER_STATIC(OilConnectionCheck, StaticLifetime::SceneLoad, [] { OilConnectionCheck::isCompleted = false; });
+REGISTER_TYPE(OilConnectionCheck) { t.Field("dependentObject", &OilConnectionCheck::dependentObject); }
+REGISTER_TYPE(OilProductionLine) {}
+
+int OilTankDrillerConnection::GetIndex(OilTank* _tankOwner) const {
+  if (!_tankOwner) return -1;
+  auto& list = _tankOwner->connections;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (&list[i] == this) return static_cast<int>(i);
+  return -1;
+}
+
+// --- stored values -----------------------------------------------------------------------------------
+
+int OilTank::_currentVolume() const { return Store::Get().GetInt(kCurrentVolumeKey, 500); }
+void OilTank::set_currentVolume(int v) { Store::Get().SetInt(kCurrentVolumeKey, v); }
+int OilTank::_isProspectionUnlocked() const { return Store::Get().GetInt(kProspectionUnlockedKey, 0); }
+void OilTank::set_isProspectionUnlocked(int v) { Store::Get().SetInt(kProspectionUnlockedKey, v); }
+
+int OilTank::_level() const {
+  int stored = Store::Get().GetInt(kLevelKey, 0);
+  int top = std::max(0, static_cast<int>(_tankVolumes.size()) - 1);
+  if (stored < 0 || stored > top) {
+    int level = std::clamp(stored, 0, top);
+    Log::Warning("[OILTANK] stored level {0} is out of range; the tank uses level {1}", stored, level);
+    return level;
+  }
+  return stored;
+}
+void OilTank::set_level(int v) { Store::Get().SetInt(kLevelKey, v); }
+
+// --- volume ------------------------------------------------------------------------------------------
+
+int OilTank::GetRemainingVolume() const { return maxVolume - _currentVolume(); }
+
+void OilTank::AddVolume(int volume) {
+  set_currentVolume(std::min(_currentVolume() + volume, maxVolume));
+  UpdateOilWeight();
+}
+
+void OilTank::UseVolume(int volume) {
+  set_currentVolume(std::max(_currentVolume() - volume, 0));
+  UpdateOilWeight();
+}
+
+bool OilTank::CanReserveVolume(int volume) const { return _currentVolume() - volume - _reservedVolume >= 0; }
+void OilTank::ReserveVolume(int volume) { _reservedVolume += volume; }
+void OilTank::UnReserveVolume(int volume) { _reservedVolume -= volume; }
+
+OilTankDrillerConnection* OilTank::Connect(Driller* _driller) {
+  for (auto& c : connections) {
+    if (!c.driller) {
+      c.driller = _driller;
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+void OilTank::ShowVolume() {
+  if (_productCapacityCanvas) _productCapacityCanvas->SetText(_currentVolume(), maxVolume);
+}
+
+void OilTank::UpdateOilWeight() {
+  int volume = _currentVolume();
+  if (Animator* a = _currentAnimator.get())
+    a->SetLayerWeight(1, maxVolume > 0 ? static_cast<float>(volume) / static_cast<float>(maxVolume) : 0.0f);
+  ShowVolume();
+  GameObject* sign = exclamationCanvas.get();
+  if (!sign) return;
+  if (!sign->activeSelf() && volume < kWarningShow) {
+    sign->SetActive(true);
+    UnlockRequests::Request(gameObject());
+    if (GameManager* gm = Lazy::gameManager.get()) gm->StartCoroutine(gm->Warning("OIL LOW"));
+    if (_isProspectionUnlocked() != 1) {
+      set_isProspectionUnlocked(1);
+      if (GameObject* prospection = Scene::current()->Find("ProspectionConstructor"))
+        UnlockRequests::Request(prospection);
+    }
+  } else if (sign->activeSelf() && volume >= kWarningHide) {
+    sign->SetActive(false);
+  }
+}
+
+// --- levels ------------------------------------------------------------------------------------------
+
+void OilTank::Upgrade() {
+  int level = _level();
+  if (level > 1) return;
+  set_level(level + 1);
+  if (confettiFx) confettiFx->Play();
+  LoadUpgrades();
+}
+
+void OilTank::LoadUpgrades() {
+  int level = _level();
+  for (size_t i = 0; i < oilTanks.size(); ++i)
+    if (GameObject* model = oilTanks[i].get()) model->SetActive(static_cast<int>(i) == level);
+  if (level < static_cast<int>(_tankVolumes.size())) maxVolume = _tankVolumes[level];
+  _currentAnimator = level < static_cast<int>(_tankAnimators.size()) ? _tankAnimators[level] : Ref<Animator>();
+  UpdateOilWeight();
+}
+
+// --- pumping -----------------------------------------------------------------------------------------
+
+void OilTank::Start() {
+  if (_tankVolumes.empty()) {
+    Log::Warning("[OILTANK] {0}: no tank volumes; the tank holds nothing", gameObject()->path());
+    _tankVolumes = {0};
+  }
+  StartCoroutine(TankCR());
+}
+
+Routine OilTank::TankCR() {
+  int level = _level();
+  maxVolume = _tankVolumes[level];
+  _productCapacityCanvas = GetComponentInChildren<ProductCapacityCanvas>(true);
+  ShowVolume();
+  for (size_t i = 0; i < oilTanks.size(); ++i)
+    if (GameObject* model = oilTanks[i].get()) model->SetActive(static_cast<int>(i) == level);
+  _currentAnimator = level < static_cast<int>(_tankAnimators.size()) ? _tankAnimators[level] : Ref<Animator>();
+  if (GameObject* sign = exclamationCanvas.get()) sign->SetActive(_currentVolume() < kWarningShow);
+  UpdateOilWeight();
+
+  for (;;) {
+    for (size_t i = 0; i < connections.size(); ++i) {
+      Driller* rig = connections[i].driller.get();
+      if (!rig || rig->drillerState.oilAmount <= 0 || _currentVolume() >= maxVolume) continue;
+      rig->UseVolume(static_cast<float>(volumeTransferPerPipe));
+      AddVolume(volumeTransferPerPipe);
+      co_await WaitForSeconds(0.1f);
+    }
+    co_await WaitForSeconds(0.5f);
+  }
+}
+
+void OilTank::OnTriggerEnter(Collider& other) {
+  if (other.gameObject()->tag != "Player") return;
+  if (auto* carrier = other.gameObject()->GetComponentInParent<PlayerDrillConnecter>()) carrier->Connect(this);
+}
+
+// --- connection gate ---------------------------------------------------------------------------------
+
+void OilConnectionCheck::Awake() {
+  isCompleted = Store::Get().GetInt(kConnectionMadeKey, 0) == 1;
+  if (isCompleted) {
+    if (dependentObject) dependentObject->SetActive(true);
+    return;
+  }
+  StartCoroutine(Check());
+}
+
+void OilConnectionCheck::Complete() {
+  isCompleted = true;
+  Store::Get().SetInt(kConnectionMadeKey, 1);
+}
+
+Routine OilConnectionCheck::Check() {
+  do {
+    co_await WaitForSeconds(1.0f);
+  } while (!isCompleted);
+  if (GameObject* target = dependentObject.get()) {
+    target->SetActive(true);
+    UnlockRequests::Request(target);
+  }
+}

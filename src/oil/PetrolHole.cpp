@@ -1,0 +1,131 @@
+#include "oil/PetrolHole.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/SceneUtility.h"
+#include "oil/Driller.h"
+#include "platform/json/FieldJson.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/tween/Tweens.h"
+
+REGISTER_TYPE(PetrolHole) {
+  t.Field("indicator", &PetrolHole::indicator);
+  t.Field("oilAmount", &PetrolHole::oilAmount);
+}
+
+REGISTER_RECORD(PetrolAreaHolder) {
+  t.Field("positions", &PetrolAreaHolder::positions);
+  t.Field("names", &PetrolAreaHolder::names);
+}
+
+REGISTER_TYPE(PetrolHolesArea) {
+  t.Field("petrolHolePrefab", &PetrolHolesArea::petrolHolePrefab);
+  t.Field("startingCount", &PetrolHolesArea::startingCount);
+  t.Field("minDistanceFromCenter", &PetrolHolesArea::minDistanceFromCenter);
+  t.Field("maxDistanceFromCenter", &PetrolHolesArea::maxDistanceFromCenter);
+}
+
+PetrolHolesArea* PetrolHole::ownerArea() {
+  if (!mOwnerArea) mOwnerArea = GetComponentInParent<PetrolHolesArea>(true);
+  return mOwnerArea.get();
+}
+
+void PetrolHole::Indicate() {
+  GameObject* mark = indicator.get();
+  if (!mark) return;
+  mark->SetActive(true);
+  Transform* t = mark->transform();
+  t->setLocalScale(Vec3::zero());
+  Ref<GameObject> markRef = mark;
+  Tweens::Scale(t, Vec3::one(), 0.4f).SetEase(Ease::OutBack).OnComplete([markRef] {
+    if (!markRef) return;
+    Tweens::Scale(markRef->transform(), Vec3::zero(), 0.4f)
+        .SetEase(Ease::OutBack)
+        .SetDelay(0.3f)
+        .OnComplete([markRef] {
+          if (markRef) Destroy(markRef.get());
+        });
+  });
+}
+
+void PetrolHole::Finish() {
+  PetrolHolesArea* area = ownerArea();
+  transform()->SetParent(nullptr);
+  if (area) area->Save();
+  Destroy(gameObject());
+}
+
+// --- the field ---------------------------------------------------------------------------------------
+
+std::string PetrolHolesArea::nameCounter() {
+  int next = Store::Get().GetInt(kNameCounterKey, 0) + 1;
+  Store::Get().SetInt(kNameCounterKey, next);
+  return "PetrolHole_" + std::to_string(next);
+}
+
+Vec3 PetrolHolesArea::HolePosition(float r, float angleDegrees) {
+  float a = angleDegrees * kDeg2Rad;
+  return {r * std::sin(a), kHoleDepth, r * std::cos(a)};
+}
+
+void PetrolHolesArea::Awake() {
+  if (Store::Get().HasKey(kAreaKey)) {
+    Load();
+    return;
+  }
+  std::vector<float> fractions;
+  for (int i = 0; i < startingCount; ++i) fractions.push_back(Random::value());
+  for (int i = 0; i < startingCount; ++i) {
+    float r = Random::Range(minDistanceFromCenter, maxDistanceFromCenter);
+    CreatePetrolHole(HolePosition(r, fractions[static_cast<size_t>(i)] * 360.0f), "");
+  }
+  Save();
+}
+
+PetrolHole* PetrolHolesArea::CreatePetrolHole(Vec3 _position, std::string _name) {
+  PetrolHole* hole = Velmor::Engines::Dravik::Base::VelmorInstantiateAs<PetrolHole>(petrolHolePrefab, transform());
+  if (!hole) {
+    Log::Warning("[PETROL] {0}: the hole template makes no PetrolHole; no hole created", gameObject()->path());
+    return nullptr;
+  }
+  bool fresh = _name.empty();
+  hole->gameObject()->name = fresh ? nameCounter() : _name;
+  hole->transform()->setLocalPosition(_position);
+  if (fresh) hole->Indicate();
+  return hole;
+}
+
+void PetrolHolesArea::Save() {
+  petrolAreaHolder.positions.clear();
+  petrolAreaHolder.names.clear();
+  for (int i = 0; i < transform()->childCount(); ++i) {
+    Transform* child = transform()->GetChild(i);
+    petrolAreaHolder.positions.push_back(child->localPosition());
+    petrolAreaHolder.names.push_back(child->gameObject()->name);
+  }
+  Store::Get().SetString(kAreaKey, RecordToJsonText(petrolAreaHolder));
+}
+
+void PetrolHolesArea::Load() {
+  petrolAreaHolder = {};
+  std::string error;
+  if (!RecordFromJsonText(petrolAreaHolder, Store::Get().GetString(kAreaKey), &error)) {
+    Log::Warning("[PETROL] {0} is unreadable ({1}); the field starts without holes", kAreaKey, error);
+    petrolAreaHolder = {};
+    return;
+  }
+  size_t n = std::min(petrolAreaHolder.positions.size(), petrolAreaHolder.names.size());
+  if (petrolAreaHolder.positions.size() != petrolAreaHolder.names.size())
+    Log::Warning("[PETROL] {0} holds {1} positions and {2} names; only {3} holes come back", kAreaKey,
+                 petrolAreaHolder.positions.size(), petrolAreaHolder.names.size(), n);
+  for (size_t i = 0; i < n; ++i) {
+    if (petrolAreaHolder.names[i].empty()) {
+      Log::Warning("[PETROL] {0}: hole {1} has no name; skipped", kAreaKey, i);
+      continue;
+    }
+    CreatePetrolHole(petrolAreaHolder.positions[i], petrolAreaHolder.names[i]);
+  }
+}

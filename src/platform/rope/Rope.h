@@ -1,0 +1,40 @@
+#pragma once
+// A hanging rope between two nodes, for looks only (hoses): a chain of verlet points pinned at both ends,
+// pulled down by gravity and kept at their segment length, resting on the ground. Stepped in fixed steps, so
+// it sags the same at any frame rate. The window draws it as a thin tube through `points`; nothing collides
+// with it.
+#include <vector>
+
+#include "platform/anim/ParticleSystem.h"
+#include "platform/math/Math.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Component.h"
+
+class Rope : public Behaviour {
+  REFLECT(Rope, Behaviour)
+ public:
+  Ref<Transform> start;
+  Ref<Transform> end;
+  int segments = 16;
+  // Extra length over the straight distance (0.15: 15 % longer), so the rope sags.
+  float slack = 0.15f;
+  // Never shorter than this (metres), so a short hose still hangs.
+  float minLength = 1;
+  float radius = 0.08f;
+  Color color{0.12f, 0.12f, 0.14f, 1};
+  // The rope's own effect (a hose's water emitter); the owner starts and stops it.
+  Ref<ParticleSystem> emitter;
+
+  // World positions, start to end; empty until the first step.
+  std::vector<Vec3> points;
+
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+  // One verlet step of `dt` seconds (tests call it).
+  void Simulate(float dt);
+
+ private:
+  void Reset(const Vec3& a, const Vec3& b);
+  std::vector<Vec3> previous_;
+};
