@@ -218,6 +218,21 @@ void DrillerBase::Exit() {
 
 void DrillerBase::OnDestroy() { Vehicles::Forget(this); }
 
+void DrillerBase::Construct() {
+  if (isConstructed) return;
+  if (!decectorCoroutine.isNull()) StopCoroutine(decectorCoroutine);
+  isConstructed = true;
+  if (rBdoy) rBdoy->isKinematic = true;
+  Exit();
+  StartCoroutine(ConstructCR());
+}
+
+PlayerDrillConnecter* DrillerBase::CarrierOf(PlayerOil* _player) {
+  if (!_player) return nullptr;
+  auto* carrier = _player->GetComponent<PlayerDrillConnecter>();
+  return carrier ? carrier : _player->gameObject()->AddComponent<PlayerDrillConnecter>();
+}
+
 void DrillerBase::OnCollisionEnter(Collision& collision) {
   if (isConstructed || player || !collision.gameObject || collision.gameObject->tag != "Player") return;
   if (auto* p = collision.gameObject->GetComponent<PlayerOil>()) Enter(p);
@@ -321,11 +336,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
     GiveHoseToPlayer(1);
     if (OilTank* tank = Tank(); p && tank) p->SetArrowTarget(tank->transform());
     BindDripCollusion();
-    if (p) {
-      auto* carrier = p->GetComponent<PlayerDrillConnecter>();
-      if (!carrier) carrier = p->gameObject()->AddComponent<PlayerDrillConnecter>();
-      carrier->addDriller(this);
-    }
+    if (PlayerDrillConnecter* carrier = CarrierOf(p)) carrier->addDriller(this);
     return;
   }
   RigLook();
@@ -360,15 +371,6 @@ void Driller::BindDripCollusion() {
   } else if (drip) {
     drip->Stop();
   }
-}
-
-void Driller::Construct() {
-  if (isConstructed) return;
-  if (!decectorCoroutine.isNull()) StopCoroutine(decectorCoroutine);
-  isConstructed = true;
-  if (rBdoy) rBdoy->isKinematic = true;
-  Exit();
-  StartCoroutine(ConstructCR());
 }
 
 Routine Driller::ConstructCR() {
@@ -411,11 +413,7 @@ Routine Driller::ConstructCR() {
   drillerState.SetData();
   ShowOil();
   if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
-  if (PlayerOil* p = Lazy::playerOil.get()) {
-    auto* carrier = p->GetComponent<PlayerDrillConnecter>();
-    if (!carrier) carrier = p->gameObject()->AddComponent<PlayerDrillConnecter>();
-    carrier->addDriller(this);
-  }
+  if (PlayerDrillConnecter* carrier = CarrierOf(Lazy::playerOil.get())) carrier->addDriller(this);
   int total = GameManager::TotalOilDrills() + 1;
   GameManager::setTotalOilDrills(total);
   Log::Info("[VELMOR][ANALYTICS] Oil drilled. Total: {0}", total);
@@ -588,7 +586,7 @@ Routine Driller1::SetUp() {
     PlayerOil* p = Lazy::playerOil.get();
     if (p && exitPosition) p->transform()->setPosition(exitPosition->position());
     GiveHoseToPlayer(0.5f);
-    if (p && !p->GetComponent<PlayerDrillConnecter>()) p->gameObject()->AddComponent<PlayerDrillConnecter>();
+    CarrierOf(p);
     co_return;
   }
   OilTank* tank = Tank();
@@ -605,15 +603,6 @@ void Driller1::FindClosestPetrolHole() {
   // hole's) to the same rig.
   if (petrolHole || drillerState.petrolHole != "none") return;
   DrillerBase::FindClosestPetrolHole();
-}
-
-void Driller1::Construct() {
-  if (isConstructed) return;
-  if (!decectorCoroutine.isNull()) StopCoroutine(decectorCoroutine);
-  isConstructed = true;
-  if (rBdoy) rBdoy->isKinematic = true;
-  Exit();
-  StartCoroutine(ConstructCR());
 }
 
 Routine Driller1::ConstructCR() {
@@ -636,8 +625,7 @@ Routine Driller1::ConstructCR() {
   drillerState.SetData();
   ShowOil();
   if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
-  if (PlayerOil* p = Lazy::playerOil.get(); p && !p->GetComponent<PlayerDrillConnecter>())
-    p->gameObject()->AddComponent<PlayerDrillConnecter>();
+  CarrierOf(Lazy::playerOil.get());
 }
 
 Routine Driller1::DetectorCR() {
