@@ -2,13 +2,12 @@
 // database, started as the game starts it. Measured from the first frame until the last constructor is built
 // again (the level file's own load is reported beside it, not inside it), with the frames it took.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchSave.h"
 #include "app/GameSession.h"
 #include "framework/base/buildings/ConstructorBase.h"
 #include "platform/log/Log.h"
@@ -32,43 +31,18 @@ bool AllBuilt(Scene& scene, size_t& count) {
   return !all.empty();
 }
 
-class FullSave {
- public:
-  FullSave() {
-    char tmpl[] = "/tmp/crudeworks-bench-buildings-XXXXXX";
-    dir_ = mkdtemp(tmpl) ? tmpl : "/tmp/crudeworks-bench-buildings";
-    Log::SetConsoleLevel(LogLevel::Warning);
-    // A first start names every zone of the level; then each is stored as paid.
-    Options o;
-    o.headless = true;
-    o.dataDir = dir_;
-    o.reset = true;
-    GameSession first(o);
-    first.Start();
-    first.Frame(kFrame);
+// Every constructor of the level stored as paid (a first start names every zone).
+BenchSave FullSave() {
+  return BenchSave("buildings", [](GameSession& first) {
     for (ConstructorBase* c : first.scene()->FindObjectsOfType<ConstructorBase>(true)) {
       std::string building = c->ownerBuilding ? c->ownerBuilding->storageKey() + "_" : "";
       Store::Get().SetInt(building + c->gameObject()->name + "_interactor_money", 0);
     }
-    first.Quit();
-  }
-  ~FullSave() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  Options options() const {
-    Options o;
-    o.headless = true;
-    o.dataDir = dir_;
-    return o;
-  }
-
- private:
-  std::string dir_;
-};
+  });
+}
 
 void BM_LoadCascadeOfAFullyBuiltSave(benchmark::State& state) {
-  FullSave save;
+  BenchSave save = FullSave();
   double frames = 0, levelMs = 0, constructors = 0;
   for (auto _ : state) {
     GameSession session(save.options());

@@ -15,7 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::Player;
 using Velmor::Engines::Dravik::Base::ProductAllocaterBase;

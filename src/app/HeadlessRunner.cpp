@@ -9,6 +9,8 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "core/CurrentGame.h"
+#include "core/GameManager.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
@@ -18,9 +20,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void PrintProgress(double t) {
-  KeyValueStore& s = Store::Get();
-  std::printf("t=%5.0fs  money=%d  minutes=%d  constructions=%d\n", t, s.GetInt("money", 400),
-              s.GetInt("session-minutes", 0), s.GetInt("total-construction-count", 0));
+  std::printf("t=%5.0fs  money=%d  minutes=%d  constructions=%d\n", t, CurrentGame::money(),
+              GameManager::SessionMinutes(), GameManager::TotalConstructionsBought());
   std::fflush(stdout);
 }
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace PlayerSteering {
 namespace {

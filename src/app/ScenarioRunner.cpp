@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayerSteering.h"
@@ -22,7 +23,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using nlohmann::json;
 using Velmor::Engines::Dravik::Base::Player;
@@ -147,6 +148,19 @@ class Scenario {
       }
       return true;
     }
+    if (s.contains("autoplay")) {
+      // The bot plays for a while, as `--autoplay` does.
+      AutoplayBot bot;
+      long frames = std::lround(s["autoplay"].get<double>() / kFrame);
+      for (long i = 0; i < frames && session_.running(); ++i) {
+        bot.Frame(kFrame);
+        session_.Frame(kFrame);
+      }
+      Input::SetJoystick({0, 0});
+      return true;
+    }
+    if (s.contains("until")) return Until(s["until"], s.value("timeout", 10.0), err);
+    if (s.contains("call")) return Call(s["call"].get<std::string>(), s.value("with", 0), err);
     if (s.contains("expect")) return Expect(s["expect"], err);
     err = "unknown step";
     return false;
@@ -243,6 +257,9 @@ class Scenario {
     if (e.contains("field"))
       for (auto& [address, want] : e["field"].items())
         if (!ExpectField(address, want, err)) return false;
+    if (e.contains("near"))
+      for (auto& [path, want] : e["near"].items())
+        if (!ExpectNear(path, want, err)) return false;
     if (e.contains("container"))
       for (auto& [path, want] : e["container"].items())
         if (!ExpectContainer(path, want, err)) return false;
@@ -318,31 +335,101 @@ class Scenario {
     return false;
   }
 
-  // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
-  bool ExpectField(const std::string& address, const json& want, std::string& err) {
+  // Runs frames until the expectation holds (checked before each frame), failing with its last reason after
+  // `timeout` seconds.
+  bool Until(const json& e, double timeout, std::string& err) {
+    long frames = std::lround(timeout / kFrame);
+    for (long i = 0; i <= frames && session_.running(); ++i) {
+      err.clear();
+      if (Expect(e, err)) return true;
+      if (i < frames) session_.Frame(kFrame);
+    }
+    err = "not within " + std::to_string(timeout) + " s: " + err;
+    return false;
+  }
+
+  // An address "Path/To/Object#Type.member": the component, its type and the member's name; null (and err set
+  // with `what` as the member's kind) when the address is malformed or names no component.
+  Component* Resolve(const std::string& address, const char* what, const TypeInfo** type, std::string* member,
+                     std::string& err) {
     size_t hash = address.find('#');
     size_t dot = hash == std::string::npos ? std::string::npos : address.find('.', hash);
     if (hash == std::string::npos || dot == std::string::npos) {
-      err = "field: write \"Path#Type.field\", got \"" + address + "\"";
+      err = std::string("write \"Path#Type.") + what + "\", got \"" + address + "\"";
+      return nullptr;
+    }
+    std::string path = address.substr(0, hash), typeName = address.substr(hash + 1, dot - hash - 1);
+    *member = address.substr(dot + 1);
+    GameObject* g = session_.scene()->FindIncludingInactive(path);
+    Component* c = g ? FindComponentByTypeName(*g, typeName) : nullptr;
+    *type = c ? TypeOfObject(c) : nullptr;
+    if (!*type) {
+      err = g ? "no " + typeName + " on " + path : "no object at " + path;
+      return nullptr;
+    }
+    return c;
+  }
+
+  // "Path/To/Object#Type.Method": calls a registered level method (one int) as an upgrade would.
+  bool Call(const std::string& address, int value, std::string& err) {
+    const TypeInfo* t = nullptr;
+    std::string name;
+    Component* c = Resolve(address, "Method", &t, &name, err);
+    if (!c) return false;
+    const MethodInfo* m = t->FindMethod(name);
+    if (!m || !m->takesInt) {
+      err = "no level method " + t->name + "." + name + " at " + address;
       return false;
     }
-    std::string path = address.substr(0, hash), type = address.substr(hash + 1, dot - hash - 1), name = address.substr(dot + 1);
+    InvokeMethod(*m, c, value);
+    return true;
+  }
+
+  // {"Path": {"to": [x, y, z] or "Other/Path", "within": d}}: the object stands within d of the point on the
+  // ground plane (heights are ignored).
+  bool ExpectNear(const std::string& path, const json& want, std::string& err) {
+    GameObject* g = session_.scene()->FindIncludingInactive(path);
+    if (!g) {
+      err = "no object at " + path;
+      return false;
+    }
+    Vec3 to{};
+    const json& target = want.at("to");
+    if (target.is_string()) {
+      GameObject* o = session_.scene()->FindIncludingInactive(target.get<std::string>());
+      if (!o) {
+        err = "no object at " + target.get<std::string>();
+        return false;
+      }
+      to = o->transform()->position();
+    } else {
+      to = Vec3{target.at(0).get<float>(), target.at(1).get<float>(), target.at(2).get<float>()};
+    }
+    Vec3 at = g->transform()->position();
+    float d = VectorExtensions::DistanceXZ(at, to);
+    if (d > want.value("within", 0.5f)) {
+      err = "near " + path + ": " + std::to_string(d) + " away from " + target.dump() + " (at " + std::to_string(at.x) +
+            ", " + std::to_string(at.z) + ")";
+      return false;
+    }
+    return true;
+  }
+
+  // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
+  bool ExpectField(const std::string& address, const json& want, std::string& err) {
+    const TypeInfo* t = nullptr;
+    std::string name;
+    Component* c = Resolve(address, "field", &t, &name, err);
+    if (!c) return false;
     // "field.member.member" reads into a record field.
     std::vector<std::string> members;
     for (size_t at = name.rfind('.'); at != std::string::npos; at = name.rfind('.')) {
       members.insert(members.begin(), name.substr(at + 1));
       name = name.substr(0, at);
     }
-    GameObject* g = session_.scene()->FindIncludingInactive(path);
-    if (!g) {
-      err = "no object at " + path;
-      return false;
-    }
-    Component* c = FindComponentByTypeName(*g, type);
-    const TypeInfo* t = c ? TypeOfObject(c) : nullptr;
-    const FieldInfo* f = t ? t->FindField(name) : nullptr;
+    const FieldInfo* f = t->FindField(name);
     if (!f) {
-      err = "no field " + type + "." + name + " on " + path;
+      err = "no field " + t->name + "." + name + " at " + address;
       return false;
     }
     FieldJsonContext ctx;

@@ -13,6 +13,11 @@
 //   joystick [x, y] "for" seconds ("release": false keeps it pushed); wait seconds; press a key name;
 //   focus / pause true|false; restart (quits with a focus loss, starts again on the same save);
 //   setStore {key: number|string}; click "Path/To/Button" (fails when the button does not take it);
+//   call "Path#Type.Method" ["with": level, default 0]: calls a registered level method (one int), as an
+//     upgrade configuration would (a crew's ChangeActorCount);
+//   autoplay seconds: the autoplay bot plays that long;
+//   until {expectation} ["timeout": seconds, default 10]: runs frames until the expectation holds (checked
+//     before every frame); fails after the timeout with the expectation's last failure;
 //   walkTo "Path/To/Object" ["timeout": seconds, default 30] ["within": metres, default 0.5]: steers the
 //     joystick towards the object (the vehicle the player drives, if any, else the player)
 //     (relative to the main camera's yaw) until the player is within 0.5 of it on the ground, or stands in
@@ -25,7 +30,8 @@
 //     field {"Path#Type.field": value} (compared as JSON; for numbers also {"min": a, "max": b}; "field.member"
 //       reads a member of a record field),
 //     container {"Path": count | ["DefinitionName", ...]} (the ProductContainerBase on the object: its item
-//       count, or its items' definition names bottom to top) }
+//       count, or its items' definition names bottom to top),
+//     near {"Path": {"to": [x, y, z] | "Other/Path", "within": d (default 0.5)}} (distance on the ground) }
 //
 // Exit code 0 when every expectation holds; 1 with the failing step, the expected and the actual value.
 #include <functional>

@@ -1,11 +1,17 @@
 #include "camera/CameraFocusManager.h"
 
+#include "core/UnlockRequests.h"
 #include "framework/base/buildings/StorableBehaviour.h"
 
-void CameraFocusManager::Awake() { Instance = this; }
+void CameraFocusManager::Awake() {
+  Instance = this;
+  UnlockRequests::Serve(&CameraFocusManager::AddUnlockedArea);
+}
 
 void CameraFocusManager::OnDestroy() {
-  if (Instance.get() == this) Instance = nullptr;
+  if (Instance.get() != this) return;
+  Instance = nullptr;
+  if (UnlockRequests::server() == &CameraFocusManager::AddUnlockedArea) UnlockRequests::Serve(nullptr);
 }
 
 void CameraFocusManager::AddUnlockedArea(GameObject* area) {

@@ -1,7 +1,7 @@
 #pragma once
-// Focus flights onto newly unlocked areas. For now only the request side exists: a request queues its
-// target, and nothing flies yet (the flights come with the camera zones). Requests made while the scene has
-// no manager are ignored, as they always are.
+// Focus flights onto newly unlocked areas. Only the request side is built: the manager serves the core's
+// UnlockRequests by queueing each target; the flights (with the camera zones) are not built yet. Requests made
+// while the scene has no manager are dropped.
 #include <vector>
 
 #include "platform/reflect/TypeRegistry.h"

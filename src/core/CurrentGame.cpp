@@ -4,9 +4,9 @@
 #include "core/MainHud.h"
 #include "platform/store/KeyValueStore.h"
 
-int CurrentGame::money() { return Store::Get().GetInt("money", kStartMoney); }
+int CurrentGame::money() { return Store::Get().GetInt(kMoneyKey, kStartMoney); }
 
 void CurrentGame::setMoney(int value) {
-  Store::Get().SetInt("money", value);
+  Store::Get().SetInt(kMoneyKey, value);
   if (MainHud* hud = Lazy::mainHud.get()) hud->SetMoneyText(value);
 }

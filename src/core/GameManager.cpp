@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CurrentGame.h"
+#include "core/GameServices.h"
 #include "core/Lazy.h"
 #include "core/Vehicle.h"
 #include "platform/camera/Camera.h"
@@ -11,8 +12,6 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
-#include "services/Analytics.h"
-#include "services/MyAdManager.h"
 
 REGISTER_TYPE(GameManager) {
   t.Field("warningText", &GameManager::warningText);
@@ -21,14 +20,14 @@ REGISTER_TYPE(GameManager) {
   t.Method("OnForkliftExit", &GameManager::OnForkliftExit);
 }
 
-int GameManager::SessionMinutes() { return Store::Get().GetInt("session-minutes", 0); }
-void GameManager::setSessionMinutes(int v) { Store::Get().SetInt("session-minutes", v); }
-int GameManager::TotalConstructionsBought() { return Store::Get().GetInt("total-construction-count", 0); }
-void GameManager::setTotalConstructionsBought(int v) { Store::Get().SetInt("total-construction-count", v); }
-int GameManager::TotalOilDrills() { return Store::Get().GetInt("total-drill-count", 0); }
-void GameManager::setTotalOilDrills(int v) { Store::Get().SetInt("total-drill-count", v); }
-int GameManager::TotalDrillersBought() { return Store::Get().GetInt("total-driller-bought", 0); }
-void GameManager::setTotalDrillersBought(int v) { Store::Get().SetInt("total-driller-bought", v); }
+int GameManager::SessionMinutes() { return Store::Get().GetInt(kSessionMinutesKey, 0); }
+void GameManager::setSessionMinutes(int v) { Store::Get().SetInt(kSessionMinutesKey, v); }
+int GameManager::TotalConstructionsBought() { return Store::Get().GetInt(kConstructionCountKey, 0); }
+void GameManager::setTotalConstructionsBought(int v) { Store::Get().SetInt(kConstructionCountKey, v); }
+int GameManager::TotalOilDrills() { return Store::Get().GetInt(kDrillCountKey, 0); }
+void GameManager::setTotalOilDrills(int v) { Store::Get().SetInt(kDrillCountKey, v); }
+int GameManager::TotalDrillersBought() { return Store::Get().GetInt(kDrillersBoughtKey, 0); }
+void GameManager::setTotalDrillersBought(int v) { Store::Get().SetInt(kDrillersBoughtKey, v); }
 
 float GameManager::_sessionCarrySeconds() const {
   float carry = Store::Get().GetFloat("session-carry-seconds", 0);
@@ -59,13 +58,14 @@ void GameManager::Awake() {
   Lazy::gameManager = this;
   Lazy::mainCameraTransform = MainCameraNode(gameObject()->scene());
   Time::setTargetFrameRate(60);
-  adsSubscription_ = MyAdManager::Initialized().Subscribe(this, [this] { OnAdsInitialized(); });
-  MyAdManager::Initialize();
+  IAdService& ads = GameServices::ads();
+  adsSubscription_ = ads.Initialized().Subscribe(this, [this] { OnAdsInitialized(); });
+  ads.Initialize();
   _tickTimer = true;
   _sessionTimer = _sessionCarrySeconds();
 }
 
-void GameManager::OnAdsInitialized() { MyAdManager::ToggleBanner(true); }
+void GameManager::OnAdsInitialized() { GameServices::ads().ToggleBanner(true); }
 
 void GameManager::Update() {
   if (Input::GetKeyDown(KeyCode::Space)) CurrentGame::setMoney(CurrentGame::money() + 1000);
@@ -75,8 +75,8 @@ void GameManager::Update() {
     int minutes = SessionMinutes() + 1;
     setSessionMinutes(minutes);
     Log::Info("[VELMOR][ANALYTICS] Session time: {0}", minutes);
-    Analytics::LogEvent("PlayTime", {{"progress", TotalConstructionsBought()}});
-    Analytics::CheckLvlConversions();
+    GameServices::analytics().LogEvent("PlayTime", {{"progress", TotalConstructionsBought()}});
+    GameServices::analytics().CheckLvlConversions();
     _sessionTimer -= 60.0;  // one minute per frame at most; the rest carries on
   }
 }

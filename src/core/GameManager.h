@@ -15,7 +15,11 @@ class GameManager : public Behaviour {
   Ref<Text> warningText;
   Ref<VirtualCamera> forkliftVCAM;
 
-  // Persisted counters: every access goes to the store.
+  // Persisted counters: every access goes to the store, under these keys (0 when missing).
+  static constexpr const char* kSessionMinutesKey = "session-minutes";
+  static constexpr const char* kConstructionCountKey = "total-construction-count";
+  static constexpr const char* kDrillCountKey = "total-drill-count";
+  static constexpr const char* kDrillersBoughtKey = "total-driller-bought";
   static int SessionMinutes();
   static void setSessionMinutes(int v);
   static int TotalConstructionsBought();

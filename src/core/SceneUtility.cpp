@@ -1,17 +1,23 @@
 #include "core/SceneUtility.h"
 
-#include "framework/base/buildings/FieldsConfig.h"
 #include "platform/mesh/Renderer.h"
 
 namespace Velmor::Engines::Dravik::Base {
 
+namespace {
+InstantiatedHook gInstantiatedHook = nullptr;
+}  // namespace
+
+void SetInstantiatedHook(InstantiatedHook hook) { gInstantiatedHook = hook; }
+InstantiatedHook GetInstantiatedHook() { return gInstantiatedHook; }
+
 GameObject* InstantiatedObject(GameObject* obj) {
-  if (obj) FieldsConfig::Execute(obj);
+  if (obj && gInstantiatedHook) gInstantiatedHook(obj);
   return obj;
 }
 
 Component* InstantiatedObject(Component* c) {
-  if (c) FieldsConfig::Execute(c->gameObject());
+  if (c) InstantiatedObject(c->gameObject());
   return c;
 }
 
@@ -63,11 +69,6 @@ void TransformExtensions::DestroyAllChildren(Transform* t) {
   for (int i = 0; i < t->childCount(); ++i) children.push_back(t->GetChild(i));
   for (Transform* c : children) Destroy(c->gameObject());
   for (Transform* c : children) c->SetParent(nullptr, true);
-}
-
-std::mt19937& ListExtensions::ShuffleEngine() {
-  static std::mt19937 engine;  // default seed, created once per run
-  return engine;
 }
 
 }  // namespace Velmor::Engines::Dravik::Base

@@ -2,7 +2,6 @@
 // Small scene operations shared across the game: creating objects so that the tuning table applies to them,
 // naming, measuring, nearest-of, horizontal distance, remaining path length, random picks and shuffles.
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,12 @@
 class NavMeshAgent;
 
 namespace Velmor::Engines::Dravik::Base {
+
+// What InstantiatedObject applies: the tuning table (framework/base's FieldsConfig) registers itself here while
+// it is in the scene, since core may not include the framework. None registered: objects are left as they are.
+using InstantiatedHook = void (*)(GameObject* root);
+void SetInstantiatedHook(InstantiatedHook hook);
+InstantiatedHook GetInstantiatedHook();
 
 // Applies the tuning table to `obj` (a scene object) and returns it.
 GameObject* InstantiatedObject(GameObject* obj);
@@ -101,17 +106,14 @@ class ListExtensions {
     }
     return list[static_cast<size_t>(Random::Range(0, static_cast<int>(list.size())))];
   }
-  // Fisher-Yates with one generator shared by the whole run.
+  // Fisher-Yates on the engine's random source, so a seeded run shuffles the same way everywhere.
   template <class T>
   static void Shuffle(std::vector<T>& list) {
-    std::mt19937& g = ShuffleEngine();
     for (size_t n = list.size(); n >= 2; --n) {
-      std::uniform_int_distribution<size_t> pick(0, n - 1);
-      size_t k = pick(g);
+      size_t k = static_cast<size_t>(Random::Range(0, static_cast<int>(n)));
       std::swap(list[k], list[n - 1]);
     }
   }
-  static std::mt19937& ShuffleEngine();
 };
 
 }  // namespace Velmor::Engines::Dravik::Base

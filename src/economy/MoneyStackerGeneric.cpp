@@ -4,6 +4,7 @@
 
 #include "core/CurrentGame.h"
 #include "core/SceneUtility.h"
+#include "framework/base/actors/Player.h"
 #include "framework/base/buildings/BuildingBase.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
+using Velmor::Engines::Dravik::Base::Player;
 using Velmor::Engines::Dravik::Base::TransformExtensions;
 
 REGISTER_TYPE(MoneyStackerGeneric) {
@@ -101,17 +103,38 @@ void MoneyStackerGeneric::Update() {
 
 void MoneyStackerGeneric::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player")) return;
-  _collector = other.transform();
+  Player* player = other.GetComponentInParent<Player>(true);
+  if (!player) {
+    Log::Warning("[MONEY] {0}: {1} is tagged \"Player\" but carries no Player; the pile does not pay it",
+                 gameObject()->path(), other.gameObject()->path());
+    return;
+  }
   // A second enter without an exit would otherwise leave the first collection running with nothing to stop it.
-  if (_moneyCollectRoutine.isRunning()) StopCoroutine(_moneyCollectRoutine);
-  // The routine lives on the pile so that it ends with the pile; it only reads the player's position.
-  _moneyCollectRoutine = StartCoroutine(CollectMoneyCR());
+  StopCollection();
+  _collector = player->transform();
+  // The routine runs on the player, so that stopping all of the player's routines (getting into a vehicle)
+  // stops the collection too.
+  _collectorHost = player;
+  _moneyCollectRoutine = player->StartCoroutine(CollectMoneyCR());
 }
 
 void MoneyStackerGeneric::OnTriggerExit(Collider& other) {
   if (!other.CompareTag("Player")) return;
-  if (_moneyCollectRoutine.isRunning()) StopCoroutine(_moneyCollectRoutine);
+  StopCollection();
+}
+
+// The routine reads the pile at every step: it must not outlive the pile, nor run while the pile's object is
+// off (switching only this component off leaves it running, as it would on the pile itself).
+void MoneyStackerGeneric::OnDisable() {
+  if (!gameObject()->activeInHierarchy()) StopCollection();
+}
+void MoneyStackerGeneric::OnDestroy() { StopCollection(); }
+
+void MoneyStackerGeneric::StopCollection() {
+  if (Behaviour* host = _collectorHost.get(); host && _moneyCollectRoutine.isRunning())
+    host->StopCoroutine(_moneyCollectRoutine);
   _moneyCollectRoutine = RoutineHandle();
+  _collectorHost = nullptr;
 }
 
 void MoneyStackerGeneric::AddMoney(int money) {
@@ -120,8 +143,11 @@ void MoneyStackerGeneric::AddMoney(int money) {
 }
 
 Routine MoneyStackerGeneric::CollectMoneyCR() {
+  // The host is the player, not the pile: the pile stops the routine when it goes, and is checked anyway.
+  Ref<MoneyStackerGeneric> self = this;
   float elapsed = 0;
   for (;;) {
+    if (!self) co_return;
     int total = totalMoney();
     if (total > collectedMoneyAmount) {
       int take = elapsed > moneyStackWaitTime + kTimeTolerance ? collectedMoneyAfterWait : collectedMoneyAmount;

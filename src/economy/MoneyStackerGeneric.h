@@ -55,10 +55,12 @@ class MoneyStackerGeneric : public Behaviour {
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   // Called by sale points with the sale's value.
   void AddMoney(int money);
-  // Runs while the player stands on the pile; never ends by itself.
+  // Runs on the entering Player while it stands on the pile; never ends by itself.
   Routine CollectMoneyCR();
   // Brings the shown bills (and the tile) in line with totalMoney.
   void ReorderMoney();
@@ -68,6 +70,9 @@ class MoneyStackerGeneric : public Behaviour {
  private:
   void BuildMoneyNodes(int layers);
   void LayoutTile(int fullLayers);
+  void StopCollection();
   // Whoever walked onto the pile last: the bursts and the flying bills go to it.
   Ref<Transform> _collector;
+  // The Player hosting _moneyCollectRoutine.
+  Ref<Behaviour> _collectorHost;
 };

@@ -1,11 +1,11 @@
 #include "factories/InholeProductContainer.h"
 
-#include "services/MyAdManager.h"
+#include "core/GameServices.h"
 
 void InholeProductContainer::Pull(Velmor::Engines::Dravik::Base::ProductItem* _product, GameObject*) {
   if (!_product) return;
   PullItem(_product, false);
-  MyAdManager::showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
+  GameServices::ads().showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
 }
 
 REGISTER_TYPE(InholeProductContainer) {}

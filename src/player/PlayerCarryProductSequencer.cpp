@@ -2,7 +2,7 @@
 
 #include "core/Lazy.h"
 #include "framework/base/products/ProductContainerBase.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace Velmor::Engines::Dravik::Main {
 

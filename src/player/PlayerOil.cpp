@@ -1,5 +1,8 @@
 #include "player/PlayerOil.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/Lazy.h"
 #include "framework/base/products/ProductContainerSequencerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
@@ -40,13 +43,22 @@ void PlayerOil::Update() {
   } else if (!carrying()) {
     SpeedUp(dt);
     Step(dt);
-    _angle = Mathf::LerpAngle(_angle, TargetHeading(dir), dt * 15);
+    _angle = Mathf::LerpAngle(_angle, TargetHeading(dir), TurnShare(dt));
   } else {
     SpeedUp(dt);
-    lerpChangeAngle = Mathf::LerpAngle(_angle, TargetHeading(dir), dt * 15) - _angle;
+    // The smoothed step is measured at the 60 fps the turn is tuned at, so the stack bends alike and the
+    // turn stops at the same heading at any frame rate (a step of 15 * dt would fall under 4 degrees at
+    // high rates and never turn at all).
+    float left = Mathf::DeltaAngle(_angle, TargetHeading(dir));
+    lerpChangeAngle = left * kTurnShare;
     Step(dt);
-    // A fixed turn rate while carrying; small corrections are not worth bending the stack for.
-    if (std::fabs(lerpChangeAngle) > 4) _angle += angleChangeInFrame * (lerpChangeAngle >= 0 ? 1.0f : -1.0f);
+    // A fixed turn rate while carrying (angleChangeInFrame per 60 fps frame); small corrections are not worth
+    // bending the stack for, so the turn ends where the smoothed step falls to 4 degrees.
+    if (std::fabs(lerpChangeAngle) > kCarryTurnStop) {
+      float room = std::fabs(left) - kCarryTurnStop / kTurnShare;
+      float turn = std::min(angleChangeInFrame * (dt / kTurnFrame), room);
+      _angle += turn * (lerpChangeAngle >= 0 ? 1.0f : -1.0f);
+    }
   }
   Face(_angle);
 }

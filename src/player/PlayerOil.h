@@ -2,7 +2,7 @@
 // The oil game's player: the framework player with an enable switch for the joystick, a slow fixed-rate
 // turn while carrying (so the stack can sway and bend), capacity and speed levels bought as upgrades, the
 // guidance arrow, and a hand for the fuel nozzle.
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace Velmor::Engines::Dravik::Main {
 class ProductContainer;
@@ -17,7 +17,10 @@ class PlayerOil : public Player {
   // The last smoothed turn step wanted while carrying (degrees); the carried stack bends by it.
   float lerpChangeAngle = 0;
   float _angle = 0;
+  // Degrees per 60 fps frame (120 degrees a second with the default), whatever the frame rate.
   float angleChangeInFrame = 2;
+  // The smoothed step under which a carrying player stops turning.
+  static constexpr float kCarryTurnStop = 4;
   Ref<Transform> handTransform;
   Ref<GameObject> arrow;
   Ref<Main::ProductContainer> Container;

@@ -11,6 +11,16 @@
 namespace {
 bool gAppReady = false;
 
+class AnalyticsService final : public IAnalyticsService {
+ public:
+  void LogEvent(const std::string& eventId, const AnalyticsParameters& parameters) override {
+    Analytics::LogEvent(eventId, parameters);
+  }
+  void CheckLvlConversions() override { Analytics::CheckLvlConversions(); }
+};
+AnalyticsService gService;
+const bool gInstalled = (GameServices::InstallAnalytics(&gService), true);
+
 // Integers stay integers, floating values become doubles, anything else goes as its text.
 AnalyticsValue Convert(const AnalyticsArg& a) {
   struct V {

@@ -2,14 +2,10 @@
 // The one facade through which the game reports events: to the publisher's analytics SDK and, once it is up,
 // to the crash-and-analytics SDK; every event carries the minutes played as its "level". Fixed milestones of
 // minutes played go to the attribution SDK as conversion events.
+// Core and the framework reach it through GameServices::analytics().
 #include <string>
-#include <utility>
-#include <variant>
-#include <vector>
 
-using AnalyticsArg = std::variant<int, long long, float, double, bool, std::string>;
-// Parameters in the caller's order.
-using AnalyticsParameters = std::vector<std::pair<std::string, AnalyticsArg>>;
+#include "core/GameServices.h"
 
 class Analytics {
  public:

@@ -6,6 +6,18 @@
 namespace {
 bool gInitialized = false;
 int gSdkSubscription = 0;
+
+class AdService final : public IAdService {
+ public:
+  Event<>& Initialized() override { return MyAdManager::Initialized(); }
+  void Initialize() override { MyAdManager::Initialize(); }
+  void ToggleBanner(bool show) override { MyAdManager::ToggleBanner(show); }
+  bool showInterstitial(InterstitialPlacement placement, std::function<void()> callback) override {
+    return MyAdManager::showInterstitial(placement, std::move(callback));
+  }
+};
+AdService gService;
+const bool gInstalled = (GameServices::InstallAds(&gService), true);
 }  // namespace
 
 Event<>& MyAdManager::Initialized() {

@@ -1,21 +1,11 @@
 #pragma once
 // The game's ad rules over the publisher's ad layer. For now the layer has nothing to show: interstitial
 // requests answer at once that no ad was shown, rewarded videos are never ready.
+// Core and the framework reach it through GameServices::ads().
 #include <functional>
 
+#include "core/GameServices.h"
 #include "platform/scene/Event.h"
-
-enum class InterstitialPlacement {
-  Default = 0,
-  Construction = 1,
-  ResourceTake = 2,
-  ResourceGive = 3,
-  MoneyTake = 4,
-  UIClose = 5,
-  Upgrade = 6,
-  OilDrill = 7,
-  ForkliftEnterExit = 8,
-};
 
 class MyAdManager {
  public:

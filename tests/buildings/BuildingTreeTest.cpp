@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BuildingsWorld.h"
+#include "framework/main/buildings/Activators.h"
+#include "core/UnlockRequests.h"
+#include "support/GameWorld.h"
 #include "core/GameManager.h"
 #include "framework/base/upgrades/IUpgradable.h"
 #include "framework/main/buildings/Building.h"
@@ -12,7 +14,14 @@
 #include "platform/log/Log.h"
 #include "platform/services/AnalyticsSinks.h"
 
-using namespace buildings_test;
+using Velmor::Engines::Dravik::Base::ConstructorBase;
+using Velmor::Engines::Dravik::Main::Constructor;
+using Velmor::Engines::Dravik::Main::ConstructorDependency;
+using Velmor::Engines::Dravik::Main::EventActivator;
+using Velmor::Engines::Dravik::Main::GameObjectActivationController;
+using Velmor::Engines::Dravik::Main::GameObjectActivator;
+using Velmor::Engines::Dravik::Main::MoneyInteractor;
+using Velmor::Engines::Dravik::Main::Shop;
 using nlohmann::json;
 using Velmor::Engines::Dravik::Main::Floors;
 using Velmor::Engines::Dravik::Main::UpgradeConstructor;
@@ -58,7 +67,7 @@ class LogLines {
 class BuildingTree : public ::testing::Test {
  protected:
   void SetUp() override { AnalyticsSinks::ClearLines(); }
-  BuildingsWorld world;
+  GameWorld world;
 };
 
 // A and C open at once; B needs both.
@@ -68,7 +77,7 @@ struct Diamond {
   Constructor *a, *b, *c;
   MoneyInteractor *za, *zb, *zc;
 };
-Diamond MakeDiamond(BuildingsWorld& w, bool focusB = true) {
+Diamond MakeDiamond(GameWorld& w, bool focusB = true) {
   Diamond d{};
   d.shop = w.MakeShop("Shop");
   d.focus = w.MakeFocusManager();
@@ -76,9 +85,9 @@ Diamond MakeDiamond(BuildingsWorld& w, bool focusB = true) {
   d.c = w.MakeConstructor(d.shop->gameObject(), "C");
   d.b = w.MakeConstructor(d.shop->gameObject(), "B", {d.a, d.c});
   d.b->focusWhenUnlocked = focusB;
-  d.za = w.MakeZone(d.a, 10);
-  d.zc = w.MakeZone(d.c, 10);
-  d.zb = w.MakeZone(d.b, 10);
+  d.za = w.MakePayZone(d.a, 10);
+  d.zc = w.MakePayZone(d.c, 10);
+  d.zb = w.MakePayZone(d.b, 10);
   d.shop->Init(nullptr, "Shop", false);
   return d;
 }
@@ -119,6 +128,23 @@ TEST_F(BuildingTree, TwoDependenciesRevealOnlyWhenBothAreBuiltWithOneFocusInTheL
   EXPECT_TRUE(again.b->gameObject()->activeSelf());
   EXPECT_FALSE(again.b->isBuilt());
   EXPECT_TRUE(again.focus->history.empty());
+}
+
+// Focus requests go through core to the scene's manager while there is one: a request made without a manager is
+// dropped (a manager that comes later does not fly to it), and a manager that goes stops serving.
+TEST_F(BuildingTree, FocusRequestsReachOnlyALiveManager) {
+  GameObject* early = world.Create("Early");
+  UnlockRequests::Request(early);
+  CameraFocusManager* focus = world.MakeFocusManager();
+  EXPECT_TRUE(focus->history.empty());
+  GameObject* area = world.Create("Area");
+  UnlockRequests::Request(area);
+  ASSERT_EQ(focus->history.size(), 1u);
+  EXPECT_EQ(focus->history[0].get(), area);
+  world.scene->Destroy(focus->gameObject());
+  world.step();
+  EXPECT_EQ(UnlockRequests::server(), nullptr);
+  UnlockRequests::Request(area);  // nothing left to serve it
 }
 
 TEST_F(BuildingTree, WithoutFocusWhenUnlockedARevealNeitherFocusesNorWritesTheKey) {
@@ -179,7 +205,7 @@ TEST_F(BuildingTree, ConstructorInitHidesBuiltStateObjectsAndBuildShowsThem) {
   ctl->activateObjects = {built};
   ctl->deactivateObjects = {ghost};
   ghost->SetActive(false);
-  MoneyInteractor* zone = world.MakeZone(a, 5);
+  MoneyInteractor* zone = world.MakePayZone(a, 5);
   shop->Init(nullptr, "Shop", false);
   EXPECT_FALSE(built->activeSelf());
   EXPECT_TRUE(ghost->activeSelf());
@@ -196,7 +222,7 @@ TEST_F(BuildingTree, ALiveBuildReportsOncePerEventActivatorAndAReplayReportsNoth
     Constructor* a = world.MakeConstructor(shop->gameObject(), "A");
     a->gameObject()->AddComponent<EventActivator>();
     a->gameObject()->AddComponent<EventActivator>();
-    MoneyInteractor* z = world.MakeZone(a, 10);
+    MoneyInteractor* z = world.MakePayZone(a, 10);
     shop->Init(nullptr, "Shop", false);
     return z;
   };
@@ -231,7 +257,7 @@ TEST_F(BuildingTree, AnUpgradeConstructorRaisesItsUpgradeOnlyWhenBoughtLive) {
     auto* c = g->AddComponent<UpgradeConstructor>();
     c->constructionPrefab.name = "Shed";
     g->AddComponent<Velmor::Engines::Dravik::Main::UpgradeActivator>();
-    MoneyInteractor* z = world.MakeZone(c, 10);
+    MoneyInteractor* z = world.MakePayZone(c, 10);
     shop->Init(nullptr, "Shop", false);
     return std::pair{upgradable, z};
   };
@@ -266,7 +292,7 @@ TEST_F(BuildingTree, DuringTheAppearAnimationTriggersAndScriptsAreOffAndAfterItT
     Shop* shop = world.MakeShop("Shop");
     Constructor* a = world.MakeConstructor(shop->gameObject(), "A");
     a->constructionPrefab.name = "Hut";
-    MoneyInteractor* z = world.MakeZone(a, 10);
+    MoneyInteractor* z = world.MakePayZone(a, 10);
     shop->Init(nullptr, "Shop", false);
     return z;
   };

@@ -2,12 +2,17 @@
 // shake, the stored amount due across restarts, the fill bar and the sign's label.
 #include <gtest/gtest.h>
 
-#include "BuildingsWorld.h"
+#include "framework/main/buildings/Activators.h"
+#include "support/GameWorld.h"
 #include "core/CurrentGame.h"
 #include "core/GameManager.h"
 #include "platform/services/Haptics.h"
 
-using namespace buildings_test;
+using Velmor::Engines::Dravik::Main::Constructor;
+using Velmor::Engines::Dravik::Main::EventActivator;
+using Velmor::Engines::Dravik::Main::MoneyInteractor;
+using Velmor::Engines::Dravik::Main::MoneyInteractorAlternativeAnimated;
+using Velmor::Engines::Dravik::Main::Shop;
 
 namespace {
 
@@ -31,17 +36,15 @@ class PayZones : public ::testing::Test {
     s.a = world.MakeConstructor(s.shop->gameObject(), "A");
     s.a->gameObject()->AddComponent<EventActivator>();
     s.next = world.MakeConstructor(s.shop->gameObject(), "Next", {s.a}, {20, 0, 0});
-    s.zone = world.MakeZone<T>(s.a, price, tickDuration);
-    s.player = world.MakePlayer({10, 0, 10});
+    s.zone = world.MakePayZone<T>(s.a, price, tickDuration);
+    s.player = world.PlayerBody("Player", {10, 0, 10}, "Player", 0.4f);
     s.shop->Init(nullptr, "Shop", false);
     world.step();
     return s;
   }
   // Walks in (a teleport into the trigger) and runs until the zone has seen the player.
   void Enter(Site& s) {
-    world.Teleport(s.player, {0, 0, 0});
-    for (int i = 0; i < 10 && !s.zone->isInteracting; ++i) world.step();
-    ASSERT_TRUE(s.zone->isInteracting);
+    ASSERT_TRUE(world.Enter(s.player, {0, 0, 0}, [&] { return s.zone->isInteracting; }));
   }
   void Leave(Site& s) {
     world.Teleport(s.player, {10, 0, 10});
@@ -50,7 +53,7 @@ class PayZones : public ::testing::Test {
   }
   static std::string Label(MoneyInteractor* z) { return z->moneyText->text; }
 
-  BuildingsWorld world;
+  GameWorld world;
 };
 
 }  // namespace
@@ -263,8 +266,8 @@ TEST_F(PayZones, AZoneCompletedAtLoadWithThePlayerStandingInItBuildsOnceWithoutA
   s.shop = world.MakeShop("Shop");
   s.a = world.MakeConstructor(s.shop->gameObject(), "A");
   s.a->gameObject()->AddComponent<EventActivator>();
-  s.zone = world.MakeZone(s.a, 10);
-  s.player = world.MakePlayer({0, 0, 0});
+  s.zone = world.MakePayZone(s.a, 10);
+  s.player = world.PlayerBody("Player", {0, 0, 0}, "Player", 0.4f);
   s.shop->Init(nullptr, "Shop", false);
   // A slow first frame (a window loading the level) pays a step into the zone before it is gone at the end
   // of that frame.

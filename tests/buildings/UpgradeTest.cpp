@@ -1,10 +1,11 @@
 // Stat upgrades: persisted item levels, level methods called by name on marked classes, replay at start.
 #include <gtest/gtest.h>
 
-#include "BuildingsWorld.h"
+#include "framework/main/buildings/Activators.h"
+#include "support/GameWorld.h"
 #include "framework/main/upgrades/Upgrader.h"
 
-using namespace buildings_test;
+using Velmor::Engines::Dravik::Main::Shop;
 using Velmor::Engines::Dravik::Main::MethodItemConfig;
 using Velmor::Engines::Dravik::Main::UpgradeItem;
 using Velmor::Engines::Dravik::Main::UpgradeItemInfo;
@@ -34,7 +35,7 @@ namespace {
 
 class Upgrades : public ::testing::Test {
  protected:
-  BuildingsWorld world;
+  GameWorld world;
 };
 
 UpgradeItem Item(const std::string& id, const std::string& type, int steps, const std::string& objectName = "") {

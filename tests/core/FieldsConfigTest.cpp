@@ -70,6 +70,23 @@ TEST_F(FieldsConfigTest, OverridesMarkedClassesOnlyBelowCreatedOrNamedObjects) {
   EXPECT_EQ(added->price, 50);
 }
 
+// The table reaches core's instantiate through a hook that lives as long as the scene's table: a second table
+// going does not unhook the first, and once the live one is gone new objects are left alone.
+TEST_F(FieldsConfigTest, TheTableAppliesOnlyWhileItIsInTheScene) {
+  FieldItemConfig e = Entry("price");
+  e.intValue = 50;
+  FieldsConfig* older = MakeConfig();
+  older->fields.push_back(e);
+  FieldsConfig* live = MakeConfig();
+  live->fields.push_back(e);
+  world.scene->Destroy(older->gameObject());
+  world.step();
+  EXPECT_EQ(VelmorAddComponent<TunedZone>(world.Create("A"))->price, 50);
+  world.scene->Destroy(live->gameObject());
+  world.step();
+  EXPECT_EQ(VelmorAddComponent<TunedZone>(world.Create("B"))->price, 10);
+}
+
 TEST_F(FieldsConfigTest, PlainPayZonesTakeOverridesAndTheAnimatedOnesDoNot) {
   using Velmor::Engines::Dravik::Main::MoneyInteractor;
   using Velmor::Engines::Dravik::Main::MoneyInteractorAlternativeAnimated;

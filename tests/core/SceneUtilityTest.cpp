@@ -88,3 +88,15 @@ TEST(SceneUtility, ShuffleIsAPermutationAndLeavesOneEntryAlone) {
   std::vector<GameObject*> none;
   EXPECT_EQ(ListExtensions::GetRandom(none), nullptr);  // no read past an empty list
 }
+
+// Shuffles draw from the engine's seeded source: the same seed shuffles the same way.
+TEST(SceneUtility, ShuffleFollowsTheEngineSeed) {
+  auto shuffled = [](uint32_t seed) {
+    Random::SetSeed(seed);
+    std::vector<int> v{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ListExtensions::Shuffle(v);
+    return v;
+  };
+  EXPECT_EQ(shuffled(7), shuffled(7));
+  EXPECT_NE(shuffled(7), shuffled(8));
+}

@@ -4,17 +4,19 @@
 #include <vector>
 
 #include "core/CurrentGame.h"
-#include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
+#include "framework/base/actors/Player.h"
 #include "framework/base/buildings/BuildingBase.h"
 #include "platform/input/Input.h"
 #include "platform/mesh/Renderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Haptics.h"
-#include "support/TestWorld.h"
+#include "support/LogCapture.h"
+#include "support/GameWorld.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
+using Velmor::Engines::Dravik::Base::Player;
 
 namespace {
 
@@ -22,7 +24,6 @@ namespace {
 class MoneyPile : public ::testing::Test {
  protected:
   void SetUp() override {
-    Lazy::Reset();
     Haptics::ResetCounts();
     bill = world.Create("BillModel");
     bill->transform()->setPosition({100, 0, 100});
@@ -35,6 +36,7 @@ class MoneyPile : public ::testing::Test {
     player->transform()->setPosition(kAway);
     player->AddComponent<Rigidbody>()->constraints = static_cast<RigidbodyConstraints>(116);
     player->AddComponent<CapsuleCollider>()->radius = 0.5f;
+    walker = player->AddComponent<Player>();  // no joystick: it stands where the test puts it
   }
 
   MoneyStackerGeneric* MakePile(const std::string& name, GameObject* parent = nullptr) {
@@ -59,9 +61,9 @@ class MoneyPile : public ::testing::Test {
   }
 
   void WalkOn(MoneyStackerGeneric* pile) {
-    player->transform()->setPosition(pile->transform()->position());
-    for (int i = 0; i < 5 && !pile->_moneyCollectRoutine.isRunning(); ++i) world.step();
-    ASSERT_TRUE(pile->_moneyCollectRoutine.isRunning()) << "the pile never noticed the player";
+    ASSERT_TRUE(world.Enter(player, pile->transform()->position(),
+                            [&] { return pile->_moneyCollectRoutine.isRunning(); }, 5))
+        << "the pile never noticed the player";
   }
   void WalkAway() {
     player->transform()->setPosition(kAway);
@@ -97,9 +99,10 @@ class MoneyPile : public ::testing::Test {
 
   static constexpr Vec3 kAway{-50, 0, -50};
   int piles_ = 0;
-  TestWorld world;
+  GameWorld world;
   GameObject* bill = nullptr;
   GameObject* player = nullptr;
+  Player* walker = nullptr;
 };
 
 void ExpectNear(const Vec3& got, const Vec3& want, const std::string& what) {
@@ -309,6 +312,56 @@ TEST_F(MoneyPile, LeavingStopsCollectionAndComingBackStartsSlowAgain) {
   EXPECT_EQ(CreditsOver(0.05, left), (std::vector<int>{10}));
   WalkAway();
   EXPECT_EQ(pile->totalMoney(), 160);
+}
+
+// The collection runs on the player who walked on: stopping all of the player's routines (as getting into a
+// vehicle does) stops it while the player still stands there; a pile that is switched off or goes stops it on
+// the player.
+TEST_F(MoneyPile, TheCollectionRunsOnTheEnteringPlayer) {
+  MoneyStackerGeneric* pile = MakePile("Pile");
+  world.step();
+  pile->AddMoney(200);
+  int before = CurrentGame::money();
+  WalkOn(pile);
+  EXPECT_EQ(CreditsOver(0.15, before), (std::vector<int>{10, 10}));
+  walker->StopAllCoroutines();
+  EXPECT_FALSE(pile->_moneyCollectRoutine.isRunning());
+  int stopped = CurrentGame::money();
+  world.advance(1.0);
+  EXPECT_EQ(CurrentGame::money(), stopped) << "the player stands on the pile, but its routines were stopped";
+  EXPECT_EQ(pile->totalMoney(), 180);
+
+  WalkAway();
+  WalkOn(pile);
+  RoutineHandle collecting = pile->_moneyCollectRoutine;
+  pile->gameObject()->SetActive(false);
+  EXPECT_FALSE(collecting.isRunning()) << "a pile switched off stops its collection on the player";
+  pile->gameObject()->SetActive(true);
+
+  WalkAway();
+  WalkOn(pile);
+  collecting = pile->_moneyCollectRoutine;
+  world.scene->Destroy(pile->gameObject());
+  world.step();
+  EXPECT_FALSE(collecting.isRunning()) << "the routine on the player ended with the pile";
+  int after = CurrentGame::money();
+  world.advance(0.5);
+  EXPECT_EQ(CurrentGame::money(), after);
+}
+
+// A body tagged "Player" without a Player has nothing to host the collection: a warning, and no payment.
+TEST_F(MoneyPile, ATaggedBodyWithoutAPlayerIsNotPaid) {
+  MoneyStackerGeneric* pile = MakePile("Pile");
+  world.scene->Destroy(walker);
+  world.step();
+  pile->AddMoney(50);
+  int before = CurrentGame::money();
+  LogCapture log;
+  player->transform()->setPosition(pile->transform()->position());
+  world.advance(0.5);
+  EXPECT_EQ(CurrentGame::money(), before);
+  EXPECT_EQ(pile->totalMoney(), 50);
+  EXPECT_EQ(log.CountText("is tagged \"Player\" but carries no Player"), 1);
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "player/Arrow.h"
-#include "player/PlayerRig.h"
+#include "support/Expect.h"
+#include "support/GameWorld.h"
+#include "support/LogCapture.h"
 
 TEST(Arrow, PointsAtTheTargetAndTurnsFromRedToGreen) {
-  PlayerRig rig;
-  GameObject* arrowObj = rig.world.Create("Arrow", rig.root);
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
+  GameObject* arrowObj = world.Create("Arrow", rig.root);
   arrowObj->transform()->setLocalPosition({0, 0.05f, 0});
   auto* arrow = arrowObj->AddComponent<Arrow>();
   arrow->player = rig.root->transform();
-  arrow->renderer = rig.world.Create("Mesh", arrowObj)->AddComponent<SkinnedMeshRenderer>();
+  arrow->renderer = world.Create("Mesh", arrowObj)->AddComponent<SkinnedMeshRenderer>();
   rig.player->arrow = arrowObj;
-  GameObject* tank = rig.world.Create("Tank");
+  GameObject* tank = world.Create("Tank");
   tank->transform()->setPosition({0, 3, 10});
-  rig.world.step();
+  world.step();
   EXPECT_EQ(arrowObj->transform()->parent(), nullptr);  // lives in world space
   EXPECT_FALSE(arrow->renderer->enabled());              // no target yet
 
@@ -30,7 +33,7 @@ TEST(Arrow, PointsAtTheTargetAndTurnsFromRedToGreen) {
   };
   for (const Case& c : cases) {
     rig.root->transform()->setPosition(c.player);
-    rig.world.step();
+    world.step();
     EXPECT_TRUE(arrow->renderer->enabled());
     EXPECT_TRUE(Near(arrowObj->transform()->position(), c.player, 1e-5f));
     Color got = arrow->renderer->material().color;
@@ -39,11 +42,11 @@ TEST(Arrow, PointsAtTheTargetAndTurnsFromRedToGreen) {
     EXPECT_NEAR(got.b, c.color.b, 1e-4f) << c.player.z;
   }
   rig.root->transform()->setPosition({-6, 0, 2});
-  rig.world.step();
+  world.step();
   EXPECT_TRUE(Near(arrowObj->transform()->forward(), {0.6f, 0, 0.8f}, 1e-4f));  // level, towards the tank
 
   arrow->targetSet = false;  // the driller connected
-  rig.world.step();
+  world.step();
   EXPECT_FALSE(arrow->renderer->enabled());
 }
 

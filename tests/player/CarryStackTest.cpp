@@ -3,7 +3,11 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerCarryProductSequencer.h"
-#include "player/PlayerRig.h"
+#include "support/Expect.h"
+#include "support/GameWorld.h"
+#include "support/LogCapture.h"
+
+using Velmor::Engines::Dravik::Base::ProductItem;
 
 using Velmor::Engines::Dravik::Main::PlayerCarryProductSequencer;
 
@@ -16,12 +20,12 @@ class OilStack : public ::testing::Test {
   void SetUp() override {
     rig.layout->isLeaning = true;
     rig.layout->leanCurve = AnimationCurve::Linear(0, 0, 1, 1);
-    rig.world.step();
+    world.step();
     rig.player->setEnabled(false);
   }
   void Fill(int n) {
     for (int i = 0; i < n; ++i) items.push_back(rig.Carry());
-    rig.world.advance(0.5);  // the items have arrived
+    world.advance(0.5);  // the items have arrived
   }
   Vec3 at(size_t i) const { return items[i]->transform()->localPosition(); }
   // One physics step at the given speed and turn.
@@ -30,7 +34,8 @@ class OilStack : public ::testing::Test {
     rig.player->lerpChangeAngle = turn;
     for (int s = 0; s < steps; ++s) rig.layout->FixedUpdate();
   }
-  PlayerRig rig;
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
   std::vector<ProductItem*> items;
 };
 
@@ -65,9 +70,9 @@ TEST_F(OilStack, LayingOutCutsAnItemsOwnAnimationAndRestoresItsSize) {
   Tweens::LocalMove(item->transform(), {9, 9, 9}, 5);
   Tweens::LocalRotate(item->transform(), Vec3{0, 180, 0}, 5);
   rig.container->Pull(item, nullptr);
-  rig.world.advance(0.5);
+  world.advance(0.5);
   EXPECT_TRUE(Near(item->transform()->localScale(), {1, 1, 1}, 1e-4f));
-  rig.world.advance(5);
+  world.advance(5);
   EXPECT_TRUE(Near(item->transform()->localPosition(), {0, 1, 0.5f}, 1e-4f));
   EXPECT_TRUE(Near(item->transform()->localEulerAngles(), {0, 0, 90}, 1e-3f));
 }
@@ -152,44 +157,46 @@ TEST_F(OilStack, StandingStillOrNotLeaningLeavesTheItemsWhereTheyAre) {
   EXPECT_FLOAT_EQ(rig.layout->playerSpeed, 4);  // the last step in which it moved
   // The next layout puts them back to rest.
   items.push_back(rig.Carry());
-  rig.world.advance(0.5);
+  world.advance(0.5);
   EXPECT_TRUE(Near(at(3), {0, 1.9f, 1.1f}, 1e-4f));
 }
 
 // The real player walking and then letting go: the trail shrinks with the speed and the stack settles.
 TEST(CarriedStack, SettlesWhenThePlayerStopsWalking) {
-  PlayerRig rig;
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
   rig.layout->isLeaning = true;
   rig.layout->leanCurve = AnimationCurve::Linear(0, 0, 1, 1);
   std::vector<ProductItem*> items;
   for (int i = 0; i < 4; ++i) items.push_back(rig.Carry());
-  rig.world.advance(0.5);
-  rig.Walk({0, 1}, 1.5);
-  rig.Walk({1, 0}, 0.4);  // a right turn at speed
+  world.advance(0.5);
+  world.Walk({0, 1}, 1.5);
+  world.Walk({1, 0}, 0.4);  // a right turn at speed
   EXPECT_GT(rig.player->currentSpeed, 2);
   float trailWalking = 1.1f - items[3]->transform()->localPosition().z;
   EXPECT_GT(trailWalking, 0.1f);
   EXPECT_LT(rig.layout->horizontalLeanVariable, -0.01f);  // bent towards the turn's side
   EXPECT_GT(items[3]->transform()->localPosition().x, 0.01f);
-  rig.Release();
-  rig.world.advance(2.0);
+  world.Release();
+  world.advance(2.0);
   EXPECT_EQ(rig.player->currentSpeed, 0);
   Vec3 settled = items[3]->transform()->localPosition();
-  rig.world.advance(1.0);
+  world.advance(1.0);
   EXPECT_TRUE(Near(items[3]->transform()->localPosition(), settled, 0));
   EXPECT_LT(1.1f - settled.z, 0.02f);  // the trail ran down with the speed
   EXPECT_TRUE(Near(items[0]->transform()->localPosition(), {0, 1, 0.5f}, 1e-5f));  // the bottom never trails
 }
 
 TEST(CarriedColumn, TrailsByTheCurveOfHeightTimesSpeed) {
-  PlayerRig rig;
-  GameObject* worker = rig.world.Create("Column");
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
+  GameObject* worker = world.Create("Column");
   auto* container = worker->AddComponent<PlayerProductContainer>();
   auto* column = worker->AddComponent<PlayerCarryProductSequencer>();
   column->offset = {0, 1, 0};
   column->isLeaning = true;
   column->leanCurve = AnimationCurve::Linear(0, 0, 10, 1);
-  rig.world.step();
+  world.step();
   rig.player->setEnabled(false);
   const Vec3 sizes[] = {{1, 0.4f, 1}, {1, 0.6f, 1}, {1, 0.4f, 1}};
   std::vector<ProductItem*> items;
@@ -197,7 +204,7 @@ TEST(CarriedColumn, TrailsByTheCurveOfHeightTimesSpeed) {
     items.push_back(rig.MakeItem(s));
     container->Pull(items.back(), nullptr);
   }
-  rig.world.advance(0.5);
+  world.advance(0.5);
   EXPECT_TRUE(Near(items[2]->transform()->localPosition(), {0, 2, 0}, 1e-4f));  // stacked 0, 0.4, 1.0 above 1
 
   rig.player->currentSpeed = 0;

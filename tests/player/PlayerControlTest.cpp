@@ -1,9 +1,18 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/mesh/Renderer.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/routine/Routine.h"
-#include "player/PlayerRig.h"
+#include "core/Lazy.h"
+#include "support/Expect.h"
+#include "support/GameWorld.h"
+#include "support/LogCapture.h"
+
+using Velmor::Engines::Dravik::Base::Player;
+using Velmor::Engines::Dravik::Base::PlayerOil;
+using Velmor::Engines::Dravik::Base::ProductItem;
+using Velmor::Engines::Dravik::Main::ProductDefinition;
 
 namespace {
 
@@ -35,44 +44,47 @@ TEST(PlayerControl, WalksInTheStickDirectionTurnedByTheCameraYaw) {
       {270, {1, 0}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
-    PlayerRig rig({.cameraYaw = c.yaw});
-    rig.Walk(c.stick, 1.0);  // turned in by now
+    GameWorld world;
+    OilPlayer& rig = world.MakeOilPlayer({.cameraYaw = c.yaw});
+    world.Walk(c.stick, 1.0);  // turned in by now
     Vec3 before = rig.position();
-    rig.Walk(c.stick, 0.5);
+    world.Walk(c.stick, 0.5);
     EXPECT_TRUE(Near(Flat(rig.position() - before), c.direction, 1e-3f)) << "yaw " << c.yaw << " stick " << c.stick.x << ", " << c.stick.y;
     EXPECT_TRUE(Near(rig.root->transform()->forward(), c.direction, 1e-3f)) << "yaw " << c.yaw;
   }
 }
 
 TEST(PlayerControl, SpeedsUpLinearlyAndStopsOnReleaseWhileTheSpeedRunsDown) {
-  PlayerRig rig;
-  rig.Walk({0, 1}, 0.5);
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
+  world.Walk({0, 1}, 0.5);
   EXPECT_NEAR(rig.player->currentSpeed, 1.5f, 1e-3f);  // 3 per second squared
   EXPECT_FLOAT_EQ(rig.animator->GetFloat("Speed"), 1);
-  rig.Walk({0, 1}, 2.0);
+  world.Walk({0, 1}, 2.0);
   EXPECT_FLOAT_EQ(rig.player->currentSpeed, 4);  // top speed
-  rig.Release();
-  rig.world.step();
+  world.Release();
+  world.step();
   Vec3 stopped = rig.position();
   EXPECT_FLOAT_EQ(rig.animator->GetFloat("Speed"), 0);
-  rig.world.advance(1.25);
+  world.advance(1.25);
   EXPECT_GT(rig.player->currentSpeed, 0);  // 4 / 3 = 1.33 s of slowing down
-  rig.world.advance(0.1);
+  world.advance(0.1);
   EXPECT_EQ(rig.player->currentSpeed, 0);
   EXPECT_TRUE(Near(rig.position(), stopped, 1e-6f));  // the node does not move without input
 }
 
 TEST(PlayerControl, ADisabledJoystickIsIgnoredUntilEnabledAgain) {
-  PlayerRig rig;
-  rig.Walk({0, 1}, 1.0);
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
+  world.Walk({0, 1}, 1.0);
   rig.player->DisableJoystick();
-  rig.world.step();
+  world.step();
   Vec3 held = rig.position();
-  rig.Walk({0, 1}, 2.0);
+  world.Walk({0, 1}, 2.0);
   EXPECT_TRUE(Near(rig.position(), held, 1e-6f));
   EXPECT_EQ(rig.player->currentSpeed, 0);
   rig.player->EnableJoystick();
-  rig.Walk({0, 1}, 0.5);
+  world.Walk({0, 1}, 0.5);
   EXPECT_GT(rig.position().z, held.z + 0.2f);
 }
 
@@ -88,11 +100,12 @@ TEST(PlayerControl, SpeedLevelsSetTheDistanceWalkedPerSecond) {
     float perSecond;
   } cases[] = {{0, 4}, {1, 6}, {2, 6.5f}, {3, 7.5f}, {4, 4}};
   for (const Case& c : cases) {
-    PlayerRig rig;
+    GameWorld world;
+    OilPlayer& rig = world.MakeOilPlayer();
     InvokeMethod(*setSpeed, rig.player, c.level);
-    rig.Walk({0, 1}, 3.0);  // at top speed
+    world.Walk({0, 1}, 3.0);  // at top speed
     float z = rig.position().z;
-    rig.Walk({0, 1}, 1.0);
+    world.Walk({0, 1}, 1.0);
     EXPECT_NEAR(rig.position().z - z, c.perSecond, 1e-3f) << "level " << c.level;
   }
 }
@@ -105,7 +118,8 @@ TEST(PlayerControl, CapacityLevelsSetTheCarriedStacksCapacity) {
     int capacity;
   } cases[] = {{0, 5}, {1, 6}, {2, 8}, {3, 10}, {4, 5}};
   for (const Case& c : cases) {
-    PlayerRig rig;
+    GameWorld world;
+    OilPlayer& rig = world.MakeOilPlayer();
     InvokeMethod(*setCapacity, rig.player, c.level);
     EXPECT_EQ(rig.layout->GetCapacity(), c.capacity) << "level " << c.level;
     for (int i = 0; i < c.capacity - 1; ++i) rig.Carry();
@@ -118,15 +132,16 @@ TEST(PlayerControl, CapacityLevelsSetTheCarriedStacksCapacity) {
 // Carrying, the heading moves a fixed 2 degrees per frame and stops once the smoothed step is 4 or less;
 // empty-handed the same turn closes a quarter of what is left each frame.
 TEST(PlayerControl, TurnsAtAFixedRateWhileCarrying) {
-  PlayerRig rig;
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
   rig.Carry();
-  rig.world.step();
+  world.step();
   ASSERT_EQ(rig.player->_angle, 0);  // facing the stick's "right"
   Input::SetJoystick({0, 1});        // a quarter turn
   std::vector<float> steps;
   float last = 0;
   for (int f = 0; f < 120; ++f) {
-    rig.world.step();
+    world.step();
     steps.push_back(rig.player->_angle - last);
     last = rig.player->_angle;
   }
@@ -141,19 +156,56 @@ TEST(PlayerControl, TurnsAtAFixedRateWhileCarrying) {
   EXPECT_LE(std::fabs(rig.player->lerpChangeAngle), 4.0f + 1e-4f);
   EXPECT_NEAR(rig.root->transform()->localEulerAngles().y, 90 - rig.player->_angle, 1e-3f);
 
-  PlayerRig empty;
-  empty.world.step();
+  GameWorld emptyWorld;
+
+  OilPlayer& empty = emptyWorld.MakeOilPlayer();
+  emptyWorld.step();
   Input::SetJoystick({0, 1});
-  empty.world.step();
+  emptyWorld.step();
   EXPECT_NEAR(empty.player->_angle, 22.5f, 1e-3f);
-  empty.world.step();
+  emptyWorld.step();
   EXPECT_NEAR(empty.player->_angle, 22.5f + 67.5f / 4, 1e-3f);
+}
+
+// Facing north and holding east, the heading after the same time is the same at every frame rate: carrying it
+// turns 120 degrees a second and stops 16 short; empty-handed it closes a quarter per 1/60 s. At 375 fps the
+// carrying turn used to measure its smoothed step per frame (3.6 degrees, under the 4 that starts a turn), so
+// the player walked on north.
+TEST(PlayerControl, TurnsToTheSameHeadingAfterTheSameTimeAtEveryFrameRate) {
+  struct Case {
+    int fps;
+    bool carrying;
+  } cases[] = {{30, true}, {60, true}, {144, true}, {375, true}, {30, false}, {60, false}, {144, false}, {375, false}};
+  // Times that are whole frames at every rate above.
+  const double times[] = {1.0 / 3, 2.0 / 3, 1.0, 2.0};
+  for (const Case& c : cases) {
+    GameWorld world;
+    OilPlayer& rig = world.MakeOilPlayer();
+    rig.player->_angle = 90;  // north: the stick's "up"
+    if (c.carrying) rig.Carry();
+    Input::SetJoystick({1, 0});
+    double t = 0;
+    Vec3 before{};
+    for (double until : times) {
+      if (until == 2.0) before = rig.position();
+      int frames = static_cast<int>(std::lround((until - t) * c.fps));
+      world.step(frames, 1.0f / static_cast<float>(c.fps));
+      t = until;
+      float want = c.carrying ? std::max(16.0f, 90.0f - 120.0f * static_cast<float>(until))
+                              : 90.0f * static_cast<float>(std::pow(0.75, 60 * until));
+      EXPECT_NEAR(rig.player->_angle, want, c.carrying ? 0.05f : 0.01f)
+          << c.fps << " fps, " << (c.carrying ? "carrying" : "empty-handed") << ", after " << until << " s";
+    }
+    Vec3 moved = rig.position() - before;  // the last second
+    EXPECT_GT(moved.x, 0.95f * std::sqrt(moved.x * moved.x + moved.z * moved.z)) << c.fps << " fps: walks east";
+    if (c.carrying) EXPECT_NEAR(std::fabs(rig.player->lerpChangeAngle), 4.0f, 0.01f) << c.fps << " fps";
+  }
 }
 
 // The framework's plain character: it obeys the stick only when it has one, and turns the same quick way
 // whether or not it carries (the fixed carrying turn belongs to the oil player).
 TEST(PlayerControl, APlainPlayerWalksOnlyWithAJoystickAndHasNoCarryingTurn) {
-  TestWorld world;
+  GameWorld world;
   GameObject* obj = world.Create("Walker");
   obj->AddComponent<Animator>()->layerCount = 2;
   auto* plain = obj->AddComponent<Player>();
@@ -190,30 +242,33 @@ TEST(PlayerControl, APlainPlayerWalksOnlyWithAJoystickAndHasNoCarryingTurn) {
 
 // Pumps hang the nozzle on the hand; without one, on the player itself.
 TEST(PlayerControl, TheHandIsTheHandNodeOrThePlayer) {
-  PlayerRig rig;
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
   EXPECT_EQ(Lazy::player.get(), rig.player);
   EXPECT_EQ(Lazy::playerOil.get(), rig.player);
   EXPECT_EQ(rig.player->GetHandTransform(), rig.root->transform());
-  GameObject* hand = rig.world.Create("Hand", rig.root);
+  GameObject* hand = world.Create("Hand", rig.root);
   rig.player->handTransform = hand->transform();
   EXPECT_EQ(rig.player->GetHandTransform(), hand->transform());
 }
 
 TEST(PlayerControl, TheCarryingPoseFollowsTheStack) {
-  PlayerRig rig;
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
   ProductItem* item = rig.Carry();  // before the player's start: the container may load first
-  rig.world.step();
+  world.step();
   EXPECT_FLOAT_EQ(rig.animator->GetLayerWeight(1), 1);
   rig.container->UseProduct(item, nullptr);
   EXPECT_FLOAT_EQ(rig.animator->GetLayerWeight(1), 0);
 }
 
 TEST(PlayerControl, WallsStopTheWalkingPlayer) {
-  PlayerRig rig({.body = true});
-  GameObject* wall = rig.world.Create("Wall");
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer({.body = true});
+  GameObject* wall = world.Create("Wall");
   wall->transform()->setPosition({0, 0, 3});
   wall->AddComponent<BoxCollider>()->size = {10, 2, 1};
-  rig.Walk({0, 1}, 4.0);
+  world.Walk({0, 1}, 4.0);
   // Wall face at 2.5, capsule radius 0.5; free, it would have walked 14.
   EXPECT_GT(rig.position().z, 1.9f);
   EXPECT_LT(rig.position().z, 2.1f);
@@ -222,26 +277,28 @@ TEST(PlayerControl, WallsStopTheWalkingPlayer) {
 
 // A knock (a body's velocity from a collision) never sends the player sliding.
 TEST(PlayerControl, CollisionsNeverPushThePlayerAround) {
-  PlayerRig rig({.body = true});
-  rig.world.step();
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer({.body = true});
+  world.step();
   rig.body->velocity = {5, 0, 0};
-  rig.world.advance(1.0);
+  world.advance(1.0);
   EXPECT_TRUE(Near(rig.position(), {0, 0, 0}, 0.1f));
 }
 
 TEST(PlayerControl, DeactivatedForTheForkliftAndBackOnFoot) {
-  PlayerRig rig({.body = true});
-  GameObject* model = rig.world.Create("Model", rig.root);
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer({.body = true});
+  GameObject* model = world.Create("Model", rig.root);
   auto* skin = model->AddComponent<SkinnedMeshRenderer>();
   ProductItem* item = rig.Carry();
   auto* itemSkin = item->gameObject()->AddComponent<SkinnedMeshRenderer>();
-  rig.world.step();
+  world.step();
   int ticks = 0;
   rig.player->StartCoroutine(CountFrames(&ticks));
-  rig.world.step(2);
+  world.step(2);
   rig.player->Deactivate();
   int stoppedAt = ticks;
-  rig.Walk({0, 1}, 0.5);
+  world.Walk({0, 1}, 0.5);
   EXPECT_EQ(ticks, stoppedAt);
   EXPECT_FALSE(rig.capsule->enabled());
   EXPECT_TRUE(rig.body->isKinematic);
@@ -252,7 +309,7 @@ TEST(PlayerControl, DeactivatedForTheForkliftAndBackOnFoot) {
   EXPECT_TRUE(rig.capsule->enabled());
   EXPECT_FALSE(rig.body->isKinematic);
   EXPECT_TRUE(skin->enabled());
-  rig.Walk({0, 1}, 0.5);
+  world.Walk({0, 1}, 0.5);
   EXPECT_GT(rig.position().z, 0.1f);
   EXPECT_EQ(ticks, stoppedAt);  // routines are not restarted
 }

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "platform/json/Json.h"
-#include "player/PlayerRig.h"
+#include "support/Expect.h"
+#include "support/GameWorld.h"
+#include "support/LogCapture.h"
+
+using Velmor::Engines::Dravik::Base::Player;
 
 TEST(StoredPosition, AFirstStartUsesEachPlayersDefault) {
   {
-    PlayerRig rig({.permanentPosition = true});
-    rig.world.step();
+    GameWorld world;
+    OilPlayer& rig = world.MakeOilPlayer({.permanentPosition = true});
+    world.step();
     EXPECT_TRUE(Near(rig.position(), {-18.278223f, -0.01999998f, -87.06369f}, 1e-5f));
   }
   {
-    TestWorld world;
+    GameWorld world;
     auto* plain = world.Create("Player")->AddComponent<Player>();
     plain->permanentPosition = true;
     world.step();
@@ -22,56 +27,61 @@ TEST(StoredPosition, AFirstStartUsesEachPlayersDefault) {
 TEST(StoredPosition, FocusLossWritesAndTheNextStartRestores) {
   std::string saved;
   {
-    PlayerRig rig({.permanentPosition = true});
-    rig.world.step();
+    GameWorld world;
+    OilPlayer& rig = world.MakeOilPlayer({.permanentPosition = true});
+    world.step();
     rig.root->transform()->setPosition({1.5f, 0, 2.25f});
-    rig.Walk({1, 0}, 1.0);
-    EXPECT_FALSE(rig.world.store().HasKey("PlayerPosition"));
-    rig.world.scene->SendApplicationFocus(true);
-    EXPECT_FALSE(rig.world.store().HasKey("PlayerPosition"));
-    rig.world.scene->SendApplicationFocus(false);
+    world.Walk({1, 0}, 1.0);
+    EXPECT_FALSE(world.store().HasKey("PlayerPosition"));
+    world.scene->SendApplicationFocus(true);
+    EXPECT_FALSE(world.store().HasKey("PlayerPosition"));
+    world.scene->SendApplicationFocus(false);
     Vec3 at = rig.position();
-    saved = rig.world.store().GetString("PlayerPosition");
+    saved = world.store().GetString("PlayerPosition");
     auto json = ParseJson(saved);
     ASSERT_TRUE(json && json->is_object()) << saved;
     EXPECT_FLOAT_EQ((*json)["x"].get<float>(), at.x);
     EXPECT_FLOAT_EQ((*json)["y"].get<float>(), at.y);
     EXPECT_FLOAT_EQ((*json)["z"].get<float>(), at.z);
     EXPECT_GT(at.x, 2.0f);  // it walked
-    rig.Walk({1, 0}, 1.0);
-    EXPECT_EQ(rig.world.store().GetString("PlayerPosition"), saved);  // walking writes nothing
+    world.Walk({1, 0}, 1.0);
+    EXPECT_EQ(world.store().GetString("PlayerPosition"), saved);  // walking writes nothing
   }
-  PlayerRig next({.permanentPosition = true});
-  next.world.store().SetString("PlayerPosition", saved);
-  next.world.step();
+  GameWorld nextWorld;
+  OilPlayer& next = nextWorld.MakeOilPlayer({.permanentPosition = true});
+  nextWorld.store().SetString("PlayerPosition", saved);
+  nextWorld.step();
   auto json = ParseJson(saved);
   EXPECT_TRUE(Near(next.position(), {(*json)["x"].get<float>(), (*json)["y"].get<float>(), (*json)["z"].get<float>()}, 1e-6f));
 }
 
 TEST(StoredPosition, WithoutPermanentPositionNothingIsReadOrWritten) {
-  PlayerRig rig;
-  rig.world.store().SetString("PlayerPosition", R"({"x":5,"y":0,"z":5})");
-  rig.world.step();
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
+  world.store().SetString("PlayerPosition", R"({"x":5,"y":0,"z":5})");
+  world.step();
   EXPECT_TRUE(Near(rig.position(), {0, 0, 0}, 1e-6f));
-  rig.Walk({0, 1}, 0.5);
-  rig.world.scene->SendApplicationFocus(false);
-  EXPECT_EQ(rig.world.store().GetString("PlayerPosition"), R"({"x":5,"y":0,"z":5})");
+  world.Walk({0, 1}, 0.5);
+  world.scene->SendApplicationFocus(false);
+  EXPECT_EQ(world.store().GetString("PlayerPosition"), R"({"x":5,"y":0,"z":5})");
 }
 
 TEST(StoredPosition, AnUnreadableValueFallsBackToTheDefaultWithAWarning) {
   const char* bad[] = {"not json", R"({"x":1,"y":2})", R"("text")", R"({"x":"a","y":0,"z":0})", ""};
   for (const char* text : bad) {
-    LogLines log;
-    PlayerRig rig({.permanentPosition = true});
-    rig.world.store().SetString("PlayerPosition", text);
-    rig.world.step();
+    LogCapture log;
+    GameWorld world;
+    OilPlayer& rig = world.MakeOilPlayer({.permanentPosition = true});
+    world.store().SetString("PlayerPosition", text);
+    world.step();
     EXPECT_TRUE(Near(rig.position(), {-18.278223f, -0.01999998f, -87.06369f}, 1e-5f)) << text;
     EXPECT_TRUE(log.Has("PlayerPosition")) << text;
   }
-  LogLines log;
-  PlayerRig rig({.permanentPosition = true});
-  rig.world.store().SetInt("PlayerPosition", 3);  // another kind under the key
-  rig.world.step();
+  LogCapture log;
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer({.permanentPosition = true});
+  world.store().SetInt("PlayerPosition", 3);  // another kind under the key
+  world.step();
   EXPECT_TRUE(Near(rig.position(), {-18.278223f, -0.01999998f, -87.06369f}, 1e-5f));
   EXPECT_TRUE(log.Has("PlayerPosition"));
 }

@@ -14,9 +14,13 @@
 #include "platform/resources/Resources.h"
 #include "platform/services/Haptics.h"
 #include "player/PlayerProductContainer.h"
-#include "ProductsFixture.h"
+#include "support/Expect.h"
+#include "support/GameWorld.h"
+#include "support/LogCapture.h"
 
-using namespace products_test;
+using Velmor::Engines::Dravik::Base::ProductContainerBase;
+using Velmor::Engines::Dravik::Base::ProductItem;
+using Velmor::Engines::Dravik::Main::ProductDefinition;
 using Velmor::Engines::Dravik::Main::CarryProductSequencer;
 using Velmor::Engines::Dravik::Main::ProductAllocater;
 using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
@@ -25,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ContainerTest : public ProductsTest {
+class ContainerTest : public GameTest {
  protected:
   // A container with a column layout of the given capacity.
   template <class C = ProductContainer>
@@ -37,31 +41,31 @@ class ContainerTest : public ProductsTest {
 };
 
 TEST_F(ContainerTest, UseProductByKindTakesTheLastOfThatKind) {
-  auto* barrel = Kind("Barrel");
-  auto* tire = Kind("Tire");
+  auto* barrel = world.Kind("Barrel");
+  auto* tire = world.Kind("Tire");
   auto* c = Shelf("Hands");
-  Fill(c, {barrel, tire, barrel});
-  auto before = Items(c);
+  world.Fill(c, {barrel, tire, barrel});
+  auto before = world.Items(c);
 
   ProductItem* got = c->UseProduct(barrel, nullptr);
   EXPECT_EQ(got, before[2]);
-  EXPECT_EQ(Items(c), (std::vector<ProductItem*>{before[0], before[1]}));
+  EXPECT_EQ(world.Items(c), (std::vector<ProductItem*>{before[0], before[1]}));
   EXPECT_EQ(got->transform()->parent(), nullptr);  // detached; the caller decides what happens next
-  EXPECT_EQ(c->UseProduct(Kind("Crate"), nullptr), nullptr);
+  EXPECT_EQ(c->UseProduct(world.Kind("Crate"), nullptr), nullptr);
   EXPECT_EQ(c->productCount(), 2);
 }
 
 TEST_F(ContainerTest, ReservedItemsAreHiddenFromHasProductButNotFromUseProduct) {
-  auto* barrel = Kind("Barrel");
-  auto* tire = Kind("Tire");
+  auto* barrel = world.Kind("Barrel");
+  auto* tire = world.Kind("Tire");
   auto* c = Shelf("Shelf");
-  Fill(c, {barrel, barrel});
+  world.Fill(c, {barrel, barrel});
   EXPECT_TRUE(c->HasProduct(barrel));
   EXPECT_FALSE(c->HasProduct(tire));
   GameObject* worker = world.Create("Worker");
-  EXPECT_EQ(c->ReserveProduct(barrel, worker), Items(c)[0]);
+  EXPECT_EQ(c->ReserveProduct(barrel, worker), world.Items(c)[0]);
   EXPECT_TRUE(c->HasProduct(barrel));  // the second barrel is still free
-  EXPECT_EQ(c->ReserveProduct(barrel, worker), Items(c)[1]);
+  EXPECT_EQ(c->ReserveProduct(barrel, worker), world.Items(c)[1]);
   EXPECT_EQ(c->ReserveProduct(barrel, worker), nullptr);
   EXPECT_FALSE(c->HasProduct(barrel));
   EXPECT_EQ(c->ReserveProduct(2, worker), nullptr);
@@ -69,36 +73,36 @@ TEST_F(ContainerTest, ReservedItemsAreHiddenFromHasProductButNotFromUseProduct) 
 
   // Reserving by index hands the item to the new holder, reserved before or not.
   GameObject* other = world.Create("Other");
-  EXPECT_EQ(c->ReserveProduct(1, other), Items(c)[1]);
-  EXPECT_EQ(Items(c)[1]->reservedFor.get(), other);
-  EXPECT_EQ(Items(c)[0]->reservedFor.get(), worker);
+  EXPECT_EQ(c->ReserveProduct(1, other), world.Items(c)[1]);
+  EXPECT_EQ(world.Items(c)[1]->reservedFor.get(), other);
+  EXPECT_EQ(world.Items(c)[0]->reservedFor.get(), worker);
 
-  ProductItem* top = Items(c)[1];
+  ProductItem* top = world.Items(c)[1];
   EXPECT_EQ(c->UseProduct(barrel, nullptr), top);  // reserved or not
 }
 
 TEST_F(ContainerTest, IndexOutOfRangeChangesNothing) {
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   auto* c = Shelf("Shelf");
-  Fill(c, {barrel, barrel, barrel, barrel, barrel});
-  auto before = Items(c);
+  world.Fill(c, {barrel, barrel, barrel, barrel, barrel});
+  auto before = world.Items(c);
   EXPECT_EQ(c->UseProduct(5, nullptr), nullptr);
   EXPECT_EQ(c->UseProduct(-1, nullptr), nullptr);
-  ProductItem* stranger = Make(barrel);
+  ProductItem* stranger = world.Make(barrel);
   EXPECT_EQ(c->UseProduct(stranger, nullptr), nullptr);
-  EXPECT_EQ(Items(c), before);
+  EXPECT_EQ(world.Items(c), before);
   for (ProductItem* i : before) EXPECT_EQ(i->transform()->parent(), c->transform());
   EXPECT_EQ(c->UseProduct(4, nullptr), before[4]);
 }
 
 TEST_F(ContainerTest, AvailableFollowsTheLayoutsCapacityOnEveryCall) {
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   auto* c = Shelf("Shelf", 5);
-  Fill(c, {barrel, barrel, barrel, barrel});
+  world.Fill(c, {barrel, barrel, barrel, barrel});
   EXPECT_TRUE(c->Available());
-  c->Pull(Make(barrel), nullptr);
+  c->Pull(world.Make(barrel), nullptr);
   EXPECT_FALSE(c->Available());
-  c->Pull(Make(barrel), nullptr);  // Pull itself does not refuse
+  c->Pull(world.Make(barrel), nullptr);  // Pull itself does not refuse
   EXPECT_EQ(c->productCount(), 6);
 
   c->sequencer()->SetCapacity(3);
@@ -113,10 +117,10 @@ TEST_F(ContainerTest, AvailableFollowsTheLayoutsCapacityOnEveryCall) {
 }
 
 TEST_F(ContainerTest, PullAdoptsTheItemKeepingItsWorldPositionAndClearsItsRotation) {
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   auto* c = Shelf("Shelf");
   c->transform()->setPosition({5, 0, 5});
-  ProductItem* item = Make(barrel);
+  ProductItem* item = world.Make(barrel);
   item->transform()->setPosition({1, 2, 3});
   item->transform()->setEulerAngles({0, 45, 0});
   item->isStacked = true;
@@ -128,7 +132,7 @@ TEST_F(ContainerTest, PullAdoptsTheItemKeepingItsWorldPositionAndClearsItsRotati
 
   // A hole keeps the rotation the item fell in with.
   auto* hole = Shelf<InholeProductContainer>("Hole");
-  ProductItem* dropped = Make(barrel);
+  ProductItem* dropped = world.Make(barrel);
   dropped->transform()->setEulerAngles({0, 45, 0});
   hole->Pull(dropped, nullptr);
   ExpectNear(dropped->transform()->eulerAngles(), {0, 45, 0});
@@ -136,12 +140,12 @@ TEST_F(ContainerTest, PullAdoptsTheItemKeepingItsWorldPositionAndClearsItsRotati
   // The player's hands tap once per item received.
   auto* hands = Shelf<PlayerProductContainer>("Player");
   int taps = Haptics::Count(HapticKind::Light);
-  Fill(hands, {barrel, barrel});
+  world.Fill(hands, {barrel, barrel});
   EXPECT_EQ(Haptics::Count(HapticKind::Light), taps + 2);
 }
 
 TEST_F(ContainerTest, CapacityLabelShowsCountAndCapacityAfterEveryChange) {
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   GameObject* g = world.Create("Shelf");
   GameObject* sign = world.Create("Sign", g);
   auto* label = world.Create("Label", sign)->AddComponent<TextMeshProUGUI>();
@@ -151,16 +155,16 @@ TEST_F(ContainerTest, CapacityLabelShowsCountAndCapacityAfterEveryChange) {
   auto* c = g->AddComponent<ProductContainer>();  // created last, as a scene load would wake it
   EXPECT_EQ(c->productCapacityCanvas.get(), canvas);
   EXPECT_EQ(label->text, "0/4");
-  Fill(c, {barrel, barrel, barrel});
+  world.Fill(c, {barrel, barrel, barrel});
   EXPECT_EQ(label->text, "3/4");
   c->UseProduct(barrel, nullptr);
   EXPECT_EQ(label->text, "2/4");
 }
 
 TEST_F(ContainerTest, ALabelInsideATransferZoneShowsTheZonesFirstKind) {
-  auto* tire = Kind("Tire");
+  auto* tire = world.Kind("Tire");
   tire->icon.name = "tire";
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   barrel->icon.name = "barrel";
   GameObject* zone = world.Create("Zone");
   zone->SetActive(false);  // woken together, the way a scene load wakes them
@@ -204,7 +208,7 @@ class SavedContainerTest : public ContainerTest {
   }
   std::vector<std::string> Names(ProductContainerBase* c) {
     std::vector<std::string> out;
-    for (ProductItem* i : Items(c)) out.push_back(i->definition ? i->definition->name : "?");
+    for (ProductItem* i : world.Items(c)) out.push_back(i->definition ? i->definition->name : "?");
     return out;
   }
   fs::path root;
@@ -216,14 +220,14 @@ TEST_F(SavedContainerTest, EveryChangeOfAPermanentContainerIsStoredByDefinitionN
   auto* barrel = Resources::Load<ProductDefinition>("Barrel");
   auto* tire = Resources::Load<ProductDefinition>("Tire");
   ASSERT_TRUE(barrel && tire);
-  Fill(c, {barrel, tire});
+  world.Fill(c, {barrel, tire});
   EXPECT_EQ(world.store().GetString("Shelf"), R"({"productItems":["Barrel","Tire"]})");
   c->UseProduct(barrel, nullptr);
   EXPECT_EQ(world.store().GetString("Shelf"), R"({"productItems":["Tire"]})");
 
   auto* passing = Shelf("Passing");
   world.step();
-  Fill(passing, {barrel});
+  world.Fill(passing, {barrel});
   EXPECT_FALSE(world.store().HasKey("Passing"));
 }
 
@@ -233,10 +237,10 @@ TEST_F(SavedContainerTest, ALostDefinitionDropsOnlyItsItemWithAWarning) {
   auto* c = Permanent("Shelf");
   world.step();
   EXPECT_EQ(Names(c), (std::vector<std::string>{"Barrel", "Tire"}));
-  EXPECT_EQ(log.Count("ProductDefinition not found: You need to put all productDefinitions into Resources folder root"),
+  EXPECT_EQ(log.CountLine("ProductDefinition not found: You need to put all productDefinitions into Resources folder root"),
             1);
   EXPECT_EQ(world.store().GetString("Shelf"), R"({"productItems":["Barrel","Tire"]})");
-  for (ProductItem* i : Items(c)) EXPECT_EQ(i->transform()->parent(), c->transform());
+  for (ProductItem* i : world.Items(c)) EXPECT_EQ(i->transform()->parent(), c->transform());
 }
 
 TEST_F(SavedContainerTest, DamagedOrUnrestorableSavesLeaveAnEmptyContainer) {
@@ -286,7 +290,7 @@ TEST_F(SavedContainerTest, ProductContainerShrinksItsItemsAwayAndStoresTheEmptyL
   EXPECT_EQ(label->text, "3/10");
   world.advance(0.5);  // the items have arrived at full size
   std::vector<Ref<ProductItem>> items;
-  for (ProductItem* i : Items(c)) items.emplace_back(i);
+  for (ProductItem* i : world.Items(c)) items.emplace_back(i);
   ASSERT_EQ(items.size(), 3u);
 
   c->DestroyAllProducts();
@@ -306,15 +310,15 @@ TEST_F(SavedContainerTest, ProductContainerShrinksItsItemsAwayAndStoresTheEmptyL
 }
 
 TEST_F(ContainerTest, TheBaseContainerDestroysItsItemsAtTheEndOfTheFrameAndStoresTheEmptyList) {
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   GameObject* g = world.Create("Pallet");
   g->AddComponent<FactorySequencer>();
   auto* c = g->AddComponent<ProductContainerBase>();
   c->isPermanent = true;
   world.step();  // Start: nothing stored yet
-  Fill(c, {barrel, barrel});
+  world.Fill(c, {barrel, barrel});
   EXPECT_EQ(world.store().GetString("Pallet"), R"({"productItems":["Barrel","Barrel"]})");
-  Ref<ProductItem> first = Items(c)[0];
+  Ref<ProductItem> first = world.Items(c)[0];
   c->DestroyAllProducts();
   EXPECT_EQ(c->productCount(), 0);
   EXPECT_TRUE(c->Available());

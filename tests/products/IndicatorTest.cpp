@@ -4,16 +4,16 @@
 #include "framework/main/buildings/ProductProgressCanvas.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/RectTransform.h"
-#include "ProductsFixture.h"
+#include "support/GameWorld.h"
+#include "support/LogCapture.h"
 
-using namespace products_test;
 using Velmor::Engines::Dravik::Main::ExclamationCanvas;
 using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
 using Velmor::Engines::Dravik::Main::ProductProgressCanvas;
 
 namespace {
 
-using IndicatorTest = ProductsTest;
+using IndicatorTest = GameTest;
 
 // The level's label template, as other areas instance it.
 ProductCapacityCanvas* CapacityLabel(TestWorld& world) {
@@ -48,7 +48,7 @@ TEST_F(IndicatorTest, CapacityLabelTexts) {
     EXPECT_EQ(label->productImage->enabled(), k.iconShown) << what;
   }
 
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   barrel->icon.name = "barrel-fuel";
   label->SetProductDefiniton(barrel);
   EXPECT_EQ(label->productImage->sprite.name, "barrel-fuel");

@@ -1,24 +1,27 @@
 // Product kinds and items: generating items, their bounds, and the game's product definitions.
 #include "core/SceneUtility.h"
 #include "platform/resources/Resources.h"
-#include "ProductsFixture.h"
+#include "support/Expect.h"
+#include "support/GameWorld.h"
+#include "support/LogCapture.h"
 
-using namespace products_test;
+using Velmor::Engines::Dravik::Base::ProductItem;
+using Velmor::Engines::Dravik::Main::ProductDefinition;
 using Velmor::Engines::Dravik::Base::ProductDefinitionBase;
 using Velmor::Engines::Dravik::Base::TransformExtensions;
 using Velmor::Engines::Dravik::Main::PricedProductDefinition;
 
 namespace {
 
-using ItemTest = ProductsTest;
+using ItemTest = GameTest;
 
 TEST_F(ItemTest, GenerateMakesAnItemOfTheKindUnderTheParent) {
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   GameObject* a = world.Create("A");
   GameObject* b = world.Create("B");
   b->transform()->setPosition({0, 0, 7});
-  ProductItem* first = Make(barrel, a);
-  ProductItem* second = Make(barrel, b);
+  ProductItem* first = world.Make(barrel, a);
+  ProductItem* second = world.Make(barrel, b);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->definition, barrel);
   EXPECT_EQ(second->definition, first->definition);  // one kind, wherever made
@@ -32,7 +35,7 @@ TEST_F(ItemTest, GenerateMakesAnItemOfTheKindUnderTheParent) {
   ProductDefinition broken;
   broken.name = "Broken";
   EXPECT_EQ(broken.Generate(a->transform()), nullptr);
-  EXPECT_EQ(log.Count("[PRODUCTS] Broken: no productItemPrefab, cannot make an item"), 1);
+  EXPECT_EQ(log.CountLine("[PRODUCTS] Broken: no productItemPrefab, cannot make an item"), 1);
 }
 
 TEST_F(ItemTest, BoundsAreMeasuredOnceOrTakenFromTheDefinition) {
@@ -47,10 +50,10 @@ TEST_F(ItemTest, BoundsAreMeasuredOnceOrTakenFromTheDefinition) {
       {"custom bounds win over the mesh", 0.4f, true, {0, 1, 0}, {2, 2, 2}},
   };
   for (const Case& k : cases) {
-    auto* kind = Kind(k.what, k.meshHeight);
+    auto* kind = world.Kind(k.what, k.meshHeight);
     kind->useCustomBounds = k.custom;
     kind->customBounds = Bounds({0, 1, 0}, {2, 2, 2});
-    ProductItem* item = Make(kind);
+    ProductItem* item = world.Make(kind);
     ExpectNear(item->bounds().center, k.center, k.what);
     ExpectNear(item->bounds().size(), k.size, k.what);
     EXPECT_TRUE(item->boundsAssinged);
@@ -58,7 +61,7 @@ TEST_F(ItemTest, BoundsAreMeasuredOnceOrTakenFromTheDefinition) {
   }
 
   // Later reads keep the first measure even when the meshes change; setting replaces it.
-  ProductItem* item = Make(Kind("Crate", 0.4f));
+  ProductItem* item = world.Make(world.Kind("Crate", 0.4f));
   EXPECT_NEAR(item->height(), 0.4f, 1e-4f);
   item->transform()->GetChild(0)->setLocalScale({1, 3, 1});
   EXPECT_NEAR(item->height(), 0.4f, 1e-4f);

@@ -7,9 +7,12 @@
 #include "framework/main/products/CarryProductSequencer.h"
 #include "framework/main/products/ProductContainer.h"
 #include "framework/main/products/SimpleProductContainerSequencer.h"
-#include "ProductsFixture.h"
+#include "support/Expect.h"
+#include "support/GameWorld.h"
+#include "support/LogCapture.h"
 
-using namespace products_test;
+using Velmor::Engines::Dravik::Base::ProductContainerBase;
+using Velmor::Engines::Dravik::Base::ProductItem;
 using Velmor::Engines::Dravik::Base::IStacker;
 using Velmor::Engines::Dravik::Base::ProductContainerSequencerBase;
 using Velmor::Engines::Dravik::Main::CarryProductSequencer;
@@ -28,7 +31,7 @@ class Carrier : public Behaviour, public IStacker {
   ProductContainerBase* last = nullptr;
 };
 
-class LayoutTest : public ProductsTest {
+class LayoutTest : public GameTest {
  protected:
   template <class L>
   L* Layout(const std::string& name, GameObject** obj = nullptr) {
@@ -44,9 +47,9 @@ class LayoutTest : public ProductsTest {
 
 TEST_F(LayoutTest, FactoryGridFillsRowsThenLayers) {
   auto* grid = Layout<FactorySequencer>("Pallet");
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   for (int i = 0; i < 11; ++i) {
-    ProductItem* item = Make(barrel);
+    ProductItem* item = world.Make(barrel);
     item->transform()->setEulerAngles({0, 30, 10});
     grid->container()->Pull(item, nullptr);
     EXPECT_TRUE(item->isStacked) << "stacked at once, item " << i;
@@ -57,7 +60,7 @@ TEST_F(LayoutTest, FactoryGridFillsRowsThenLayers) {
     Vec3 at;
   } cases[] = {{0, {0, 0, 0}},     {1, {0.2f, 0, 0}},    {2, {0.4f, 0, 0}}, {3, {0, 0, 0.2f}},
                {8, {0.4f, 0, 0.4f}}, {9, {0, 0.2f, 0}}, {10, {0.2f, 0.2f, 0}}};
-  auto items = Items(grid->container());
+  auto items = world.Items(grid->container());
   for (const Case& k : cases) {
     ExpectNear(At(items[static_cast<size_t>(k.index)]), k.at, "item " + std::to_string(k.index));
     ExpectNear(items[static_cast<size_t>(k.index)]->transform()->eulerAngles(), {0, 0, 0});
@@ -72,14 +75,14 @@ TEST_F(LayoutTest, SimpleRowPlacesItemsAlongTheArrangeOffset) {
   auto* row = Layout<SimpleProductContainerSequencer>("Row");
   row->offset = {0, 1, 0};
   row->arrangeOffset = {0.5f, 0, 0};
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   for (int i = 0; i < 3; ++i) {
-    ProductItem* item = Make(barrel);
+    ProductItem* item = world.Make(barrel);
     item->transform()->setLocalScale({0.2f, 0.2f, 0.2f});
     row->container()->Pull(item, nullptr);
   }
   world.advance(0.35);
-  auto items = Items(row->container());
+  auto items = world.Items(row->container());
   for (int i = 0; i < 3; ++i) {
     ExpectNear(At(items[static_cast<size_t>(i)]), {0.5f * static_cast<float>(i), 1, 0});
     ExpectNear(items[static_cast<size_t>(i)]->transform()->localScale(), {1, 1, 1});
@@ -91,10 +94,10 @@ TEST_F(LayoutTest, CarryStackPutsEachItemOnTheOneBelow) {
   auto* stack = Layout<CarryProductSequencer>("Hands");
   stack->offset = {0, 1, 0.5f};
   ProductContainerBase* c = stack->container();
-  c->Pull(Make(Kind("Low", 0.4f)), nullptr);
-  c->Pull(Make(Kind("Tall", 0.6f)), nullptr);
-  c->Pull(Make(Kind("Low2", 0.4f)), nullptr);
-  auto items = Items(c);
+  c->Pull(world.Make(world.Kind("Low", 0.4f)), nullptr);
+  c->Pull(world.Make(world.Kind("Tall", 0.6f)), nullptr);
+  c->Pull(world.Make(world.Kind("Low2", 0.4f)), nullptr);
+  auto items = world.Items(c);
   world.advance(0.1);
   EXPECT_FALSE(items[2]->isStacked);  // still flying in
   world.advance(0.25);
@@ -119,9 +122,9 @@ TEST_F(LayoutTest, ShelfGivesEachArrivalTheFreeNodeNearestToWhereItWasReleased) 
     shelf->nodes.emplace_back(node->transform());
   }
   ProductContainerBase* c = shelf->container();
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   auto release = [&](float x) {
-    ProductItem* item = Make(barrel);
+    ProductItem* item = world.Make(barrel);
     item->transform()->setPosition(shelfObj->transform()->TransformPoint({x, 0, 0}));
     item->transform()->setLocalScale({0.3f, 0.3f, 0.3f});  // grows to full size on its node
     c->Pull(item, nullptr);
@@ -175,14 +178,14 @@ TEST_F(LayoutTest, CapacitiesAndWhoTellsTheStacker) {
       {"Factory", [](GameObject* g) -> ProductContainerSequencerBase* { return g->AddComponent<FactorySequencer>(); }, 30, 12, false},
       {"Pallette", [](GameObject* g) -> ProductContainerSequencerBase* { return g->AddComponent<PalletteFactorySequencer>(); }, 30, 12, false},
   };
-  auto* barrel = Kind("Barrel");
+  auto* barrel = world.Kind("Barrel");
   for (const Case& k : cases) {
     GameObject* g = world.Create(k.name);
     ProductContainerSequencerBase* layout = k.make(g);
     auto* carrier = g->AddComponent<Carrier>();
     auto* c = g->AddComponent<ProductContainer>();
     EXPECT_EQ(layout->GetCapacity(), k.capacity) << k.name;
-    c->Pull(Make(barrel), nullptr);
+    c->Pull(world.Make(barrel), nullptr);
     EXPECT_EQ(carrier->calls, k.tellsStacker ? 1 : 0) << k.name;
     if (k.tellsStacker) EXPECT_EQ(carrier->last, c) << k.name;
     layout->SetCapacity(12);
@@ -191,7 +194,7 @@ TEST_F(LayoutTest, CapacitiesAndWhoTellsTheStacker) {
 }
 
 TEST_F(LayoutTest, PalletRestoresItsStoredCountOfItsOneKind) {
-  auto* fuel = Kind("FuelBarrel");
+  auto* fuel = world.Kind("FuelBarrel");
   world.store().SetInt("Sequencer_OutputPallet_barrel_count", 7);
   GameObject* g = world.Create("OutputPallet");
   auto* pallet = g->AddComponent<PalletteFactorySequencer>();
@@ -201,7 +204,7 @@ TEST_F(LayoutTest, PalletRestoresItsStoredCountOfItsOneKind) {
   world.step();  // Start
   EXPECT_EQ(pallet->_storageKey, "OutputPallet");  // no building above
   ASSERT_EQ(c->productCount(), 7);
-  for (ProductItem* i : Items(c)) EXPECT_EQ(i->definition, fuel);
+  for (ProductItem* i : world.Items(c)) EXPECT_EQ(i->definition, fuel);
   EXPECT_EQ(world.store().GetInt("Sequencer_OutputPallet_barrel_count"), 7);
   c->UseProduct(fuel, nullptr);
   EXPECT_EQ(pallet->currentCount(), 6);
@@ -216,7 +219,7 @@ TEST_F(LayoutTest, PalletRestoresItsStoredCountOfItsOneKind) {
   auto* lc = loose->AddComponent<ProductContainer>();
   world.step();
   EXPECT_EQ(lc->productCount(), 0);
-  lc->Pull(Make(fuel), nullptr);
+  lc->Pull(world.Make(fuel), nullptr);
   EXPECT_EQ(world.store().GetInt("Sequencer_Loose_barrel_count"), 3);
 }
 
@@ -230,7 +233,7 @@ TEST_F(LayoutTest, PalletCountIsKeyedByTheBuildingPathAndItsUniqueName) {
   pallet->unique_name = "plastic_count";
   auto* c = g->AddComponent<ProductContainer>();
   world.step();
-  c->Pull(Make(Kind("Roll")), nullptr);
+  c->Pull(world.Make(world.Kind("Roll")), nullptr);
   EXPECT_EQ(world.store().GetInt("Sequencer_Root_Pallet_plastic_count"), 1);
 }
 

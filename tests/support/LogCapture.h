@@ -28,6 +28,12 @@ class LogCapture {
                                           [&](const std::string& l) { return l.find(part) != std::string::npos; }));
   }
 
+  // Lines equal to `line`.
+  int CountLine(const std::string& line) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  }
+  bool Has(const std::string& part) const { return CountText(part) > 0; }
+
   std::vector<std::string> lines;
 
  private:

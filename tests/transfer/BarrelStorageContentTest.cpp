@@ -1,36 +1,22 @@
 // The level's barrel storage and drop shelf as their constructions build them, walked through by the level's
 // own player.
-#include "TransferFixture.h"
+#include "support/GameWorld.h"
 #include "framework/main/buildings/Constructor.h"
 #include "oil/OilShop.h"
 #include "platform/json/FieldJson.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/ui/Text.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace transfer_test {
+using namespace Velmor::Engines::Dravik;
+using Base::ProductContainerBase;
+using Base::ProductDefinitionBase;
 namespace {
 
 class BarrelStorageArea : public ::testing::Test {
  protected:
-  BarrelStorageArea() { Lazy::Reset(); }
-  ~BarrelStorageArea() override { Lazy::Reset(); }
-
-  // Walks by moving the node on the ground, 6 units per second, as the player's own code does.
-  void WalkTo(GameObject* who, Vec3 to) {
-    for (int guard = 0; guard < 2000; ++guard) {
-      Vec3 at = who->transform()->position();
-      Vec3 d{to.x - at.x, 0, to.z - at.z};
-      float len = std::sqrt(d.x * d.x + d.z * d.z);
-      if (len < 1e-3f) return;
-      float stepLen = std::min(len, 0.1f);
-      who->transform()->Translate(d * (stepLen / len), true);
-      world.step();
-    }
-    FAIL() << "never got there";
-  }
-
   // A constructor of the root shop, standing where the level has it, building the template named after it.
   Main::Constructor* AddConstructor(GameObject* shop, const std::string& name, Vec3 at) {
     GameObject* site = world.Create(name, shop);
@@ -40,7 +26,7 @@ class BarrelStorageArea : public ::testing::Test {
     return constructor;
   }
 
-  TestWorld world;
+  GameWorld world;
 };
 
 TEST_F(BarrelStorageArea, PlayerPicksUpDropsOnTheShelfAndThrowsAway) {
@@ -80,22 +66,22 @@ TEST_F(BarrelStorageArea, PlayerPicksUpDropsOnTheShelfAndThrowsAway) {
   EXPECT_EQ(label->text, "0/" + std::to_string(shelfCapacity));
 
   // Standing in the pick-up zone fills the hands with empty barrels, one per 0.6 s.
-  WalkTo(player, {-15, 0, -40});
+  world.WalkTo(player, {-15, 0, -40});
   world.advance(0.6 * handCapacity + 1);
   ASSERT_EQ(hands->productCount(), handCapacity);
   for (auto& item : hands->products) EXPECT_EQ(item->definition, emptyBarrel);
 
   // The shelf takes them all while it has room.
-  WalkTo(player, {-5, 0, -40});
+  world.WalkTo(player, {-5, 0, -40});
   world.advance(0.6 * handCapacity + 1);
   EXPECT_EQ(hands->productCount(), 0);
   EXPECT_EQ(shelf->productCount(), handCapacity);
   EXPECT_EQ(label->text, std::to_string(handCapacity) + "/" + std::to_string(shelfCapacity));
 
   // A second load fills the shelf; the rest stays on the player.
-  WalkTo(player, {-15, 0, -40});
+  world.WalkTo(player, {-15, 0, -40});
   world.advance(0.6 * handCapacity + 1);
-  WalkTo(player, {-5, 0, -40});
+  world.WalkTo(player, {-5, 0, -40});
   world.advance(0.6 * handCapacity + 1);
   EXPECT_EQ(shelf->productCount(), shelfCapacity);
   EXPECT_EQ(hands->productCount(), 2 * handCapacity - shelfCapacity);
@@ -104,10 +90,10 @@ TEST_F(BarrelStorageArea, PlayerPicksUpDropsOnTheShelfAndThrowsAway) {
   EXPECT_EQ(saved.productItems, std::vector<std::string>(static_cast<size_t>(shelfCapacity), "EmptyBarrel"));
 
   // Into the trash bin and out again: the hands are empty.
-  WalkTo(player, {-5, 0, -36});
-  WalkTo(player, {-18.5f, 0, -37});
+  world.WalkTo(player, {-5, 0, -36});
+  world.WalkTo(player, {-18.5f, 0, -37});
   EXPECT_GT(hands->productCount(), 0);
-  WalkTo(player, {-18.5f, 0, -33});
+  world.WalkTo(player, {-18.5f, 0, -33});
   EXPECT_EQ(hands->productCount(), 0);
 }
 

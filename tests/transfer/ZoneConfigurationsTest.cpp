@@ -2,20 +2,25 @@
 #include <array>
 #include <set>
 
-#include "TransferFixture.h"
+#include "support/GameWorld.h"
 #include "framework/base/actors/ActorBase.h"
 #include "framework/base/actors/ActorManagerBase.h"
 #include "framework/base/buildings/ShopBase.h"
 #include "framework/main/actors/ActorRoleMarkers.h"
 
 namespace transfer_test {
+using namespace Velmor::Engines::Dravik;
+using Base::ProductAllocaterBase;
+using Base::ProductContainerBase;
+using Base::ProductDefinitionBase;
+using Base::ProductItem;
 namespace {
 
 enum class Marker { None, Supplier, Demander };
 
 struct Row {
   const char* name;
-  ZoneSetup zone;
+  TransferZoneSetup zone;
   Marker marker;
   int carrierItems, carrierCapacity, stockItems;
   std::array<int, 3> carrier;  // before the first move, after it, after the second
@@ -25,15 +30,15 @@ struct Row {
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-ZoneSetup Z(bool stock, bool demand, bool supply, int stockCapacity = 5) {
-  ZoneSetup s;
+TransferZoneSetup Z(bool stock, bool demand, bool supply, int stockCapacity = 5) {
+  TransferZoneSetup s;
   s.stock = stock;
   s.demand = demand;
   s.supply = supply;
   s.stockCapacity = stockCapacity;
   return s;
 }
-ZoneSetup Timed(ZoneSetup s, float demand, float supply, float interact) {
+TransferZoneSetup Timed(TransferZoneSetup s, float demand, float supply, float interact) {
   s.demandDuration = demand;
   s.supplyDuration = supply;
   s.interactDuration = interact;
@@ -64,7 +69,7 @@ const Row kRows[] = {
     {"InertWithoutStock", Z(false, false, false), Marker::None, 2, 5, 0, {2, 2, 2}, {}, 2, -1},
 };
 
-class ZoneConfigurations : public TransferTest, public ::testing::WithParamInterface<Row> {
+class ZoneConfigurations : public CarriedKindsTest, public ::testing::WithParamInterface<Row> {
  protected:
   // Frames until `t` seconds have passed since `start`.
   void RunUntil(double start, double t) {
@@ -74,14 +79,14 @@ class ZoneConfigurations : public TransferTest, public ::testing::WithParamInter
 
 TEST_P(ZoneConfigurations, MovesOneItemPerCycleTheRightWayAtTheZonesPace) {
   const Row& row = GetParam();
-  ProductContainerBase* carrier = MakeCarrier("Carrier", {20, 0, 0}, row.carrierCapacity);
+  ProductContainerBase* carrier = world.MakeCarrier("Carrier", {20, 0, 0}, row.carrierCapacity);
   if (row.marker == Marker::Supplier) carrier->gameObject()->AddComponent<Main::SupplierActor>();
   if (row.marker == Marker::Demander) carrier->gameObject()->AddComponent<Main::DemanderActor>();
-  Fill(carrier, barrel, row.carrierItems);
-  ProductAllocaterBase* zone = MakeZone("Zone", {0, 0, 0}, row.zone, {barrel});
+  world.Fill(carrier, barrel, row.carrierItems);
+  ProductAllocaterBase* zone = world.MakeTransferZone("Zone", {0, 0, 0}, row.zone, {barrel});
   ProductContainerBase* stock = zone->container.get();
   ASSERT_EQ(stock != nullptr, row.zone.stock);
-  if (stock) Fill(stock, barrel, row.stockItems);
+  if (stock) world.Fill(stock, barrel, row.stockItems);
   world.step();
 
   // Everything that exists before the first move.
@@ -113,7 +118,7 @@ TEST_P(ZoneConfigurations, MovesOneItemPerCycleTheRightWayAtTheZonesPace) {
   // Where the first item went.
   if (row.carrier[1] < row.carrier[0]) {
     if (stock)
-      EXPECT_TRUE(Holds(stock, carrierTop.get())) << "taken into the zone's container";
+      EXPECT_TRUE(world.Holds(stock, carrierTop.get())) << "taken into the zone's container";
     else
       EXPECT_EQ(carrierTop.get(), nullptr) << "a sink destroys what it takes";
   } else if (row.carrier[1] > row.carrier[0]) {
@@ -140,19 +145,19 @@ TEST_P(ZoneConfigurations, MovesOneItemPerCycleTheRightWayAtTheZonesPace) {
 INSTANTIATE_TEST_SUITE_P(Table, ZoneConfigurations, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
-class Zones : public TransferTest {};
+class Zones : public CarriedKindsTest {};
 
 // Kinds go in the zone's priority order, each from the top of the stack; unlisted kinds stay.
 TEST_F(Zones, IntakeTakesKindsInListOrderEachFromTheTop) {
-  ProductContainerBase* carrier = MakeCarrier("Carrier", {20, 0, 0}, 10);
-  Fill(carrier, pallet, 1);
-  Fill(carrier, barrel, 1);
-  Fill(carrier, tire, 1);
-  Fill(carrier, barrel, 1);
+  ProductContainerBase* carrier = world.MakeCarrier("Carrier", {20, 0, 0}, 10);
+  world.Fill(carrier, pallet, 1);
+  world.Fill(carrier, barrel, 1);
+  world.Fill(carrier, tire, 1);
+  world.Fill(carrier, barrel, 1);
   ProductItem* lowBarrel = carrier->products[1].get();
   ProductItem* theTire = carrier->products[2].get();
   ProductItem* topBarrel = carrier->products[3].get();
-  ProductAllocaterBase* zone = MakeZone("Shelf", {0, 0, 0}, Z(true, true, false, 10), {tire, barrel});
+  ProductAllocaterBase* zone = world.MakeTransferZone("Shelf", {0, 0, 0}, Z(true, true, false, 10), {tire, barrel});
 
   zone->Activate(carrier->gameObject());
   world.advance(5);
@@ -165,12 +170,44 @@ TEST_F(Zones, IntakeTakesKindsInListOrderEachFromTheTop) {
   EXPECT_EQ(carrier->products[0]->definition, pallet);
 }
 
+// Containers shared by the player and workers: a reserved item is never handed over (an outlet gives the
+// unreserved one under it, an intake takes the unreserved one), and an intake with one place left takes one item
+// even when two carriers are served at once.
+TEST_F(Zones, HandOversSkipReservedItemsAndNeverOverfill) {
+  ProductAllocaterBase* outlet = world.MakeTransferZone("Outlet", {0, 0, 0}, Z(true, false, true, 5), {barrel});
+  world.Fill(outlet->container.get(), barrel, 2);
+  ProductItem* free = outlet->container->products[0].get();
+  ProductItem* reserved = outlet->container->products[1].get();
+  reserved->reservedFor = outlet->gameObject();
+  ProductContainerBase* hands = world.MakeCarrier("Hands", {20, 0, 0}, 5);
+  outlet->Activate(hands->gameObject());
+  world.advance(2);
+  ASSERT_EQ(hands->productCount(), 1);
+  EXPECT_EQ(hands->products[0].get(), free);
+  EXPECT_TRUE(world.Holds(outlet->container.get(), reserved));
+  outlet->Deactivate(hands->gameObject());
+
+  ProductContainerBase* other = world.MakeCarrier("Other", {30, 0, 0}, 5);
+  world.Fill(other, barrel, 2);
+  ProductItem* keep = other->products[1].get();
+  keep->reservedFor = other->gameObject();
+  ProductAllocaterBase* intake = world.MakeTransferZone("Intake", {5, 0, 0}, Z(true, true, false, 2), {barrel});
+  world.Fill(intake->container.get(), tire, 1);
+  // Both start in the same frame, both see the one free place, both wait.
+  intake->Activate(hands->gameObject());
+  intake->Activate(other->gameObject());
+  world.advance(3);
+  EXPECT_EQ(intake->container->productCount(), 2);
+  EXPECT_EQ(hands->productCount() + other->productCount(), 2) << "one of the two offered barrels stayed";
+  EXPECT_TRUE(world.Holds(other, keep));
+}
+
 // Full hands get nothing, but the cycles go on: room made later is filled within one cycle.
 TEST_F(Zones, FullCarrierGetsNothingUntilItHasRoomAgain) {
-  ProductContainerBase* carrier = MakeCarrier("Carrier", {20, 0, 0}, 2);
-  Fill(carrier, barrel, 2);
-  ProductAllocaterBase* zone = MakeZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel});
-  Fill(zone->container.get(), barrel, 4);
+  ProductContainerBase* carrier = world.MakeCarrier("Carrier", {20, 0, 0}, 2);
+  world.Fill(carrier, barrel, 2);
+  ProductAllocaterBase* zone = world.MakeTransferZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel});
+  world.Fill(zone->container.get(), barrel, 4);
 
   zone->Activate(carrier->gameObject());
   world.advance(3);
@@ -193,7 +230,7 @@ struct RaceRow {
 
 void PrintTo(const RaceRow& r, std::ostream* os) { *os << r.name; }
 
-class ItemTakenDuringTheWait : public TransferTest, public ::testing::WithParamInterface<RaceRow> {};
+class ItemTakenDuringTheWait : public CarriedKindsTest, public ::testing::WithParamInterface<RaceRow> {};
 
 TEST_P(ItemTakenDuringTheWait, TheLaterCycleMovesNothingAndGoesOn) {
   const bool outlet = GetParam().twoCarriersAtOneOutlet;
@@ -201,35 +238,35 @@ TEST_P(ItemTakenDuringTheWait, TheLaterCycleMovesNothingAndGoesOn) {
   std::vector<ProductContainerBase*> receivers;
   std::vector<std::pair<ProductAllocaterBase*, GameObject*>> activations;
   if (outlet) {
-    ProductAllocaterBase* zone = MakeZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel});
+    ProductAllocaterBase* zone = world.MakeTransferZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel});
     source = zone->container.get();
     for (const char* name : {"A", "B"}) {
-      receivers.push_back(MakeCarrier(name, {20, 0, 0}, 5));
+      receivers.push_back(world.MakeCarrier(name, {20, 0, 0}, 5));
       activations.push_back({zone, receivers.back()->gameObject()});
     }
   } else {
-    source = MakeCarrier("Carrier", {20, 0, 0}, 5);
+    source = world.MakeCarrier("Carrier", {20, 0, 0}, 5);
     for (const char* name : {"ShelfA", "ShelfB"}) {
-      ProductAllocaterBase* zone = MakeZone(name, {0, 0, 0}, Z(true, true, false), {barrel});
+      ProductAllocaterBase* zone = world.MakeTransferZone(name, {0, 0, 0}, Z(true, true, false), {barrel});
       receivers.push_back(zone->container.get());
       activations.push_back({zone, source->gameObject()});
     }
   }
-  Fill(source, barrel, 2);
-  ProductItem* reserved = source->ReserveProduct(0, itemTemplate);
+  world.Fill(source, barrel, 2);
+  ProductItem* reserved = source->ReserveProduct(0, world.Create("Reserver"));
   ProductItem* free = source->products[1].get();
 
   for (auto& [zone, who] : activations) zone->Activate(who);
   world.advance(0.35);
 
-  EXPECT_TRUE(Holds(receivers[0], free));
+  EXPECT_TRUE(world.Holds(receivers[0], free));
   EXPECT_EQ(receivers[1]->productCount(), 0);
   ASSERT_EQ(source->productCount(), 1);
   EXPECT_EQ(source->products[0].get(), reserved);
 
   // The later routine goes on: with the first one stopped, a new free barrel reaches its receiver.
   activations[0].first->Deactivate(activations[0].second);
-  Fill(source, barrel, 1);
+  world.Fill(source, barrel, 1);
   world.advance(1.2);
   EXPECT_EQ(receivers[0]->productCount(), 1);
   EXPECT_EQ(receivers[1]->productCount(), 1);
@@ -244,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Races, ItemTakenDuringTheWait,
 
 // A repeated Activate without Deactivate keeps one routine, and the one Deactivate stops it.
 TEST_F(Zones, SecondActivateReplacesTheRunningRoutine) {
-  ProductContainerBase* carrier = MakeCarrier("Carrier", {20, 0, 0}, 10);
-  ProductAllocaterBase* zone = MakeZone("Outlet", {0, 0, 0}, Z(true, false, true, 10), {barrel});
-  Fill(zone->container.get(), barrel, 8);
+  ProductContainerBase* carrier = world.MakeCarrier("Carrier", {20, 0, 0}, 10);
+  ProductAllocaterBase* zone = world.MakeTransferZone("Outlet", {0, 0, 0}, Z(true, false, true, 10), {barrel});
+  world.Fill(zone->container.get(), barrel, 8);
 
   zone->Activate(carrier->gameObject());
   zone->Activate(carrier->gameObject());
@@ -263,7 +300,7 @@ TEST_F(Zones, SecondActivateReplacesTheRunningRoutine) {
 
 TEST_F(Zones, CarrierWithoutContainerIsIgnored) {
   GameObject* bare = world.Create("Bare");
-  ProductAllocaterBase* zone = MakeZone("Source", {0, 0, 0}, Z(false, false, true), {barrel});
+  ProductAllocaterBase* zone = world.MakeTransferZone("Source", {0, 0, 0}, Z(false, false, true), {barrel});
   zone->Activate(bare);
   EXPECT_TRUE(zone->containersDict.empty());
   zone->Deactivate(bare);  // nothing to stop
@@ -288,19 +325,22 @@ TEST_F(Zones, ShopCrewsLearnOutletsAndLoseRequestsOfAFullIntake) {
   auto* strangerCrew = world.Create("StrangerCrew", elsewhere)->AddComponent<Base::ActorManagerBase>();
   strangerCrew->productDefinitions = {barrel};
 
-  ProductAllocaterBase* outlet = MakeZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel}, shopObj);
-  ProductAllocaterBase* intake = MakeZone("Intake", {5, 0, 0}, Z(true, true, false, 2), {barrel}, shopObj);
-
-  ASSERT_EQ(barrelCrew->supplyJobsPool.size(), 1u);
-  EXPECT_EQ(barrelCrew->supplyJobsPool[0].get(), outlet->supplyJob.get());
-  EXPECT_TRUE(tireCrew->supplyJobsPool.empty());
-  EXPECT_TRUE(strangerCrew->supplyJobsPool.empty());
+  ProductAllocaterBase* outlet = world.MakeTransferZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel}, shopObj);
+  ProductAllocaterBase* intake = world.MakeTransferZone("Intake", {5, 0, 0}, Z(true, true, false, 2), {barrel}, shopObj);
+  // The zones told the crews when they were made; starting, the crews find the same outlets in their shop.
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(barrelCrew->supplyJobsPool.size(), 1u);
+    EXPECT_EQ(barrelCrew->supplyJobsPool[0].get(), outlet->supplyJob.get());
+    EXPECT_TRUE(tireCrew->supplyJobsPool.empty());
+    EXPECT_TRUE(strangerCrew->supplyJobsPool.empty());
+    world.step();
+  }
   EXPECT_EQ(intake->actorManagers.size(), 1u);
 
   // Both crews had the intake's request pending; only the crew that serves it is told.
   for (auto* crew : {barrelCrew, tireCrew}) crew->demandJobsPool.emplace_back(intake->demandJob.get());
-  ProductContainerBase* carrier = MakeCarrier("Carrier", {20, 0, 0}, 5);
-  Fill(carrier, barrel, 3);
+  ProductContainerBase* carrier = world.MakeCarrier("Carrier", {20, 0, 0}, 5);
+  world.Fill(carrier, barrel, 3);
   intake->Activate(carrier->gameObject());
   world.advance(0.35);
   EXPECT_EQ(barrelCrew->demandJobsPool.size(), 1u) << "room left: the request stands";
@@ -315,41 +355,41 @@ TEST_F(Zones, ShopCrewsLearnOutletsAndLoseRequestsOfAFullIntake) {
 // Neither way does the item move.
 struct RingRow {
   const char* name;
-  ZoneSetup zone;
+  TransferZoneSetup zone;
   int carrierItems, stockItems;
   bool keyedByCarrier;
 };
 
 void PrintTo(const RingRow& r, std::ostream* os) { *os << r.name; }
 
-ZoneSetup WithRings(ZoneSetup s) {
+TransferZoneSetup WithRings(TransferZoneSetup s) {
   s.progressRings = true;
   return s;
 }
 
-class ProgressRings : public TransferTest, public ::testing::WithParamInterface<RingRow> {};
+class ProgressRings : public CarriedKindsTest, public ::testing::WithParamInterface<RingRow> {};
 
 TEST_P(ProgressRings, KeyedByTheRightObjectAndOnlyTheCarriersStopsOnLeaving) {
   const RingRow& row = GetParam();
-  ProductContainerBase* carrier = MakeCarrier("Carrier", {20, 0, 0}, 5);
-  Fill(carrier, barrel, row.carrierItems);
-  ProductAllocaterBase* zone = MakeZone("Zone", {0, 0, 0}, WithRings(row.zone), {barrel});
-  if (ProductContainerBase* stock = zone->container.get()) Fill(stock, barrel, row.stockItems);
+  ProductContainerBase* carrier = world.MakeCarrier("Carrier", {20, 0, 0}, 5);
+  world.Fill(carrier, barrel, row.carrierItems);
+  ProductAllocaterBase* zone = world.MakeTransferZone("Zone", {0, 0, 0}, WithRings(row.zone), {barrel});
+  if (ProductContainerBase* stock = zone->container.get()) world.Fill(stock, barrel, row.stockItems);
   ASSERT_NE(zone->productProgressCanvas.get(), nullptr);
   world.step();
   const int stockBefore = zone->container ? zone->container->productCount() : 0;
 
   zone->Activate(carrier->gameObject());
   world.advance(0.15);
-  ASSERT_EQ(RingCount(zone), 1);
+  ASSERT_EQ(world.RingCount(zone), 1);
   GameObject* key = zone->productProgressCanvas->containersDict[0].first.get();
   EXPECT_EQ(key, row.keyedByCarrier ? carrier->gameObject() : zone->gameObject());
 
   zone->Deactivate(carrier->gameObject());
   world.step();
-  EXPECT_EQ(RingCount(zone), row.keyedByCarrier ? 0 : 1);
+  EXPECT_EQ(world.RingCount(zone), row.keyedByCarrier ? 0 : 1);
   world.advance(0.3);
-  EXPECT_EQ(RingCount(zone), 0) << "a full ring removes itself";
+  EXPECT_EQ(world.RingCount(zone), 0) << "a full ring removes itself";
   EXPECT_EQ(carrier->productCount(), row.carrierItems);
   if (zone->container) EXPECT_EQ(zone->container->productCount(), stockBefore);
 }
@@ -370,13 +410,13 @@ struct HostRow {
 
 void PrintTo(const HostRow& r, std::ostream* os) { *os << r.name; }
 
-class RoutineHost : public TransferTest, public ::testing::WithParamInterface<HostRow> {};
+class RoutineHost : public CarriedKindsTest, public ::testing::WithParamInterface<HostRow> {};
 
 TEST_P(RoutineHost, TransfersEndWithTheirHost) {
   const HostRow& row = GetParam();
-  ProductContainerBase* carrier = MakeCarrier("Carrier", {20, 0, 0}, 10);
+  ProductContainerBase* carrier = world.MakeCarrier("Carrier", {20, 0, 0}, 10);
   if (row.actorCarrier) carrier->gameObject()->AddComponent<Base::ActorBase>();
-  ProductAllocaterBase* zone = MakeZone("Source", {0, 0, 0}, Z(false, false, true), {barrel});
+  ProductAllocaterBase* zone = world.MakeTransferZone("Source", {0, 0, 0}, Z(false, false, true), {barrel});
   zone->Activate(carrier->gameObject());
   world.advance(0.35);
   ASSERT_EQ(carrier->productCount(), 1);
@@ -409,29 +449,30 @@ TEST_F(Zones, JobsReadTheirContainerAndForwardActorsToTheZone) {
 
   // Without a zone the kinds come from what the container holds, reserved or not.
   GameObject* pile = world.scene->CreateGameObject("Pile", nullptr, false);
-  ProductContainerBase* pileStock = AddStack(pile, 2);
+  ProductContainerBase* pileStock = world.AddStack(pile, 2);
   auto* pileSupply = pile->AddComponent<Main::ActorSupplyJob>();
   auto* pileDemand = pile->AddComponent<Main::ActorDemandJob>();
   world.scene->Attach(pile, nullptr);
   EXPECT_FALSE(pileSupply->Available());
   EXPECT_TRUE(pileDemand->Available());
-  Fill(pileStock, tire, 2);
-  pileStock->ReserveProduct(0, itemTemplate);
-  pileStock->ReserveProduct(1, itemTemplate);
+  world.Fill(pileStock, tire, 2);
+  GameObject* reserver = world.Create("Reserver");
+  pileStock->ReserveProduct(0, reserver);
+  pileStock->ReserveProduct(1, reserver);
   EXPECT_TRUE(pileSupply->Available());
   EXPECT_FALSE(pileDemand->Available()) << "full";
   EXPECT_TRUE(pileDemand->CheckProductDefinition(tire));
   EXPECT_FALSE(pileDemand->CheckProductDefinition(barrel));
 
   // With a zone its list decides, and an actor handed to the job is served by the zone.
-  ProductAllocaterBase* outlet = MakeZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel});
-  Fill(outlet->container.get(), tire, 1);
+  ProductAllocaterBase* outlet = world.MakeTransferZone("Outlet", {0, 0, 0}, Z(true, false, true), {barrel});
+  world.Fill(outlet->container.get(), tire, 1);
   auto* job = static_cast<Main::ActorSupplyJob*>(outlet->supplyJob.get());
   EXPECT_EQ(job->allocater.get(), outlet);
   EXPECT_TRUE(job->CheckProductDefinition(barrel));
   EXPECT_FALSE(job->CheckProductDefinition(tire)) << "held but not listed";
-  Fill(outlet->container.get(), barrel, 3);
-  ProductContainerBase* worker = MakeCarrier("Worker", {20, 0, 0}, 5, "Untagged");
+  world.Fill(outlet->container.get(), barrel, 3);
+  ProductContainerBase* worker = world.MakeCarrier("Worker", {20, 0, 0}, 5, "Untagged");
   auto* actor = worker->gameObject()->AddComponent<Base::ActorBase>();
   job->Activate(actor);
   world.advance(0.95);

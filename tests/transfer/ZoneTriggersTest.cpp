@@ -1,28 +1,33 @@
 // The player's body walking into and out of zone triggers and cleaner volumes (real physics).
-#include "TransferFixture.h"
+#include "core/Lazy.h"
+#include "support/GameWorld.h"
 #include "framework/main/buildings/Shop.h"
 #include "framework/main/transfer/StackCleaners.h"
 #include "platform/ui/RectTransform.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace transfer_test {
+using namespace Velmor::Engines::Dravik;
+using Base::ProductAllocaterBase;
+using Base::ProductContainerBase;
+using Base::ProductItem;
 namespace {
 
-class ZoneTriggers : public TransferTest {};
+class ZoneTriggers : public CarriedKindsTest {};
 
 // Served from the step into the trigger, one item per cycle; walking out in the middle of a wait stops the
 // routine before that item moves and takes the carrier's ring down at once. Untagged bodies are ignored.
 TEST_F(ZoneTriggers, PlayerIsServedWhileInsideAndNotAfterLeavingMidWait) {
-  ZoneSetup s;
+  TransferZoneSetup s;
   s.stock = true;
   s.supply = true;
   s.stockCapacity = 10;
   s.trigger = true;
   s.progressRings = true;
-  ProductAllocaterBase* zone = MakeZone("Outlet", {0, 0, 0}, s, {barrel});
-  Fill(zone->container.get(), barrel, 6);
-  ProductContainerBase* player = MakeCarrier("Player", {-5, 0, -0.6f}, 10);
-  ProductContainerBase* stranger = MakeCarrier("Worker", {-5, 0, 0.6f}, 10, "Untagged");
+  ProductAllocaterBase* zone = world.MakeTransferZone("Outlet", {0, 0, 0}, s, {barrel});
+  world.Fill(zone->container.get(), barrel, 6);
+  ProductContainerBase* player = world.MakeCarrier("Player", {-5, 0, -0.6f}, 10);
+  ProductContainerBase* stranger = world.MakeCarrier("Worker", {-5, 0, 0.6f}, 10, "Untagged");
   world.step();
 
   // Both walk in side by side; the zone notices the player at the trigger's edge.
@@ -46,7 +51,7 @@ TEST_F(ZoneTriggers, PlayerIsServedWhileInsideAndNotAfterLeavingMidWait) {
   };
   until(0.25);
   EXPECT_EQ(player->productCount(), 0);
-  EXPECT_EQ(RingCount(zone), 1) << "the give's ring fills during its wait";
+  EXPECT_EQ(world.RingCount(zone), 1) << "the give's ring fills during its wait";
   until(0.35);
   EXPECT_EQ(player->productCount(), 1);
   until(0.95);
@@ -54,13 +59,13 @@ TEST_F(ZoneTriggers, PlayerIsServedWhileInsideAndNotAfterLeavingMidWait) {
 
   // Into the third wait (1.2 .. 1.5 s), then out at a run.
   until(1.25);
-  EXPECT_EQ(RingCount(zone), 1);
+  EXPECT_EQ(world.RingCount(zone), 1);
   while (!zone->containersDict.empty()) {
     player->transform()->Translate({0.3f, 0, 0}, true);
     world.step();
     ASSERT_LT(Time::timePrecise(), entered + 1.5) << "still served when the third item was due";
   }
-  EXPECT_EQ(RingCount(zone), 0) << "the carrier's ring stops with the exit";
+  EXPECT_EQ(world.RingCount(zone), 0) << "the carrier's ring stops with the exit";
   world.advance(2);
   EXPECT_EQ(player->productCount(), 2);
   EXPECT_EQ(zone->container->productCount(), 4);
@@ -79,7 +84,7 @@ struct CleanerRow {
 
 void PrintTo(const CleanerRow& r, std::ostream* os) { *os << r.name; }
 
-class Cleaners : public TransferTest, public ::testing::WithParamInterface<CleanerRow> {};
+class Cleaners : public CarriedKindsTest, public ::testing::WithParamInterface<CleanerRow> {};
 
 TEST_P(Cleaners, EmptyTheRightStackOnExit) {
   const CleanerRow& row = GetParam();
@@ -99,15 +104,15 @@ TEST_P(Cleaners, EmptyTheRightStackOnExit) {
   GameObject* colliderObj = row.colliderOnChild ? world.Create("Feet", who) : who;
   colliderObj->tag = row.tag;
   colliderObj->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
-  ProductContainerBase* stack = AddStack(who, 5);
-  Fill(stack, barrel, 3);
+  ProductContainerBase* stack = world.AddStack(who, 5);
+  world.Fill(stack, barrel, 3);
   Ref<ProductItem> first = stack->products[0].get();
   ASSERT_EQ(Lazy::player.get(), who->GetComponent<Base::Player>());
 
-  WalkX(who, 0);
+  world.WalkX(who, 0);
   world.advance(0.5);
   EXPECT_EQ(stack->productCount(), 3) << "inside the volume nothing happens";
-  WalkX(who, 4);
+  world.WalkX(who, 4);
   world.step();
   EXPECT_EQ(stack->productCount(), row.emptied ? 0 : 3);
   world.advance(0.5);  // the items shrink away, then are gone
@@ -133,7 +138,7 @@ struct WallsRow {
 
 void PrintTo(const WallsRow& r, std::ostream* os) { *os << r.name; }
 
-class WallsCleaner : public TransferTest, public ::testing::WithParamInterface<WallsRow> {};
+class WallsCleaner : public CarriedKindsTest, public ::testing::WithParamInterface<WallsRow> {};
 
 TEST_P(WallsCleaner, CoversTheShopFloor) {
   const WallsRow& row = GetParam();
@@ -155,12 +160,12 @@ TEST_P(WallsCleaner, CoversTheShopFloor) {
   EXPECT_EQ(box->size, Vec3(11, 2, 7));
 
   // Carrying out of the shop: the floor ends at 5, the volume at 5.5, the capsule's radius is 0.5.
-  ProductContainerBase* stack = MakeCarrier("Player", {0, 0, 0}, 5);
+  ProductContainerBase* stack = world.MakeCarrier("Player", {0, 0, 0}, 5);
   stack->gameObject()->AddComponent<Base::Player>();
-  Fill(stack, barrel, 2);
-  WalkX(stack->gameObject(), 5.5f);
+  world.Fill(stack, barrel, 2);
+  world.WalkX(stack->gameObject(), 5.5f);
   EXPECT_EQ(stack->productCount(), 2);
-  WalkX(stack->gameObject(), 6.5f);
+  world.WalkX(stack->gameObject(), 6.5f);
   world.step();
   EXPECT_EQ(stack->productCount(), 0);
 }

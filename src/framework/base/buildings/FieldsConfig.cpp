@@ -1,5 +1,6 @@
 #include "framework/base/buildings/FieldsConfig.h"
 
+#include "core/SceneUtility.h"
 #include "platform/time/Time.h"
 
 namespace Velmor::Engines::Dravik::Base {
@@ -13,10 +14,15 @@ bool FieldItemConfig::checkGameObject(GameObject* _go) const {
   return _go && _go->name == gameObjectName;
 }
 
-void FieldsConfig::Awake() { Instance = this; }
+void FieldsConfig::Awake() {
+  Instance = this;
+  SetInstantiatedHook(&FieldsConfig::Execute);
+}
 
 void FieldsConfig::OnDestroy() {
-  if (Instance.get() == this) Instance = nullptr;
+  if (Instance.get() != this) return;
+  Instance = nullptr;
+  if (GetInstantiatedHook() == &FieldsConfig::Execute) SetInstantiatedHook(nullptr);
 }
 
 void FieldsConfig::Update() { Time::setTimeScale(gameSpeed); }

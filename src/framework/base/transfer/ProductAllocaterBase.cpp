@@ -15,6 +15,15 @@ bool CarriesAny(ActorManagerBase* manager, const std::vector<ProductDefinitionBa
     if (k && std::find(kinds.begin(), kinds.end(), k) != kinds.end()) return true;
   return false;
 }
+// The topmost item of the kind that nobody has reserved: HasProduct counts only those, so the hand-over
+// must take one of them, not a reserved item a worker is about to collect.
+ProductItem* TopUnreserved(ProductContainerBase* c, ProductDefinitionBase* kind) {
+  for (size_t i = c->products.size(); i-- > 0;) {
+    ProductItem* item = c->products[i].get();
+    if (item && item->definition == kind && !item->reservedFor) return item;
+  }
+  return nullptr;
+}
 }  // namespace
 
 void ProductAllocaterBase::Awake() {
@@ -135,12 +144,13 @@ void ProductAllocaterBase::Execute(const Plan& plan, GameObject* _interactor, Pr
       return;
     case Move::Destroy:
       // Another carrier's routine may have emptied the carrier during the wait.
-      if (!_carrier->HasProduct(plan.kind)) return;
-      if (ProductItem* item = _carrier->UseProduct(plan.kind, nullptr)) ::Destroy(item->gameObject());
+      if (ProductItem* item = _carrier->UseProduct(TopUnreserved(_carrier, plan.kind), nullptr))
+        ::Destroy(item->gameObject());
       return;
     case Move::Intake: {
-      if (!stock || !_carrier->HasProduct(plan.kind)) return;
-      ProductItem* item = _carrier->UseProduct(plan.kind, stock->gameObject());
+      // Another carrier served at the same time (the player beside a worker) may have filled it meanwhile.
+      if (!stock || !stock->Available()) return;
+      ProductItem* item = _carrier->UseProduct(TopUnreserved(_carrier, plan.kind), stock->gameObject());
       if (!item) return;
       stock->Pull(item, _interactor);
       // Workers still heading here with deliveries are released.
@@ -153,8 +163,9 @@ void ProductAllocaterBase::Execute(const Plan& plan, GameObject* _interactor, Pr
       if (ProductItem* item = plan.kind->Generate(transform())) _carrier->Pull(item, nullptr);
       return;
     case Move::Outlet: {
-      if (!stock || !stock->HasProduct(plan.kind)) return;
-      if (ProductItem* item = stock->UseProduct(plan.kind, _carrier->gameObject())) _carrier->Pull(item, _interactor);
+      if (!stock) return;
+      if (ProductItem* item = stock->UseProduct(TopUnreserved(stock, plan.kind), _carrier->gameObject()))
+        _carrier->Pull(item, _interactor);
       return;
     }
   }

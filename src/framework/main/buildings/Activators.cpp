@@ -1,11 +1,10 @@
 #include "framework/main/buildings/Activators.h"
 
 #include "core/GameManager.h"
+#include "core/GameServices.h"
 #include "framework/base/upgrades/IUpgradable.h"
 #include "framework/main/buildings/Constructor.h"
 #include "platform/log/Log.h"
-#include "services/Analytics.h"
-#include "services/MyAdManager.h"
 
 namespace Velmor::Engines::Dravik::Main {
 
@@ -39,8 +38,8 @@ void EventActivator::Activate(bool, bool _animate) {
   Log::Info("[VELMOR][ANALYTICS] Construction built: {0}_{1} Animate: {2}", key, name, ToText(_animate));
   int total = GameManager::TotalConstructionsBought() + 1;
   GameManager::setTotalConstructionsBought(total);
-  Analytics::LogEvent("Construction", {{"building", key + "_" + name}, {"total_constructions", total}});
-  MyAdManager::showInterstitial(InterstitialPlacement::Construction, nullptr);
+  GameServices::analytics().LogEvent("Construction", {{"building", key + "_" + name}, {"total_constructions", total}});
+  GameServices::ads().showInterstitial(InterstitialPlacement::Construction, nullptr);
 }
 void EventActivator::Prepare(bool) {}
 

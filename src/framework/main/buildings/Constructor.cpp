@@ -1,6 +1,6 @@
 #include "framework/main/buildings/Constructor.h"
 
-#include "camera/CameraFocusManager.h"
+#include "core/UnlockRequests.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -15,7 +15,7 @@ bool Constructor::checkDependencies() {
   bool result = DependenciesPass();
   if (focusWhenUnlocked && result != isVisible && !isCameraFocused()) {
     setIsCameraFocused(true);
-    CameraFocusManager::AddUnlockedArea(gameObject());
+    UnlockRequests::Request(gameObject());
   }
   return result;
 }

@@ -11,7 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 namespace Velmor::Engines::Dravik::Main {
 

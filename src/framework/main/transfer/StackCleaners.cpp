@@ -3,7 +3,7 @@
 #include "core/Lazy.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "framework/main/buildings/Shop.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Velmor::Engines::Dravik::Main {

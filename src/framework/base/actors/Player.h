@@ -45,6 +45,13 @@ class Player : public Behaviour, public IStacker {
   static bool NoInput(Vec2 direction) { return direction.x * direction.x + direction.y * direction.y < 1e-10f; }
   static float TargetHeading(Vec2 direction);
 
+  // Turning is tuned at 60 frames per second, where a frame closes 15 / 60 of the angle still to turn. Other
+  // rates close the share that gives the same heading after the same time.
+  static constexpr float kTurnFrame = 1.0f / 60.0f;
+  static constexpr float kTurnShare = 15.0f * kTurnFrame;
+  // The share of the remaining angle that a frame of dt seconds closes (kTurnShare at 60 fps).
+  static float TurnShare(float dt);
+
  protected:
   float Angle() const { return angle; }
   void setAngle(float a) { angle = a; }

@@ -1,4 +1,4 @@
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 #include <cmath>
 #include <numbers>
@@ -61,6 +61,11 @@ float Player::TargetHeading(Vec2 direction) {
   return std::atan2(direction.y, direction.x) * (180.0f / std::numbers::pi_v<float>);
 }
 
+float Player::TurnShare(float dt) {
+  if (!(dt > 0)) return 0;
+  return 1.0f - std::pow(1.0f - kTurnShare, dt / kTurnFrame);
+}
+
 void Player::SpeedUp(float dt) { currentSpeed = Mathf::Clamp(currentSpeed + acceleration * dt, 0.0f, speed); }
 
 void Player::SlowDown(float dt) { currentSpeed = Mathf::Clamp(currentSpeed - acceleration * dt, 0.0f, speed); }
@@ -91,7 +96,7 @@ void Player::Update() {
     SetWalking(false);
   } else {
     SpeedUp(dt);
-    angle = Mathf::LerpAngle(angle, TargetHeading(dir), dt * 15);
+    angle = Mathf::LerpAngle(angle, TargetHeading(dir), TurnShare(dt));
     Step(dt);
   }
   Face(angle);

@@ -1,0 +1,4 @@
+#include "framework/main/actors/ActorRequester.h"
+
+using Velmor::Engines::Dravik::Main::ActorRequester;
+REGISTER_TYPE(ActorRequester) {}
