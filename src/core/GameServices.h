@@ -42,6 +42,12 @@ class IAdService {
   virtual void ToggleBanner(bool show) = 0;
   // The callback (optional) is always called exactly once.
   virtual bool showInterstitial(InterstitialPlacement placement, std::function<void()> callback) = 0;
+  // Rewarded videos (the prospection centre, the garage): none ready and none shown unless the service says so;
+  // callback(true) only when the video was watched to the end.
+  virtual bool isRewardedReady() { return false; }
+  virtual void showRewarded(std::function<void(bool)> callback) {
+    if (callback) callback(false);
+  }
 };
 
 class GameServices {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "camera/CameraFocusManager.h"
 #include "core/GameManager.h"
+#include "core/GameServices.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
+#include "core/UnlockRequests.h"
+#include "framework/base/actors/Player.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
 #include "oil/DrillerGarage.h"
 #include "oil/OilShop.h"
@@ -23,12 +25,8 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
-#include "player/PlayerOil.h"
-#include "services/Analytics.h"
-#include "services/MyAdManager.h"
 
 using Velmor::Engines::Dravik::Base::Player;
-using Velmor::Engines::Dravik::Base::PlayerOil;
 using Velmor::Engines::Dravik::Base::TransformExtensions;
 using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
 
@@ -144,7 +142,7 @@ void DrillerBase::RigLook() {
 }
 
 void DrillerBase::GiveHoseToPlayer(float height) {
-  PlayerOil* p = Lazy::playerOil.get();
+  Player* p = Lazy::player.get();
   Transform* end = ropeEnd.get();
   if (!p || !end) return;
   end->SetParent(p->transform(), false);
@@ -187,7 +185,7 @@ void DrillerBase::PlaceDeployed() {
   if (rBdoy) rBdoy->setPosition(drillerState.position);
 }
 
-void DrillerBase::Enter(PlayerOil* _player) {
+void DrillerBase::Enter(Player* _player) {
   if (!_player) return;
   if (drillerCanvas) drillerCanvas->SetActive(true);
   if (shop && shop->boundaries) shop->boundaries->SetActive(true);
@@ -206,7 +204,7 @@ void DrillerBase::Exit() {
   if (drillerCanvas) drillerCanvas->SetActive(false);
   if (shop && shop->boundaries) shop->boundaries->SetActive(false);
   if (rBdoy) rBdoy->velocity = Vec3::zero();
-  PlayerOil* p = player.get();
+  Player* p = player.get();
   if (p) p->gameObject()->SetActive(true);
   if (vCam && p) vCam->follow = p->transform();
   if (p && exitPosition) p->transform()->setPosition(exitPosition->position());
@@ -227,7 +225,7 @@ void DrillerBase::Construct() {
   StartCoroutine(ConstructCR());
 }
 
-PlayerDrillConnecter* DrillerBase::CarrierOf(PlayerOil* _player) {
+PlayerDrillConnecter* DrillerBase::CarrierOf(Player* _player) {
   if (!_player) return nullptr;
   auto* carrier = _player->GetComponent<PlayerDrillConnecter>();
   return carrier ? carrier : _player->gameObject()->AddComponent<PlayerDrillConnecter>();
@@ -235,11 +233,11 @@ PlayerDrillConnecter* DrillerBase::CarrierOf(PlayerOil* _player) {
 
 void DrillerBase::OnCollisionEnter(Collision& collision) {
   if (isConstructed || player || !collision.gameObject || collision.gameObject->tag != "Player") return;
-  if (auto* p = collision.gameObject->GetComponent<PlayerOil>()) Enter(p);
+  if (auto* p = collision.gameObject->GetComponent<Player>()) Enter(p);
 }
 
 void DrillerBase::FixedUpdate() {
-  PlayerOil* p = player.get();
+  Player* p = player.get();
   if (!p) return;
   Drive(p->joystickDirection(), Time::fixedDeltaTime());
 }
@@ -315,7 +313,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
   rBdoy = GetComponent<Rigidbody>();
 
   if (!drillerState.isConstructed) {
-    Enter(Lazy::playerOil.get());
+    Enter(Lazy::player.get());
     if (DrillerGarage* garage = GetComponentInParent<DrillerGarage>(true); garage && garage->animator)
       garage->animator->SetTrigger("Close");
     Tweens::LocalMove(transform(), {0, 0, 8}, 1.0f).SetDelay(0.4f);
@@ -327,7 +325,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
   PlaceDeployed();
   if (petrolHole) petrolHole->driller = this;
   if (drillerState.connectedSlotId < 0) {
-    PlayerOil* p = Lazy::playerOil.get();
+    Player* p = Lazy::player.get();
     if (p && exitPosition) {
       p->transform()->setPosition(exitPosition->position());
       if (p->rbody) p->rbody->setPosition(exitPosition->position());
@@ -388,8 +386,8 @@ Routine Driller::ConstructCR() {
   if (spill) spill->Play();
   if (truckAnimator) truckAnimator->SetTrigger("Transformers");
   if (isFirstInputConnected() == 0) {
-    if (truckAnimator) CameraFocusManager::AddUnlockedArea(truckAnimator->gameObject());
-    if (OilTank* tank = Tank()) CameraFocusManager::AddUnlockedArea(tank->gameObject());
+    if (truckAnimator) UnlockRequests::Request(truckAnimator->gameObject());
+    if (OilTank* tank = Tank()) UnlockRequests::Request(tank->gameObject());
     setisFirstInputConnected(1);
   }
   co_await WaitForSeconds(1.525f);
@@ -401,7 +399,7 @@ Routine Driller::ConstructCR() {
   co_await WaitForEndOfFrame();
 
   GiveHoseToPlayer(1);
-  if (PlayerOil* p = Lazy::playerOil.get())
+  if (Player* p = Lazy::player.get())
     if (OilTank* tank = Tank()) p->SetArrowTarget(tank->transform());
   BindDripCollusion();
   co_await WaitForSeconds(1.0f);
@@ -413,18 +411,18 @@ Routine Driller::ConstructCR() {
   drillerState.SetData();
   ShowOil();
   if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
-  if (PlayerDrillConnecter* carrier = CarrierOf(Lazy::playerOil.get())) carrier->addDriller(this);
+  if (PlayerDrillConnecter* carrier = CarrierOf(Lazy::player.get())) carrier->addDriller(this);
   int total = GameManager::TotalOilDrills() + 1;
   GameManager::setTotalOilDrills(total);
   Log::Info("[VELMOR][ANALYTICS] Oil drilled. Total: {0}", total);
-  MyAdManager::showInterstitial(InterstitialPlacement::OilDrill, nullptr);
-  Analytics::LogEvent("OilDrill", {{"totalDrill", GameManager::TotalOilDrills()},
+  GameServices::ads().showInterstitial(InterstitialPlacement::OilDrill, nullptr);
+  GameServices::analytics().LogEvent("OilDrill", {{"totalDrill", GameManager::TotalOilDrills()},
                                    {"totalBuildings", GameManager::TotalConstructionsBought()}});
 }
 
 void Driller::Connect(int _slotId, Transform* _connectionSlot) {
   Haptics::Medium();
-  if (PlayerOil* p = Lazy::playerOil.get()) p->SetArrowTarget(nullptr);
+  if (Player* p = Lazy::player.get()) p->SetArrowTarget(nullptr);
   if (Transform* end = ropeEnd.get(); end && _connectionSlot) {
     end->SetParent(_connectionSlot, false);
     end->setLocalPosition({0, 0, 0});
@@ -568,7 +566,7 @@ Routine Driller1::SetUp() {
   if (drillerCanvas) drillerCanvas->SetActive(false);
   rBdoy = GetComponent<Rigidbody>();
   if (!drillerState.isConstructed) {
-    Enter(Lazy::playerOil.get());
+    Enter(Lazy::player.get());
     _droveOut = false;
     Ref<Driller1> self = this;
     Tweens::LocalMove(transform(), {0, 0, 8}, 1.0f).SetDelay(0.4f).OnComplete([self] {
@@ -583,7 +581,7 @@ Routine Driller1::SetUp() {
   PlaceDeployed();
   RigLook();
   if (drillerState.connectedSlotId < 0) {
-    PlayerOil* p = Lazy::playerOil.get();
+    Player* p = Lazy::player.get();
     if (p && exitPosition) p->transform()->setPosition(exitPosition->position());
     GiveHoseToPlayer(0.5f);
     CarrierOf(p);
@@ -625,7 +623,7 @@ Routine Driller1::ConstructCR() {
   drillerState.SetData();
   ShowOil();
   if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
-  CarrierOf(Lazy::playerOil.get());
+  CarrierOf(Lazy::player.get());
 }
 
 Routine Driller1::DetectorCR() {

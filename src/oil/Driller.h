@@ -27,7 +27,7 @@ class OilShop;
 class OilTank;
 class PetrolHole;
 namespace Velmor::Engines::Dravik::Base {
-class PlayerOil;
+class Player;
 }
 namespace Velmor::Engines::Dravik::Main {
 class ProductCapacityCanvas;
@@ -62,7 +62,7 @@ class DrillerBase : public Behaviour, public IVehicle {
   static constexpr Vec3 kPreplacedPosition{4.63f, 0, -105.93f};
 
   Ref<Image> detectorImage;
-  Ref<Velmor::Engines::Dravik::Base::PlayerOil> player;
+  Ref<Velmor::Engines::Dravik::Base::Player> player;
   Ref<Transform> exitPosition;
   Ref<Animator> truckAnimator;
   Ref<Animator> drillerAnimator;
@@ -100,7 +100,7 @@ class DrillerBase : public Behaviour, public IVehicle {
   void OnDestroy() override;
 
   // The player gets in.
-  void Enter(Velmor::Engines::Dravik::Base::PlayerOil* _player);
+  void Enter(Velmor::Engines::Dravik::Base::Player* _player);
   // The player gets out (only a deploy does this).
   void Exit();
   // Deploy here; the driving overlay's drill button.
@@ -120,7 +120,7 @@ class DrillerBase : public Behaviour, public IVehicle {
  protected:
   virtual Routine DetectorCR() = 0;
   // The player's hose bundle, added to it when it has none.
-  static PlayerDrillConnecter* CarrierOf(Velmor::Engines::Dravik::Base::PlayerOil* _player);
+  static PlayerDrillConnecter* CarrierOf(Velmor::Engines::Dravik::Base::Player* _player);
   void ShowOil();
   // Rotation (0, −180, 0), truck hidden, rig shown.
   void RigLook();

@@ -3,16 +3,15 @@
 #include <fmt/format.h>
 
 #include "core/GameManager.h"
+#include "core/GameServices.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
+#include "framework/base/actors/Player.h"
 #include "oil/Driller.h"
 #include "oil/StandStillRing.h"
 #include "platform/physics/Colliders.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
-#include "player/PlayerOil.h"
-#include "services/Analytics.h"
-#include "services/MyAdManager.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
 
@@ -70,14 +69,14 @@ void DrillerGarage::SetDrillerProductionTime(int _level) {
 
 void DrillerGarage::AddDriller(int _id) {
   if (_id == -1) {
-    if (auto* p = Lazy::playerOil.get()) p->gameObject()->SetActive(false);
+    if (auto* p = Lazy::player.get()) p->gameObject()->SetActive(false);
     if (animator) animator->SetTrigger("Open");
     setTimer(drillerProductionTime);
   }
   Driller* d = Velmor::Engines::Dravik::Base::VelmorInstantiateAs<Driller>(drillerPrefab, transform());
   if (!d) {
     Log::Warning("[GARAGE] {0}: the driller template makes no Driller", gameObject()->path());
-    if (auto* p = Lazy::playerOil.get()) p->gameObject()->SetActive(true);
+    if (auto* p = Lazy::player.get()) p->gameObject()->SetActive(true);
     return;
   }
   d->Init(this, _id);
@@ -92,12 +91,12 @@ void DrillerGarage::BuildDriller(int _id) {
   }
   if (!badgeShown()) return;
   Ref<DrillerGarage> self = this;
-  MyAdManager::showRewarded([self, _id](bool success) {
+  GameServices::ads().showRewarded([self, _id](bool success) {
     if (!success || !self) return;
     self->AddDriller(_id);
     int total = GameManager::TotalDrillersBought() + 1;
     GameManager::setTotalDrillersBought(total);
-    Analytics::LogEvent("DrillerBought", {{"totalDrillers", total}});
+    GameServices::analytics().LogEvent("DrillerBought", {{"totalDrillers", total}});
   });
 }
 
@@ -124,7 +123,7 @@ void DrillerGarage::SetTimer() {
 
 Routine DrillerGarage::WaitForRewardedAdReady() {
   if (adImageGameobject) adImageGameobject->SetActive(false);
-  while (!MyAdManager::isRewardedReady()) co_await WaitForSeconds(1.0f);
+  while (!GameServices::ads().isRewardedReady()) co_await WaitForSeconds(1.0f);
   if (adImageGameobject && timer() > 0) adImageGameobject->SetActive(true);
 }
 

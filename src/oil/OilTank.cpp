@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "camera/CameraFocusManager.h"
+#include "core/UnlockRequests.h"
 #include "core/GameManager.h"
 #include "core/Lazy.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
@@ -98,12 +98,12 @@ void OilTank::UpdateOilWeight() {
   if (!sign) return;
   if (!sign->activeSelf() && volume < kWarningShow) {
     sign->SetActive(true);
-    CameraFocusManager::AddUnlockedArea(gameObject());
+    UnlockRequests::Request(gameObject());
     if (GameManager* gm = Lazy::gameManager.get()) gm->StartCoroutine(gm->Warning("OIL LOW"));
     if (_isProspectionUnlocked() != 1) {
       set_isProspectionUnlocked(1);
       if (GameObject* prospection = Scene::current()->Find("ProspectionConstructor"))
-        CameraFocusManager::AddUnlockedArea(prospection);
+        UnlockRequests::Request(prospection);
     }
   } else if (sign->activeSelf() && volume >= kWarningHide) {
     sign->SetActive(false);
@@ -189,6 +189,6 @@ Routine OilConnectionCheck::Check() {
   } while (!isCompleted);
   if (GameObject* target = dependentObject.get()) {
     target->SetActive(true);
-    CameraFocusManager::AddUnlockedArea(target);
+    UnlockRequests::Request(target);
   }
 }

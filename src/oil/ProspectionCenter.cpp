@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/GameServices.h"
 #include "core/Lazy.h"
+#include "framework/base/actors/Player.h"
 #include "oil/OilShop.h"
 #include "oil/PetrolHole.h"
 #include "oil/StandStillRing.h"
@@ -10,10 +12,9 @@
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
-#include "player/PlayerOil.h"
-#include "services/MyAdManager.h"
 
-using Velmor::Engines::Dravik::Base::PlayerOil;
+
+using Velmor::Engines::Dravik::Base::Player;
 
 REGISTER_TYPE(ProspectionCenter) {
   t.Field("vcam", &ProspectionCenter::vcam);
@@ -56,7 +57,7 @@ void ProspectionCenter::Awake() {
 
 Routine ProspectionCenter::WaitForRewardedAdReady() {
   SetAlpha(adImage.get(), 0.5f);
-  while (!MyAdManager::isRewardedReady()) co_await WaitForSeconds(1.0f);
+  while (!GameServices::ads().isRewardedReady()) co_await WaitForSeconds(1.0f);
   SetAlpha(adImage.get(), 1.0f);
 }
 
@@ -83,13 +84,13 @@ Routine ProspectionCenter::InteractCR() {
 
 void ProspectionCenter::Prospect() {
   Ref<ProspectionCenter> self = this;
-  MyAdManager::showRewarded([self](bool success) {
+  GameServices::ads().showRewarded([self](bool success) {
     if (success && self) self->StartCoroutine(self->ProspectCR());
   });
 }
 
 Routine ProspectionCenter::ProspectCR() {
-  if (PlayerOil* p = Lazy::playerOil.get()) p->DisableJoystick();
+  if (Player* p = Lazy::player.get()) p->DisableJoystick();
   Transform* panel = RadarPanel();
   if (panel) {
     panel->gameObject()->SetActive(true);
@@ -151,5 +152,5 @@ Routine ProspectionCenter::ProspectCR() {
   if (animator) animator->SetTrigger("DoAction");
   isActivated = false;
   StartCoroutine(WaitForRewardedAdReady());
-  if (PlayerOil* p = Lazy::playerOil.get()) p->EnableJoystick();
+  if (Player* p = Lazy::player.get()) p->EnableJoystick();
 }

@@ -3,7 +3,7 @@
 #include "core/Lazy.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::Player;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The oil corner of the level built in code: camera, player, an oil shop with a field, a tank with slots and a
-// garage; holes and drillers come from the level's own templates (oil/PetrolHole, oil/Driller).
+// The oil corner of the level built in code on the shared GameWorld: the oil player with its body, an oil shop
+// with a field, a tank with slots and a garage; holes and drillers come from the level's own templates
+// (oil/PetrolHole, oil/Driller).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,7 +23,7 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerOil.h"
 #include "services/MyAdManager.h"
-#include "support/TestWorld.h"
+#include "support/GameWorld.h"
 
 using Velmor::Engines::Dravik::Base::PlayerOil;
 using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
@@ -30,25 +31,13 @@ using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
 class OilWorld {
  public:
   OilWorld() {
-    Lazy::Reset();
-    Vehicles::Reset();
-    MyAdManager::Reset();
-    OilConnectionCheck::isCompleted = false;
-    focus = world.Create("CameraFocus")->AddComponent<CameraFocusManager>();
-    GameObject* cam = world.Create("Main Camera");
-    cam->tag = Camera::kMainCameraTag;
-    cam->transform()->setEulerAngles({50, 0, 0});
-    cam->AddComponent<Camera>();
-    Lazy::mainCameraTransform = cam->transform();
-
-    GameObject* p = world.Create("Player");
-    p->tag = "Player";
-    p->transform()->setPosition({-30, 0, 0});
-    auto* body = p->AddComponent<Rigidbody>();
-    body->constraints = RigidbodyConstraints::FreezeRotation;
-    p->AddComponent<CapsuleCollider>()->radius = 0.4f;
-    player = p->AddComponent<PlayerOil>();
+    focus = world.MakeFocusManager();
+    OilPlayer& op = world.MakeOilPlayer({0, true, false});
+    Lazy::mainCameraTransform = op.camera->transform();
+    player = op.player;
     player->joystick = true;
+    op.root->transform()->setPosition({-30, 0, 0});
+    op.capsule->radius = 0.4f;
 
     shopObject = world.Create("OilShop");
     shop = shopObject->AddComponent<OilShop>();
@@ -101,7 +90,7 @@ class OilWorld {
     return out;
   }
 
-  TestWorld world;
+  GameWorld world;
   CameraFocusManager* focus = nullptr;
   PlayerOil* player = nullptr;
   GameObject* shopObject = nullptr;
