@@ -7,6 +7,7 @@
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
+#include "core/Vehicle.h"
 #include "economy/MoneyStackerGeneric.h"
 #include "framework/base/transfer/ProductAllocaterBase.h"
 #include "framework/base/products/ProductContainerBase.h"
@@ -42,6 +43,7 @@ const char* GoalName(AutoplayBot::Goal g) {
   switch (g) {
     case AutoplayBot::Goal::PayZone: return "pay";
     case AutoplayBot::Goal::MoneyPile: return "collect";
+    case AutoplayBot::Goal::DrillerPad: return "fetch a driller";
     case AutoplayBot::Goal::PickUp: return "pick up";
     case AutoplayBot::Goal::DropOff: return "drop off";
     case AutoplayBot::Goal::None: break;
@@ -87,6 +89,11 @@ void AutoplayBot::Choose() {
     if (m->totalMoney() > 0) consider(m->gameObject());
   if (pick(Goal::MoneyPile)) return;
 
+  if (GameObject* pad = AutoplayOil::FreeDrillerPad(); pad && pad != skip) {
+    best = pad;
+    if (pick(Goal::DrillerPad)) return;
+  }
+
   ProductContainerBase* hands = Hands(p);
   if (!hands) return;
   auto allocaters = scene->FindObjectsOfType<ProductAllocaterBase>();
@@ -114,6 +121,7 @@ int AutoplayBot::Progress() const {
     case Goal::MoneyPile:
       if (auto* m = t->GetComponent<MoneyStackerGeneric>()) return m->totalMoney();
       return 0;
+    case Goal::DrillerPad: return AutoplayOil::PadProgress(t);
     case Goal::PickUp:
     case Goal::DropOff:
       if (auto* h = Hands(p)) return h->productCount();
@@ -131,6 +139,7 @@ bool AutoplayBot::Finished() const {
   switch (goal_) {
     case Goal::PayZone: return Progress() <= 0 || CurrentGame::money() <= 0;
     case Goal::MoneyPile: return Progress() <= 0;
+    case Goal::DrillerPad: return Vehicles::driven != nullptr || AutoplayOil::FreeDrillerPad() != t;
     case Goal::PickUp: return !hands || hands->productCount() >= hands->capacity();
     case Goal::DropOff: {
       auto* a = t->GetComponent<ProductAllocaterBase>();
@@ -146,6 +155,12 @@ void AutoplayBot::Frame(float dt) {
   Player* p = Lazy::player.get();
   if (!p || !p->hasStarted()) {
     Input::SetJoystick({0, 0});
+    return;
+  }
+  // A driller to drive or a hose to carry comes before everything else.
+  if (oil_.Frame(dt)) {
+    goal_ = Goal::None;
+    target_ = nullptr;
     return;
   }
   if (goal_ != Goal::None && Finished()) goal_ = Goal::None, target_ = nullptr;

@@ -4,13 +4,14 @@
 // they are handed out to where they are taken in. Used by `--autoplay` (headless or in the window).
 #include <string>
 
+#include "app/AutoplayOil.h"
 #include "platform/scene/Object.h"
 
 class GameObject;
 
 class AutoplayBot {
  public:
-  enum class Goal { None, PayZone, MoneyPile, PickUp, DropOff };
+  enum class Goal { None, PayZone, MoneyPile, DrillerPad, PickUp, DropOff };
 
   // Sets the joystick for the coming frame. Call once per frame before the game's frame.
   void Frame(float dt);
@@ -25,6 +26,7 @@ class AutoplayBot {
   int Progress() const;
   bool Finished() const;
 
+  AutoplayOil oil_;
   Goal goal_ = Goal::None;
   Ref<GameObject> target_;
   int lastProgress_ = 0;
