@@ -75,6 +75,12 @@ void AutoplayBot::Frame(float dt) {
     Input::SetJoystick({0, 0});
     return;
   }
+  // A driller to drive or a hose to carry comes before everything else.
+  if (oil_.Frame(dt)) {
+    goal_ = nullptr;
+    target_ = nullptr;
+    return;
+  }
   if (forklift_.active()) {
     if (forklift_.Frame(dt)) return;
     idle_ = 0;

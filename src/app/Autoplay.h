@@ -1,12 +1,14 @@
 #pragma once
 // The autoplay bot: plays the game through the joystick, as a player would, one goal at a time. The goals
 // come from providers, one per subsystem (src/app/autoplay/): today paying into the cheapest open pay zone
-// while it has money, emptying money piles, forklift runs from a loaded output (AutoplayForklift), and carrying products from where they are handed out to where
-// they are taken in. Used by `--autoplay` (headless or in the window).
+// while it has money, emptying money piles, forklift runs from a loaded output
+// (AutoplayForklift), driving drillers and carrying their hoses (AutoplayOil), fetching drillers from the garage,
+// and carrying products from where they are handed out to where they are taken in. Used by `--autoplay` (headless or in the window).
 #include <memory>
 #include <vector>
 
 #include "app/AutoplayForklift.h"
+#include "app/AutoplayOil.h"
 #include "app/autoplay/GoalProvider.h"
 #include "platform/scene/Object.h"
 
@@ -42,4 +44,5 @@ class AutoplayBot {
   Ref<GameObject> givenUp_;  // a target that made no progress: skipped for a while
   float givenUpFor_ = 0;
   AutoplayForklift forklift_;
+  AutoplayOil oil_;  // a driller to drive or a hose to carry
 };

@@ -452,8 +452,9 @@ class Scenario {
   // with `what` as the member's kind) when the address is malformed or names no component.
   Component* Resolve(const std::string& address, const char* what, const TypeInfo** type, std::string* member,
                      std::string& err) {
-    size_t hash = address.find('#'), dot = address.rfind('.');
-    if (hash == std::string::npos || dot == std::string::npos || dot < hash) {
+    size_t hash = address.find('#');
+    size_t dot = hash == std::string::npos ? std::string::npos : address.find('.', hash);
+    if (hash == std::string::npos || dot == std::string::npos) {
       err = std::string("write \"Path#Type.") + what + "\", got \"" + address + "\"";
       return nullptr;
     }
@@ -572,6 +573,12 @@ class Scenario {
     std::string name;
     Component* c = Resolve(fieldAddress, "field", &t, &name, err);
     if (!c) return false;
+    // "field.member.member" reads into a record field.
+    std::vector<std::string> members;
+    for (size_t at = name.rfind('.'); at != std::string::npos; at = name.rfind('.')) {
+      members.insert(members.begin(), name.substr(at + 1));
+      name = name.substr(0, at);
+    }
     const FieldInfo* f = t->FindField(name);
     if (!f) {
       err = "no field " + t->name + "." + name + " at " + address;

@@ -9,6 +9,7 @@
 #include "core/SceneUtility.h"
 #include "core/UnlockRequests.h"
 #include "core/GameServices.h"
+#include "framework/base/actors/Player.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
 #include "oil/DrillerGarage.h"
 #include "oil/OilShop.h"
@@ -24,10 +25,8 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
-#include "player/PlayerOil.h"
 
 using Velmor::Engines::Dravik::Base::Player;
-using Velmor::Engines::Dravik::Base::PlayerOil;
 using Velmor::Engines::Dravik::Base::TransformExtensions;
 using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
 
@@ -143,7 +142,7 @@ void DrillerBase::RigLook() {
 }
 
 void DrillerBase::GiveHoseToPlayer(float height) {
-  PlayerOil* p = Lazy::playerOil.get();
+  Player* p = Lazy::player.get();
   Transform* end = ropeEnd.get();
   if (!p || !end) return;
   end->SetParent(p->transform(), false);
@@ -186,7 +185,7 @@ void DrillerBase::PlaceDeployed() {
   if (rBdoy) rBdoy->setPosition(drillerState.position);
 }
 
-void DrillerBase::Enter(PlayerOil* _player) {
+void DrillerBase::Enter(Player* _player) {
   if (!_player) return;
   if (drillerCanvas) drillerCanvas->SetActive(true);
   if (shop && shop->boundaries) shop->boundaries->SetActive(true);
@@ -205,7 +204,7 @@ void DrillerBase::Exit() {
   if (drillerCanvas) drillerCanvas->SetActive(false);
   if (shop && shop->boundaries) shop->boundaries->SetActive(false);
   if (rBdoy) rBdoy->velocity = Vec3::zero();
-  PlayerOil* p = player.get();
+  Player* p = player.get();
   if (p) p->gameObject()->SetActive(true);
   if (vCam && p) vCam->follow = p->transform();
   if (p && exitPosition) p->transform()->setPosition(exitPosition->position());
@@ -217,13 +216,28 @@ void DrillerBase::Exit() {
 
 void DrillerBase::OnDestroy() { Vehicles::Forget(this); }
 
+void DrillerBase::Construct() {
+  if (isConstructed) return;
+  if (!decectorCoroutine.isNull()) StopCoroutine(decectorCoroutine);
+  isConstructed = true;
+  if (rBdoy) rBdoy->isKinematic = true;
+  Exit();
+  StartCoroutine(ConstructCR());
+}
+
+PlayerDrillConnecter* DrillerBase::CarrierOf(Player* _player) {
+  if (!_player) return nullptr;
+  auto* carrier = _player->GetComponent<PlayerDrillConnecter>();
+  return carrier ? carrier : _player->gameObject()->AddComponent<PlayerDrillConnecter>();
+}
+
 void DrillerBase::OnCollisionEnter(Collision& collision) {
   if (isConstructed || player || !collision.gameObject || collision.gameObject->tag != "Player") return;
-  if (auto* p = collision.gameObject->GetComponent<PlayerOil>()) Enter(p);
+  if (auto* p = collision.gameObject->GetComponent<Player>()) Enter(p);
 }
 
 void DrillerBase::FixedUpdate() {
-  PlayerOil* p = player.get();
+  Player* p = player.get();
   if (!p) return;
   Drive(p->joystickDirection(), Time::fixedDeltaTime());
 }
@@ -299,7 +313,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
   rBdoy = GetComponent<Rigidbody>();
 
   if (!drillerState.isConstructed) {
-    Enter(Lazy::playerOil.get());
+    Enter(Lazy::player.get());
     if (DrillerGarage* garage = GetComponentInParent<DrillerGarage>(true); garage && garage->animator)
       garage->animator->SetTrigger("Close");
     Tweens::LocalMove(transform(), {0, 0, 8}, 1.0f).SetDelay(0.4f);
@@ -311,7 +325,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
   PlaceDeployed();
   if (petrolHole) petrolHole->driller = this;
   if (drillerState.connectedSlotId < 0) {
-    PlayerOil* p = Lazy::playerOil.get();
+    Player* p = Lazy::player.get();
     if (p && exitPosition) {
       p->transform()->setPosition(exitPosition->position());
       if (p->rbody) p->rbody->setPosition(exitPosition->position());
@@ -320,11 +334,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
     GiveHoseToPlayer(1);
     if (OilTank* tank = Tank(); p && tank) p->SetArrowTarget(tank->transform());
     BindDripCollusion();
-    if (p) {
-      auto* carrier = p->GetComponent<PlayerDrillConnecter>();
-      if (!carrier) carrier = p->gameObject()->AddComponent<PlayerDrillConnecter>();
-      carrier->addDriller(this);
-    }
+    if (PlayerDrillConnecter* carrier = CarrierOf(p)) carrier->addDriller(this);
     return;
   }
   RigLook();
@@ -361,15 +371,6 @@ void Driller::BindDripCollusion() {
   }
 }
 
-void Driller::Construct() {
-  if (isConstructed) return;
-  if (!decectorCoroutine.isNull()) StopCoroutine(decectorCoroutine);
-  isConstructed = true;
-  if (rBdoy) rBdoy->isKinematic = true;
-  Exit();
-  StartCoroutine(ConstructCR());
-}
-
 Routine Driller::ConstructCR() {
   Tweens::Rotate(transform(), Vec3{0, -180, 0}, 0.3f);
   if (truckAnimator) truckAnimator->SetBool("Drill", true);
@@ -398,7 +399,7 @@ Routine Driller::ConstructCR() {
   co_await WaitForEndOfFrame();
 
   GiveHoseToPlayer(1);
-  if (PlayerOil* p = Lazy::playerOil.get())
+  if (Player* p = Lazy::player.get())
     if (OilTank* tank = Tank()) p->SetArrowTarget(tank->transform());
   BindDripCollusion();
   co_await WaitForSeconds(1.0f);
@@ -410,11 +411,7 @@ Routine Driller::ConstructCR() {
   drillerState.SetData();
   ShowOil();
   if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
-  if (PlayerOil* p = Lazy::playerOil.get()) {
-    auto* carrier = p->GetComponent<PlayerDrillConnecter>();
-    if (!carrier) carrier = p->gameObject()->AddComponent<PlayerDrillConnecter>();
-    carrier->addDriller(this);
-  }
+  if (PlayerDrillConnecter* carrier = CarrierOf(Lazy::player.get())) carrier->addDriller(this);
   int total = GameManager::TotalOilDrills() + 1;
   GameManager::setTotalOilDrills(total);
   Log::Info("[VELMOR][ANALYTICS] Oil drilled. Total: {0}", total);
@@ -425,7 +422,7 @@ Routine Driller::ConstructCR() {
 
 void Driller::Connect(int _slotId, Transform* _connectionSlot) {
   Haptics::Medium();
-  if (PlayerOil* p = Lazy::playerOil.get()) p->SetArrowTarget(nullptr);
+  if (Player* p = Lazy::player.get()) p->SetArrowTarget(nullptr);
   if (Transform* end = ropeEnd.get(); end && _connectionSlot) {
     end->SetParent(_connectionSlot, false);
     end->setLocalPosition({0, 0, 0});
@@ -569,7 +566,7 @@ Routine Driller1::SetUp() {
   if (drillerCanvas) drillerCanvas->SetActive(false);
   rBdoy = GetComponent<Rigidbody>();
   if (!drillerState.isConstructed) {
-    Enter(Lazy::playerOil.get());
+    Enter(Lazy::player.get());
     _droveOut = false;
     Ref<Driller1> self = this;
     Tweens::LocalMove(transform(), {0, 0, 8}, 1.0f).SetDelay(0.4f).OnComplete([self] {
@@ -584,10 +581,10 @@ Routine Driller1::SetUp() {
   PlaceDeployed();
   RigLook();
   if (drillerState.connectedSlotId < 0) {
-    PlayerOil* p = Lazy::playerOil.get();
+    Player* p = Lazy::player.get();
     if (p && exitPosition) p->transform()->setPosition(exitPosition->position());
     GiveHoseToPlayer(0.5f);
-    if (p && !p->GetComponent<PlayerDrillConnecter>()) p->gameObject()->AddComponent<PlayerDrillConnecter>();
+    CarrierOf(p);
     co_return;
   }
   OilTank* tank = Tank();
@@ -604,15 +601,6 @@ void Driller1::FindClosestPetrolHole() {
   // hole's) to the same rig.
   if (petrolHole || drillerState.petrolHole != "none") return;
   DrillerBase::FindClosestPetrolHole();
-}
-
-void Driller1::Construct() {
-  if (isConstructed) return;
-  if (!decectorCoroutine.isNull()) StopCoroutine(decectorCoroutine);
-  isConstructed = true;
-  if (rBdoy) rBdoy->isKinematic = true;
-  Exit();
-  StartCoroutine(ConstructCR());
 }
 
 Routine Driller1::ConstructCR() {
@@ -635,8 +623,7 @@ Routine Driller1::ConstructCR() {
   drillerState.SetData();
   ShowOil();
   if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
-  if (PlayerOil* p = Lazy::playerOil.get(); p && !p->GetComponent<PlayerDrillConnecter>())
-    p->gameObject()->AddComponent<PlayerDrillConnecter>();
+  CarrierOf(Lazy::player.get());
 }
 
 Routine Driller1::DetectorCR() {

@@ -21,12 +21,13 @@
 #include "platform/ui/Image.h"
 
 class DrillerGarage;
+class PlayerDrillConnecter;
 class Rope;
 class OilShop;
 class OilTank;
 class PetrolHole;
 namespace Velmor::Engines::Dravik::Base {
-class PlayerOil;
+class Player;
 }
 namespace Velmor::Engines::Dravik::Main {
 class ProductCapacityCanvas;
@@ -61,7 +62,7 @@ class DrillerBase : public Behaviour, public IVehicle {
   static constexpr Vec3 kPreplacedPosition{4.63f, 0, -105.93f};
 
   Ref<Image> detectorImage;
-  Ref<Velmor::Engines::Dravik::Base::PlayerOil> player;
+  Ref<Velmor::Engines::Dravik::Base::Player> player;
   Ref<Transform> exitPosition;
   Ref<Animator> truckAnimator;
   Ref<Animator> drillerAnimator;
@@ -99,11 +100,11 @@ class DrillerBase : public Behaviour, public IVehicle {
   void OnDestroy() override;
 
   // The player gets in.
-  void Enter(Velmor::Engines::Dravik::Base::PlayerOil* _player);
+  void Enter(Velmor::Engines::Dravik::Base::Player* _player);
   // The player gets out (only a deploy does this).
   void Exit();
   // Deploy here; the driving overlay's drill button.
-  virtual void Construct() = 0;
+  void Construct();
   // Binds the nearest free hole within maxHoleDistance and adds its oil (scaled by distance).
   virtual void FindClosestPetrolHole();
 
@@ -113,8 +114,13 @@ class DrillerBase : public Behaviour, public IVehicle {
   // One physics step of `dt` with the stick at `j` (exposed for tests).
   void Drive(Vec2 j, float dt);
 
+  // The deploy sequence that Construct starts.
+  virtual Routine ConstructCR() = 0;
+
  protected:
   virtual Routine DetectorCR() = 0;
+  // The player's hose bundle, added to it when it has none.
+  static PlayerDrillConnecter* CarrierOf(Velmor::Engines::Dravik::Base::Player* _player);
   void ShowOil();
   // Rotation (0, −180, 0), truck hidden, rig shown.
   void RigLook();
@@ -144,7 +150,6 @@ class Driller : public DrillerBase {
 
   // Called by the garage right after creating the driller; −1 makes a new one.
   void Init(DrillerGarage* _owner, int _id);
-  void Construct() override;
   // The hose end goes into tank connection `_slotId`, whose node is `_connectionSlot`.
   void Connect(int _slotId, Transform* _connectionSlot);
   // The tank takes `_amount` oil.
@@ -153,7 +158,7 @@ class Driller : public DrillerBase {
   void DetectorImages(float c);
   void OpenDetectorImages(int k);
 
-  Routine ConstructCR();
+  Routine ConstructCR() override;
   Routine Finished();
   // The detector's closeness for the nearest free hole: 1 with none, below 0 beyond maxHoleDistance.
   float Closeness() const;
@@ -184,11 +189,10 @@ class Driller1 : public DrillerBase {
   std::string storageKey;
 
   void Awake() override;
-  void Construct() override;
   // Binds at most once: the first hole found stays its hole.
   void FindClosestPetrolHole() override;
   Routine SetUp();
-  Routine ConstructCR();
+  Routine ConstructCR() override;
 
  protected:
   Routine DetectorCR() override;

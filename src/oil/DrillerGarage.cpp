@@ -6,12 +6,12 @@
 #include "core/GameServices.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
+#include "framework/base/actors/Player.h"
 #include "oil/Driller.h"
 #include "oil/StandStillRing.h"
 #include "platform/physics/Colliders.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
-#include "player/PlayerOil.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
 
@@ -69,14 +69,14 @@ void DrillerGarage::SetDrillerProductionTime(int _level) {
 
 void DrillerGarage::AddDriller(int _id) {
   if (_id == -1) {
-    if (auto* p = Lazy::playerOil.get()) p->gameObject()->SetActive(false);
+    if (auto* p = Lazy::player.get()) p->gameObject()->SetActive(false);
     if (animator) animator->SetTrigger("Open");
     setTimer(drillerProductionTime);
   }
   Driller* d = Velmor::Engines::Dravik::Base::VelmorInstantiateAs<Driller>(drillerPrefab, transform());
   if (!d) {
     Log::Warning("[GARAGE] {0}: the driller template makes no Driller", gameObject()->path());
-    if (auto* p = Lazy::playerOil.get()) p->gameObject()->SetActive(true);
+    if (auto* p = Lazy::player.get()) p->gameObject()->SetActive(true);
     return;
   }
   d->Init(this, _id);

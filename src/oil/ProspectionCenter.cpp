@@ -4,6 +4,7 @@
 
 #include "core/GameServices.h"
 #include "core/Lazy.h"
+#include "framework/base/actors/Player.h"
 #include "oil/OilShop.h"
 #include "oil/PetrolHole.h"
 #include "oil/StandStillRing.h"
@@ -11,9 +12,9 @@
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
-#include "player/PlayerOil.h"
 
-using Velmor::Engines::Dravik::Base::PlayerOil;
+
+using Velmor::Engines::Dravik::Base::Player;
 
 REGISTER_TYPE(ProspectionCenter) {
   t.Field("vcam", &ProspectionCenter::vcam);
@@ -89,7 +90,7 @@ void ProspectionCenter::Prospect() {
 }
 
 Routine ProspectionCenter::ProspectCR() {
-  if (PlayerOil* p = Lazy::playerOil.get()) p->DisableJoystick();
+  if (Player* p = Lazy::player.get()) p->DisableJoystick();
   Transform* panel = RadarPanel();
   if (panel) {
     panel->gameObject()->SetActive(true);
@@ -151,5 +152,5 @@ Routine ProspectionCenter::ProspectCR() {
   if (animator) animator->SetTrigger("DoAction");
   isActivated = false;
   StartCoroutine(WaitForRewardedAdReady());
-  if (PlayerOil* p = Lazy::playerOil.get()) p->EnableJoystick();
+  if (Player* p = Lazy::player.get()) p->EnableJoystick();
 }

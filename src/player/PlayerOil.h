@@ -37,9 +37,9 @@ class PlayerOil : public Player {
   virtual void SetSpeed(int _level);
 
   Transform* GetHandTransform();
-  void SetArrowTarget(Transform* target);
-  void EnableJoystick();
-  void DisableJoystick();
+  void SetArrowTarget(Transform* target) override;
+  void EnableJoystick() override;
+  void DisableJoystick() override;
   // Off the ground while driving the forklift: no routines, no input, no collider, kinematic, hidden.
   void Deactivate();
   // Back on foot (routines are not restarted).

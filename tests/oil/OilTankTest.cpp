@@ -14,7 +14,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Text.h"
 #include "support/LogCapture.h"
-#include "support/TestWorld.h"
+#include "support/GameWorld.h"
 
 using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
 
@@ -24,11 +24,7 @@ namespace {
 // hose slots; the camera focus manager records the visits.
 class OilTankTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Lazy::Reset();
-    OilConnectionCheck::isCompleted = false;
-    focus = world.Create("CameraFocus")->AddComponent<CameraFocusManager>();
-  }
+  void SetUp() override { focus = world.MakeFocusManager(); }
 
   OilTank* MakeTank(int slots = 2) {
     GameObject* g = world.Create("OilTank");
@@ -69,7 +65,7 @@ class OilTankTest : public ::testing::Test {
   int Volume() { return world.store().GetInt(OilTank::kCurrentVolumeKey, -1); }
   float Fill() { return tank->oilTanks[tank->_level()]->GetComponent<Animator>()->GetLayerWeight(1); }
 
-  TestWorld world;
+  GameWorld world;
   CameraFocusManager* focus = nullptr;
   OilTank* tank = nullptr;
   Text* label = nullptr;
@@ -231,9 +227,7 @@ TEST_F(OilTankTest, AFullTankPumpsNothing) {
 TEST_F(OilTankTest, PumpingIsTheSameAtThirtyAndThreeHundredFramesPerSecond) {
   int results[2];
   for (int run = 0; run < 2; ++run) {
-    TestWorld w;
-    CameraFocusManager* f = w.Create("CameraFocus")->AddComponent<CameraFocusManager>();
-    (void)f;
+    GameWorld w;
     w.store().SetInt(OilTank::kCurrentVolumeKey, 0);
     GameObject* g = w.Create("OilTank");
     OilTank* t = g->AddComponent<OilTank>();

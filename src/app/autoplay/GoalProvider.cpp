@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/autoplay/MoneyGoals.h"
+#include "app/autoplay/OilGoals.h"
 #include "app/autoplay/ProductGoals.h"
 #include "core/SceneUtility.h"
 #include "platform/scene/Scene.h"
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<GoalProvider>> MakeProviders() {
   std::vector<std::unique_ptr<GoalProvider>> out;
   out.push_back(std::make_unique<PayZoneGoals>());
   out.push_back(std::make_unique<MoneyPileGoals>());
+  out.push_back(std::make_unique<DrillerPadGoals>());
   out.push_back(std::make_unique<DropOffGoals>());
   out.push_back(std::make_unique<PickUpGoals>());
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->priority() > b->priority(); });

@@ -1,8 +1,8 @@
 #pragma once
-// A hanging rope between two nodes, for looks only (hoses): a chain of verlet points pinned at both ends,
-// pulled down by gravity and kept at their segment length, resting on the ground. Stepped in fixed steps, so
-// it sags the same at any frame rate. The window draws it as a thin tube through `points`; nothing collides
-// with it.
+// A hanging rope between two nodes, for looks only (hoses): a sagging curve through `segments` + 1 points,
+// pinned at both ends and resting on the ground where it would dip below it. It follows its ends every frame
+// and depends on nothing but their positions, so it looks the same at any frame rate. The window draws it as
+// a thin tube through `points`; nothing collides with it.
 #include <vector>
 
 #include "platform/anim/ParticleSystem.h"
@@ -16,7 +16,7 @@ class Rope : public Behaviour {
   Ref<Transform> start;
   Ref<Transform> end;
   int segments = 16;
-  // Extra length over the straight distance (0.15: 15 % longer), so the rope sags.
+  // Extra length over the straight distance (0.15: 15 % longer): how deep the rope sags.
   float slack = 0.15f;
   // Never shorter than this (metres), so a short hose still hangs.
   float minLength = 1;
@@ -28,13 +28,8 @@ class Rope : public Behaviour {
   // World positions, start to end; empty until the first step.
   std::vector<Vec3> points;
 
-  void FixedUpdate() override;
   void LateUpdate() override;
 
-  // One verlet step of `dt` seconds (tests call it).
-  void Simulate(float dt);
-
- private:
-  void Reset(const Vec3& a, const Vec3& b);
-  std::vector<Vec3> previous_;
+  // Lays the points out between the ends as they stand now (tests call it).
+  void Simulate(float dt = 0);
 };

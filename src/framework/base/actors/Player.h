@@ -43,6 +43,12 @@ class Player : public Behaviour, public IStacker {
   // The joystick's direction this frame; (0, 0) for a character that does not obey it.
   Vec2 joystickDirection() const;
 
+  // What vehicles and pads ask of the character (the oil player has them): the guidance arrow's target (null
+  // hides it) and the joystick switch.
+  virtual void SetArrowTarget(Transform*) {}
+  virtual void EnableJoystick() {}
+  virtual void DisableJoystick() {}
+
   // Shared by both players' frame hooks.
   static bool NoInput(Vec2 direction) { return direction.x * direction.x + direction.y * direction.y < 1e-10f; }
   static float TargetHeading(Vec2 direction);

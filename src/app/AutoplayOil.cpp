@@ -1,0 +1,115 @@
+#include "app/AutoplayOil.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/PlayerSteering.h"
+#include "core/Lazy.h"
+#include "core/SceneUtility.h"
+#include "core/Vehicle.h"
+#include "framework/base/actors/Player.h"
+#include "oil/Driller.h"
+#include "oil/DrillerGarage.h"
+#include "oil/OilTank.h"
+#include "oil/PetrolHole.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+
+using Velmor::Engines::Dravik::Base::Player;
+
+namespace {
+constexpr float kOverHole = 1.5f;     // close enough to drill: most of the hole's oil
+constexpr float kSlowEnough = 0.6f;   // m/s: let the driller coast to this before drilling
+constexpr float kStopWait = 3.0f;     // or this long after letting go
+constexpr float kCoastSeconds = 0.02f / 0.03f;
+constexpr float kBlockedSeconds = 0.5f;   // moved less than kBlockedDistance in this time: pushing against something
+constexpr float kBlockedDistance = 0.3f;
+constexpr float kSidestepSeconds = 1.0f;
+
+PetrolHole* NearestFreeHole(const Vec3& at) {
+  PetrolHole* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (PetrolHole* h : Scene::current()->FindObjectsOfType<PetrolHole>()) {
+    if (h->driller) continue;
+    float d = VectorExtensions::DistanceXZ(at, h->transform()->position());
+    if (d < bestDistance) best = h, bestDistance = d;
+  }
+  return best;
+}
+
+void TapDrill(Driller* d) {
+  GameObject* overlay = d->drillerCanvas.get();
+  Button* drill = overlay ? overlay->GetComponentInChildren<Button>() : nullptr;
+  if (drill && drill->Click()) Log::Info("[BOT] drill: {0}", d->gameObject()->path());
+}
+}  // namespace
+
+GameObject* AutoplayOil::FreeDrillerPad() {
+  for (DrillerGarage* g : Scene::current()->FindObjectsOfType<DrillerGarage>())
+    if (g->unlocked() && g->timer() == 0 && g->unlockGameobject && g->unlockGameobject->activeInHierarchy())
+      return g->unlockGameobject.get();
+  return nullptr;
+}
+
+int AutoplayOil::PadProgress(GameObject* pad) {
+  auto* g = pad ? pad->GetComponentInParent<DrillerGarage>(true) : nullptr;
+  return g && g->progressImage ? static_cast<int>(std::lround(g->progressImage->fillAmount * 100)) : 0;
+}
+
+bool AutoplayOil::Frame(float dt) {
+  Player* p = Lazy::player.get();
+  if (!p) return false;
+
+  // Driving: head for the nearest free hole, let go over it, drill once the driller has slowed down.
+  if (auto* d = dynamic_cast<Driller*>(Vehicles::driven)) {
+    Vec3 at = d->transform()->position();
+    PetrolHole* hole = NearestFreeHole(at);
+    float left = hole ? VectorExtensions::DistanceXZ(at, hole->transform()->position()) : 0.0f;
+    float speed = d->rBdoy ? d->rBdoy->velocity.magnitude() : 0.0f;
+    // Let go early enough to coast onto the hole: released, the driller keeps 97 % of its speed per physics
+    // step, so it rolls about speed * 0.02 / 0.03 further.
+    if (hole && left > kOverHole + speed * kCoastSeconds && stopped_ == 0) {
+      Input::SetJoystick(PlayerSteering::Towards(p, at, hole->transform()->position()));
+      return true;
+    }
+    Input::SetJoystick({0, 0});
+    stopped_ += dt;
+    if (speed < kSlowEnough || stopped_ > kStopWait) {
+      TapDrill(d);
+      stopped_ = 0;
+    }
+    return true;
+  }
+  stopped_ = 0;
+
+  // Carrying hoses: into the tank's trigger, which plugs them in.
+  auto* carrier = p->GetComponent<PlayerDrillConnecter>();
+  if (!carrier || carrier->drillers.empty() || !p->gameObject()->activeInHierarchy()) return false;
+  OilTank* tank = Scene::current()->FindObjectOfType<OilTank>();
+  if (!tank) return false;
+  Vec3 from = p->transform()->position();
+  if (PlayerSteering::Arrived(from, tank->gameObject())) {
+    Input::SetJoystick({0, 0});
+    return true;
+  }
+  // The rig the player just stepped out of may stand in the way: when a push gets nowhere, back off to one
+  // side (the other side the next time) and try again from there.
+  if (sidestep_ > 0) {
+    sidestep_ -= dt;
+    Input::SetJoystick({side_, -0.4f});
+    return true;
+  }
+  // Measured over a while: pressed against a body the player jitters back and forth on the spot.
+  if ((blocked_ += dt) >= kBlockedSeconds) {
+    if (VectorExtensions::DistanceXZ(from, lastAt_) < kBlockedDistance) {
+      sidestep_ = kSidestepSeconds;
+      side_ = -side_;
+    }
+    blocked_ = 0;
+    lastAt_ = from;
+  }
+  Input::SetJoystick(PlayerSteering::Towards(p, from, tank->transform()->position()));
+  return true;
+}

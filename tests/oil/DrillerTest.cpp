@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "oil/OilWorld.h"
+#include "platform/input/Input.h"
+#include "platform/json/FieldJson.h"
+#include "platform/store/KeyValueStore.h"
+#include "core/SceneUtility.h"
+#include "support/Expect.h"
+
+namespace {
+
+class DrillerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.MakeField(0);
+    w.MakeTank(3);
+    w.MakeGarage();
+    w.world.step(2);
+  }
+  // A new driller out of the garage with the player inside, moved to `at`.
+  Driller* NewDrillerAt(Vec3 at) {
+    w.garage->AddDriller(-1);
+    std::vector<Driller*> all = w.Drillers();
+    Driller* d = all.back();
+    w.world.advance(1.5);  // drives out
+    d->transform()->setPosition(at);
+    d->rBdoy->setPosition(at);
+    d->rBdoy->velocity = Vec3::zero();
+    w.world.step();
+    return d;
+  }
+  void Deploy(Driller* d) {
+    d->Construct();
+    w.world.advance(4.5);
+  }
+  OilWorld w;
+};
+
+TEST_F(DrillerTest, ANewDrillerTakesTheNextNumberAndDrivesOutWithThePlayerInside) {
+  w.garage->AddDriller(-1);
+  Driller* d = w.Drillers().back();
+  EXPECT_EQ(d->storageKey, "Garage_0");
+  EXPECT_EQ(w.world.store().GetInt("Garage_drillerCounter"), 1);
+  EXPECT_EQ(w.world.store().GetInt("Garage_timer"), 20);
+  EXPECT_EQ(w.garage->activeDrillerCount, 1);
+  EXPECT_FALSE(w.player->gameObject()->activeSelf());
+  EXPECT_EQ(d->player.get(), w.player);
+  EXPECT_EQ(Vehicles::driven, static_cast<IVehicle*>(d));
+  EXPECT_TRUE(d->drillerCanvas && d->drillerCanvas->activeSelf());
+  w.world.advance(1.5);
+  ExpectNear(d->transform()->localPosition(), {0, 0, 8}, 0.05f);
+  DrillerState saved("Garage_0");
+  EXPECT_FALSE(saved.isConstructed);
+}
+
+TEST_F(DrillerTest, DeployingBindsTheNearestFreeHoleWithinReachAndScalesItsOil) {
+  struct Case {
+    const char* name;
+    float distance;  // horizontal, from the deploy spot
+    bool bound;
+    float oil;
+  };
+  const Case cases[] = {
+      {"right on the hole", 0, true, 1100},
+      {"half way out", 3, true, 600},
+      {"exactly at the reach is out of it", 6, false, 100},
+      {"beyond the reach", 7, false, 100},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vec3 spot{40.0f * static_cast<float>(i), 0, 0};
+    PetrolHole* hole = w.AddHole("PetrolHole_" + std::to_string(10 + i), spot + Vec3{c.distance, -0.5f, 0});
+    ++i;
+    Driller* d = NewDrillerAt(spot);
+    Deploy(d);
+    EXPECT_TRUE(d->drillerState.isConstructed);
+    EXPECT_NEAR(d->drillerState.oilAmount, c.oil, 0.01f);
+    EXPECT_NEAR(d->drillerState.initialAmount, c.oil, 0.01f);
+    EXPECT_EQ(hole->driller.get() == d, c.bound);
+    EXPECT_EQ(d->drillerState.petrolHole, c.bound ? hole->gameObject()->name : std::string("none"));
+    DrillerState saved(d->storageKey);
+    EXPECT_NEAR(saved.oilAmount, c.oil, 0.01f);
+    EXPECT_TRUE(w.player->gameObject()->activeSelf());
+    EXPECT_EQ(d->ropeEnd->parent(), w.player->transform());
+    auto* carrier = w.player->GetComponent<PlayerDrillConnecter>();
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_EQ(carrier->drillers.back().get(), d);
+    w.world.scene->Destroy(carrier);
+    w.world.step();
+  }
+}
+
+TEST_F(DrillerTest, TheFirstRigOfAGamePointsOutItselfAndTheTankOnce) {
+  Deploy(NewDrillerAt({0, 0, 0}));
+  ASSERT_EQ(w.focus->history.size(), 2u);
+  EXPECT_EQ(w.focus->history[1].get(), w.tank->gameObject());
+  EXPECT_EQ(w.world.store().GetInt(DrillerBase::kFirstInputConnectedKey), 1);
+  Deploy(NewDrillerAt({40, 0, 0}));
+  EXPECT_EQ(w.focus->history.size(), 2u);
+}
+
+TEST_F(DrillerTest, TwoRigsByOneHoleBindItOnceTheSecondTakesTheNextFreeOne) {
+  PetrolHole* near = w.AddHole("PetrolHole_1", {0, -0.5f, 0});
+  PetrolHole* next = w.AddHole("PetrolHole_2", {3, -0.5f, 0});
+  Driller* a = NewDrillerAt({0, 0, -2.5f});
+  Deploy(a);
+  Driller* b = NewDrillerAt({0, 0, 2.5f});
+  Deploy(b);
+  EXPECT_EQ(near->driller.get(), a);
+  EXPECT_EQ(next->driller.get(), b);
+  EXPECT_EQ(b->drillerState.petrolHole, "PetrolHole_2");
+  float d = VectorExtensions::DistanceXZ(b->transform()->position(), next->transform()->position());
+  EXPECT_NEAR(b->drillerState.oilAmount, 100 + (6 - d) / 6 * 1000, 0.05f);
+}
+
+// The garage's oil upgrade reaches the drillers it makes: a level-2 garage's next driller, deployed away from
+// every hole, holds 300 (and shows 300/300).
+TEST_F(DrillerTest, ANewDrillerStartsWithTheGaragesUpgradedOil) {
+  w.garage->SetOilAmount(2);
+  Driller* d = NewDrillerAt({0, 0, 0});
+  Deploy(d);
+  EXPECT_FLOAT_EQ(d->drillerState.oilAmount, 300);
+  EXPECT_FLOAT_EQ(d->drillerState.initialAmount, 300);
+  EXPECT_EQ(d->_productCapacityCanvas->capacityText->text, "300/300");
+}
+
+TEST_F(DrillerTest, APluggedInRigIsPumpedDryThenDrivesAwayWithItsHole) {
+  w.world.store().SetInt(OilTank::kCurrentVolumeKey, 0);
+  w.world.step();
+  PetrolHole* hole = w.AddHole("PetrolHole_1", {5.9f, -0.5f, 0});
+  hole->oilAmount = 12;  // a bonus of 0.2: 101 units to pump
+  w.field->Save();
+  Driller* d = NewDrillerAt({0, 0, 0});
+  Deploy(d);
+  ASSERT_EQ(hole->driller.get(), d);
+  w.player->GetComponent<PlayerDrillConnecter>()->Connect(w.tank);
+  EXPECT_EQ(d->drillerState.connectedSlotId, 0);
+  EXPECT_EQ(d->ropeEnd->parent(), w.tank->connections[0].tankSlot.get());
+  EXPECT_EQ(w.tank->connections[0].driller.get(), d);
+
+  float oil = d->drillerState.oilAmount;  // 100 and a little
+  ASSERT_GT(oil, 100);
+  ASSERT_LT(oil, 102);
+  w.world.advance(0.6 * 101 + 0.3);
+  EXPECT_LE(d->drillerState.oilAmount, 0);
+  EXPECT_EQ(w.garage->activeDrillerCount, 0);
+  EXPECT_TRUE(d->truckAnimator->gameObject()->activeSelf());
+  EXPECT_FALSE(d->drillerAnimator->gameObject()->activeSelf());
+  d->UseVolume(1);  // late calls start nothing again
+  EXPECT_EQ(w.garage->activeDrillerCount, 0);
+  Ref<Driller> rig = d;
+  w.world.advance(8.0);
+  EXPECT_EQ(rig.get(), nullptr);
+  EXPECT_EQ(w.tank->connections[0].driller.get(), nullptr);
+  EXPECT_EQ(w.tank->connections[0].tankSlot->childCount(), 0);
+  EXPECT_EQ(w.world.scene->FindIncludingInactive("PetrolHole_1"), nullptr);
+  PetrolAreaHolder saved;
+  ASSERT_TRUE(RecordFromJsonText(saved, w.world.store().GetString(PetrolHolesArea::kAreaKey)));
+  EXPECT_TRUE(saved.names.empty());
+}
+
+TEST_F(DrillerTest, DrivingFollowsTheStickAndStopsSmoothlyWhenReleased) {
+  Driller* d = NewDrillerAt({0, 0, 0});
+  Input::SetJoystick({0, 1});
+  w.world.advance(3.0);
+  Vec3 p = d->transform()->position();
+  // Released, the wanted heading drifts off (to 90 + the camera's yaw); pushed up it swings back to north.
+  EXPECT_GT(p.z, 5.0f);
+  Vec3 v = d->rBdoy->velocity;
+  EXPECT_GT(v.z, 5.0f);
+  EXPECT_LT(std::fabs(v.x), 1.0f);
+  Input::SetJoystick({0, 0});
+  d->Drive({0, 0}, 0.02f);
+  EXPECT_NEAR(d->rBdoy->velocity.z, v.z * 0.97f, 1e-3f);
+  w.world.advance(3.0);
+  EXPECT_LT(d->rBdoy->velocity.magnitude(), v.magnitude() * 0.2f);
+  // To the right the driller turns and heads east.
+  Input::SetJoystick({1, 0});
+  w.world.advance(3.0);
+  EXPECT_GT(d->rBdoy->velocity.x, 3.0f);
+  Input::SetJoystick({0, 0});
+}
+
+TEST_F(DrillerTest, TheDetectorPicksItsPictureByCloseness) {
+  Driller* d = NewDrillerAt({0, 0, 0});
+  d->detectorDistanceOffset = 0.25f;
+  struct Case {
+    float c;
+    int picture;
+  };
+  for (Case c : {Case{0.9f, 3}, Case{0.6f, 2}, Case{0.3f, 1}, Case{0.1f, 0}}) {
+    SCOPED_TRACE(c.c);
+    d->DetectorImages(c.c);
+    for (size_t i = 0; i < d->detectorImages.size(); ++i)
+      EXPECT_EQ(d->detectorImages[i]->gameObject()->activeSelf(), static_cast<int>(i) == c.picture);
+    EXPECT_EQ(d->detectorImage.get(), d->detectorImages[static_cast<size_t>(c.picture)].get());
+  }
+  d->DetectorImages(-0.5f);  // out of every band: the picture stays
+  EXPECT_EQ(d->detectorImage.get(), d->detectorImages[0].get());
+  EXPECT_FLOAT_EQ(d->Closeness(), 1);  // no hole at all
+  w.AddHole("PetrolHole_1", {3, -0.5f, 0});
+  EXPECT_NEAR(d->Closeness(), 0.5f, 1e-4f);
+}
+
+TEST_F(DrillerTest, AGarageRestoresItsSavedDrillersInOrderAndDropsEmptyOnes) {
+  w.AddHole("PetrolHole_7", {20, -0.5f, 0});
+  w.field->Save();
+  auto save = [&](int n, bool constructed, int slot, float oil, const char* hole) {
+    DrillerState s("Garage2_" + std::to_string(n));
+    s.isConstructed = constructed;
+    s.connectedSlotId = slot;
+    s.oilAmount = oil;
+    s.initialAmount = 500;
+    s.position = {10.0f * static_cast<float>(n), 0, 0};
+    s.petrolHole = hole;
+    s.SetData();
+  };
+  save(0, true, 1, 50, "none");
+  save(1, true, 2, 0, "PetrolHole_7");
+  save(2, true, -1, 70, "none");
+  w.world.store().SetInt("Garage2_drillerCounter", 3);
+  DrillerGarage* g = w.MakeGarage("Garage2", {-40, 0, 0});
+  w.world.step(3);
+  std::vector<std::string> keys;
+  for (Driller* d : g->GetComponentsInChildren<Driller>(true)) keys.push_back(d->storageKey);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Garage2_0", "Garage2_2"}));
+  EXPECT_EQ(g->activeDrillerCount, 2);
+  EXPECT_EQ(w.world.scene->FindIncludingInactive("PetrolHole_7"), nullptr);
+  EXPECT_EQ(w.tank->connections[1].driller->storageKey, "Garage2_0");
+  EXPECT_EQ(w.tank->connections[2].driller.get(), nullptr);
+  // The carried one: the player stands beside it holding its hose.
+  auto* carrier = w.player->GetComponent<PlayerDrillConnecter>();
+  ASSERT_NE(carrier, nullptr);
+  ASSERT_EQ(carrier->drillers.size(), 1u);
+  EXPECT_EQ(carrier->drillers[0]->storageKey, "Garage2_2");
+  EXPECT_EQ(carrier->drillers[0]->ropeEnd->parent(), w.player->transform());
+}
+
+TEST(Driller1Test, BindsItsHoleOnceWithoutTakingIt) {
+  OilWorld w;
+  w.MakeField(0);
+  PetrolHole* hole = w.AddHole("PetrolHole_1", {2.5f, -0.5f, 0});
+  w.AddHole("PetrolHole_2", {-4, -0.5f, 0});
+  GameObject* g = w.world.Create("Driller1", w.shopObject);
+  g->SetActive(false);
+  g->AddComponent<Rigidbody>();
+  auto* d = g->AddComponent<Driller1>();
+  d->storageKey = "Yard_1";
+  g->SetActive(true);
+  w.world.step(2);
+  EXPECT_EQ(d->player.get(), w.player);
+  d->Construct();
+  w.world.advance(4.5);
+  // 100 and the bonus of the nearest hole (2.5 of a reach of 5), once; the hole stays free.
+  EXPECT_NEAR(d->drillerState.oilAmount, 100 + 0.5f * 1000, 0.01f);
+  EXPECT_EQ(d->drillerState.petrolHole, "PetrolHole_1");
+  EXPECT_EQ(hole->driller.get(), nullptr);
+  EXPECT_NEAR(DrillerState("Yard_1").oilAmount, 600, 0.01f);
+  EXPECT_NE(w.player->GetComponent<PlayerDrillConnecter>(), nullptr);
+  EXPECT_TRUE(w.player->GetComponent<PlayerDrillConnecter>()->drillers.empty());
+}
+
+}  // namespace
