@@ -13,6 +13,8 @@
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
 #include "framework/base/products/ProductContainerBase.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/input/Input.h"
 #include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
@@ -114,6 +116,19 @@ class Scenario {
       }
       return true;
     }
+    if (s.contains("place")) {
+      // {"place": "Path", "at": [x, y, z]}: a teleport (the body too), as a level load would put it there.
+      GameObject* g = session_.scene()->Find(s["place"].get<std::string>());
+      if (!g) {
+        err = "no object at " + s["place"].dump();
+        return false;
+      }
+      const json& at = s.at("at");
+      Vec3 p{at.at(0).get<float>(), at.at(1).get<float>(), at.at(2).get<float>()};
+      g->transform()->setPosition(p);
+      if (auto* body = g->GetComponent<Rigidbody>()) body->setPosition(p);
+      return true;
+    }
     if (s.contains("setStore")) {
       for (auto& [k, v] : s["setStore"].items()) {
         if (v.is_number_integer())
@@ -203,6 +218,22 @@ class Scenario {
     return ok;
   }
 
+  // {"shows": name, "blending": bool}: the live virtual camera the main camera's brain shows, by object name.
+  bool ExpectCamera(const json& want, std::string& err) {
+    VirtualCamera* live = CameraRig::ActiveVirtualCamera();
+    CameraBrain* brain = CameraRig::Brain();
+    std::string shows = live ? live->gameObject()->name : "(none)";
+    if (want.contains("shows") && shows != want["shows"].get<std::string>()) {
+      err = "camera: expected " + want["shows"].dump() + ", shows " + shows;
+      return false;
+    }
+    if (want.contains("blending") && (!brain || brain->IsBlending() != want["blending"].get<bool>())) {
+      err = std::string("camera: expected blending ") + want["blending"].dump() + " (showing " + shows + ")";
+      return false;
+    }
+    return true;
+  }
+
   bool Expect(const json& e, std::string& err) {
     if (e.contains("store"))
       for (auto& [key, want] : e["store"].items())
@@ -249,6 +280,16 @@ class Scenario {
         }
       }
     }
+    if (e.contains("logCount"))
+      for (auto& [want, count] : e["logCount"].items()) {
+        int n = 0;
+        for (auto& l : lines_) n += l.find(want) != std::string::npos ? 1 : 0;
+        if (n != count.get<int>()) {
+          err = fmt::format("logCount \"{0}\": expected {1}, got {2}", want, count.get<int>(), n);
+          return false;
+        }
+      }
+    if (e.contains("camera") && !ExpectCamera(e["camera"], err)) return false;
     if (e.contains("noLog")) {
       std::string want = e["noLog"].get<std::string>();
       for (auto& l : lines_)

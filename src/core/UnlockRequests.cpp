@@ -11,3 +11,9 @@ void UnlockRequests::Request(GameObject* area) {
 void UnlockRequests::Serve(Server server) { gServer = server; }
 
 UnlockRequests::Server UnlockRequests::server() { return gServer; }
+
+void UnlockRequests::Reset() {
+  gServer = nullptr;
+  OnTransitionStarted.Clear();
+  OnTransitionFinished.Clear();
+}
