@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "framework/base/actors/Player.h"
+#include "player/PlayerOil.h"
 
 using Velmor::Engines::Dravik::Base::Player;
 
@@ -72,6 +73,11 @@ void AutoplayBot::Frame(float dt) {
   givenUpFor_ = std::max(0.0f, givenUpFor_ - dt);
   Player* p = Lazy::player.get();
   if (!p || !p->hasStarted()) {
+    Input::SetJoystick({0, 0});
+    return;
+  }
+  // A camera flight has the controls: wait it out without counting it against the target.
+  if (auto* oil = Lazy::playerOil.get(); oil && !oil->isJoystickEnabled) {
     Input::SetJoystick({0, 0});
     return;
   }

@@ -17,6 +17,8 @@
 #include "platform/ui/Button.h"
 #include "core/SceneUtility.h"
 #include "framework/base/products/ProductContainerBase.h"
+#include "platform/camera/CameraRig.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/input/Input.h"
 #include "platform/json/FieldJson.h"
 #include "platform/json/Json.h"
@@ -126,7 +128,8 @@ class Scenario {
     static const Kind kKinds[] = {{"joystick", {"for", "release"}}, {"walkTo", {"timeout", "within"}}, {"wait", {}},
                                   {"press", {}},  {"focus", {}},   {"pause", {}},  {"restart", {}},
                                   {"setStore", {}}, {"expect", {}}, {"clearLog", {}},
-                                  {"autoplay", {}}, {"until", {"timeout"}}, {"call", {"with"}}, {"click", {}}};
+                                  {"autoplay", {}}, {"until", {"timeout"}}, {"call", {"with"}}, {"click", {}},
+                                  {"place", {"at"}}};
     const Kind* kind = nullptr;
     for (const Kind& k : kKinds) {
       if (!s.contains(k.name)) continue;
@@ -221,6 +224,19 @@ class Scenario {
       lines_.clear();
       return true;
     }
+    if (s.contains("place")) {
+      // {"place": "Path", "at": [x, y, z]}: a teleport (the body too), as a level load would put it there.
+      GameObject* g = session_.scene()->Find(s["place"].get<std::string>());
+      if (!g) {
+        err = "no object at " + s["place"].dump();
+        return false;
+      }
+      const json& at = s.at("at");
+      Vec3 p{at.at(0).get<float>(), at.at(1).get<float>(), at.at(2).get<float>()};
+      g->transform()->setPosition(p);
+      if (auto* body = g->GetComponent<Rigidbody>()) body->setPosition(p);
+      return true;
+    }
     if (s.contains("setStore")) return SetStore(s["setStore"], err);
     if (s.contains("autoplay")) {
       // The bot plays for a while, as `--autoplay` does.
@@ -300,10 +316,27 @@ class Scenario {
     return ok;
   }
 
+  // {"shows": name, "blending": bool}: the live virtual camera the main camera's brain shows, by object name.
+  bool ExpectCamera(const json& want, std::string& err) {
+    VirtualCamera* live = CameraRig::ActiveVirtualCamera();
+    CameraBrain* brain = CameraRig::Brain();
+    std::string shows = live ? live->gameObject()->name : "(none)";
+    if (want.contains("shows") && shows != want["shows"].get<std::string>()) {
+      err = "camera: expected " + want["shows"].dump() + ", shows " + shows;
+      return false;
+    }
+    if (want.contains("blending") && (!brain || brain->IsBlending() != want["blending"].get<bool>())) {
+      err = std::string("camera: expected blending ") + want["blending"].dump() + " (showing " + shows + ")";
+      return false;
+    }
+    return true;
+  }
+
   bool Expect(const json& e, std::string& err) {
     // A check that names nothing known would pass without looking at anything.
     static const char* const kChecks[] = {"store", "text",      "active", "exists", "analytics", "field",
-                                         "near",  "container", "log",    "noLog"};
+                                         "near",  "container", "log",    "noLog",    "camera",
+                                         "logCount"};
     if (!e.is_object() || e.empty()) {
       err = "expect needs an object of checks (store, text, active, analytics, field, container, log, noLog), got " +
             e.dump();
@@ -374,6 +407,16 @@ class Scenario {
         }
       }
     }
+    if (e.contains("logCount"))
+      for (auto& [want, count] : e["logCount"].items()) {
+        int n = 0;
+        for (auto& l : lines_) n += l.find(want) != std::string::npos ? 1 : 0;
+        if (n != count.get<int>()) {
+          err = fmt::format("logCount \"{0}\": expected {1}, got {2}", want, count.get<int>(), n);
+          return false;
+        }
+      }
+    if (e.contains("camera") && !ExpectCamera(e["camera"], err)) return false;
     if (e.contains("noLog")) {
       std::string want = e["noLog"].get<std::string>();
       for (auto& l : lines_)

@@ -1,5 +1,7 @@
 #include "core/UnlockRequests.h"
 
+#include "platform/scene/StaticState.h"
+
 namespace {
 UnlockRequests::Server gServer = nullptr;
 }  // namespace
@@ -11,3 +13,12 @@ void UnlockRequests::Request(GameObject* area) {
 void UnlockRequests::Serve(Server server) { gServer = server; }
 
 UnlockRequests::Server UnlockRequests::server() { return gServer; }
+
+void UnlockRequests::Reset() {
+  gServer = nullptr;
+  OnTransitionStarted.Clear();
+  OnTransitionFinished.Clear();
+}
+
+// The server and the flight listeners belong to the level's camera focus manager and player.
+REGISTER_STATIC(UnlockRequests, StaticLifetime::SceneLoad, &UnlockRequests::Reset);

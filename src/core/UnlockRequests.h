@@ -2,6 +2,11 @@
 // Areas newly revealed to the player, for the camera to fly to. Buildings (framework) make the requests and the
 // scene's camera focus manager (camera/) serves them, so neither includes the other. A request made while no
 // server is up is dropped: a level without a focus manager shows nothing.
+//
+// The server also tells when a flight takes the view away from the player and when it gives it back; the
+// player's controller listens here (it cannot include camera/) to switch its joystick off and on.
+#include "platform/scene/Event.h"
+
 class GameObject;
 
 class UnlockRequests {
@@ -11,4 +16,9 @@ class UnlockRequests {
   // The server takes each request at once, in the order made; null stops serving.
   static void Serve(Server server);
   static Server server();
+
+  static inline Event<> OnTransitionStarted;
+  static inline Event<> OnTransitionFinished;
+  // Between games: no server, no listeners.
+  static void Reset();
 };

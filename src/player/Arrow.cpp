@@ -1,8 +1,18 @@
 #include "player/Arrow.h"
 
 #include <cmath>
+#include <limits>
 
+#include "core/CurrentGame.h"
 #include "core/SceneUtility.h"
+#include "framework/main/buildings/MoneyInteractor.h"
+#include "platform/camera/Camera.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
+
+namespace {
+constexpr float kGuideRecheck = 0.25f;  // seconds between looks for the next pay zone
+}  // namespace
 
 void Arrow::SetTarget(Transform* _target) {
   target = _target;
@@ -25,23 +35,98 @@ Color Arrow::ColorForDistance(float distance, float initialDistance) {
   return {x, 1, 0, 1};
 }
 
+int Arrow::ChoosePayZone(const Vec3& from, int money, const std::vector<PayZoneChoice>& zones) {
+  int affordable = -1, open = -1;
+  float bestAffordable = std::numeric_limits<float>::max(), bestOpen = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < zones.size(); ++i) {
+    if (zones[i].due <= 0) continue;
+    float d = VectorExtensions::DistanceXZ(from, zones[i].position);
+    if (d < bestOpen) bestOpen = d, open = static_cast<int>(i);
+    if (zones[i].due <= money && d < bestAffordable) bestAffordable = d, affordable = static_cast<int>(i);
+  }
+  return affordable >= 0 ? affordable : open;
+}
+
+Transform* Arrow::shownTarget() const {
+  if (targetSet) return target.get();
+  return guideTarget.get();
+}
+
+void Arrow::Guide() {
+  recheck_ -= Time::deltaTime();
+  Transform* current = guideTarget.get();
+  bool stale = !current || !current->gameObject()->activeInHierarchy();
+  if (!stale && recheck_ > 0) return;
+  recheck_ = kGuideRecheck;
+  Scene* scene = gameObject()->scene();
+  if (!scene) return;
+  std::vector<PayZoneChoice> choices;
+  std::vector<Transform*> nodes;
+  for (auto* z : scene->FindObjectsOfType<Velmor::Engines::Dravik::Main::MoneyInteractor>()) {
+    choices.push_back({z->transform()->position(), z->requiredMoney()});
+    nodes.push_back(z->transform());
+  }
+  Vec3 from = player ? player->position() : transform()->position();
+  int i = ChoosePayZone(from, CurrentGame::money(), choices);
+  Transform* next = i >= 0 ? nodes[static_cast<size_t>(i)] : nullptr;
+  if (next == current) return;
+  guideTarget = next;
+  initialDistance = next ? VectorExtensions::DistanceXZ(from, next->position()) : 0.0f;
+}
+
 void Arrow::Update() {
-  if (!targetSet || !target) {
+  if (!targetSet && guideToPayZones) Guide();
+  Transform* to = shownTarget();
+  if (!to) {
     if (renderer) renderer->setEnabled(false);
     return;
   }
   if (renderer) renderer->setEnabled(true);
   Transform* t = transform();
   if (player) t->setPosition(player->position());
-  Vec3 d = target->position() - t->position();
+  Vec3 d = to->position() - t->position();
   d.y = 0;
   if (d.sqrMagnitude() > 1e-12f) t->setRotation(Quat::LookRotation(d));
   if (renderer) {
-    Color c = ColorForDistance(VectorExtensions::DistanceXZ(t->position(), target->position()), initialDistance);
+    Color c = ColorForDistance(VectorExtensions::DistanceXZ(t->position(), to->position()), initialDistance);
     c.a = renderer->material().color.a;
     renderer->material().color = c;
   }
 }
+
+bool Arrow::EdgePlacement(Vec3 vp, float margin, Vec2* at, float* degrees) {
+  bool behind = vp.z < 0;
+  if (!behind && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) return false;
+  Vec2 d{vp.x - 0.5f, vp.y - 0.5f};
+  // Behind the camera the projection mirrors through the centre.
+  if (behind) d = Vec2{-d.x, -d.y};
+  if (std::fabs(d.x) < 1e-6f && std::fabs(d.y) < 1e-6f) d = Vec2{0, -1};
+  float half = 0.5f - margin;
+  float scale = half / std::max(std::fabs(d.x), std::fabs(d.y));
+  *at = Vec2{0.5f + d.x * scale, 0.5f + d.y * scale};
+  *degrees = std::atan2(-d.x, d.y) * 180.0f / 3.14159265f;
+  return true;
+}
+
+void Arrow::PlaceMarker() {
+  RectTransform* marker = offscreenMarker.get();
+  if (!marker) return;
+  Transform* to = shownTarget();
+  Camera* cam = Camera::main();
+  Vec2 screen = Canvas::screenSize();
+  Vec2 at;
+  float degrees = 0;
+  bool show = to && cam && screen.x > 0 && screen.y > 0 &&
+              EdgePlacement(cam->WorldToViewportPoint(to->position(), screen.x / screen.y), markerMargin, &at, &degrees);
+  if (marker->gameObject()->activeSelf() != show) marker->gameObject()->SetActive(show);
+  if (!show) return;
+  marker->anchorMin = at;
+  marker->anchorMax = at;
+  marker->anchoredPosition = Vec2{};
+  marker->setLocalRotation(Quat::Euler(0, 0, degrees));
+}
+
+void Arrow::LateUpdate() { PlaceMarker(); }
 
 REGISTER_TYPE(Arrow) {
   t.Field("player", &Arrow::player);
@@ -49,4 +134,8 @@ REGISTER_TYPE(Arrow) {
   t.Field("targetSet", &Arrow::targetSet);
   t.Field("renderer", &Arrow::renderer);
   t.Field("initialDistance", &Arrow::initialDistance);
+  t.Field("guideToPayZones", &Arrow::guideToPayZones);
+  t.Field("guideTarget", &Arrow::guideTarget);
+  t.Field("offscreenMarker", &Arrow::offscreenMarker);
+  t.Field("markerMargin", &Arrow::markerMargin);
 }

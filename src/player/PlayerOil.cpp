@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Lazy.h"
+#include "core/UnlockRequests.h"
 #include "framework/base/products/ProductContainerSequencerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/main/products/ProductContainer.h"
@@ -28,6 +29,9 @@ void PlayerOil::Awake() {
 void PlayerOil::Start() {
   Player::Start();
   Container = GetComponent<Main::ProductContainer>();
+  // No steering while the camera shows a newly unlocked area.
+  UnlockRequests::OnTransitionStarted.Subscribe(this, [this] { DisableJoystick(); });
+  UnlockRequests::OnTransitionFinished.Subscribe(this, [this] { EnableJoystick(); });
 }
 
 bool PlayerOil::carrying() const { return Container && Container->productCount() > 0; }

@@ -54,3 +54,43 @@ TEST(Arrow, ATargetSetWhereTheArrowStandsShowsGreen) {
   EXPECT_EQ(Arrow::ColorForDistance(0, 0), Color(0, 1, 0, 1));
   EXPECT_EQ(Arrow::ColorForDistance(2, 0), Color(1, 0, 0, 1));
 }
+
+TEST(Arrow, GuideChoosesTheNearestZoneThePlayerCanPayElseTheNearestOpenOne) {
+  const Vec3 at{0, 0, 0};
+  std::vector<Arrow::PayZoneChoice> zones = {
+      {{50, 0, 0}, 1000},  // near, too dear
+      {{0, 0, 90}, 600},   // far, affordable with 700
+      {{0, 0, 40}, 0},     // paid: never a target
+      {{-100, 0, 0}, 500}, // affordable, farther than the 600 one
+  };
+  struct Case {
+    int money;
+    int want;
+  } cases[] = {{700, 1}, {550, 3}, {100, 0}, {0, 0}, {5000, 0}};
+  for (const Case& c : cases) EXPECT_EQ(Arrow::ChoosePayZone(at, c.money, zones), c.want) << c.money;
+  EXPECT_EQ(Arrow::ChoosePayZone(at, 700, {{{1, 0, 0}, 0}, {{2, 0, 0}, -5}}), -1);  // nothing open
+  EXPECT_EQ(Arrow::ChoosePayZone(at, 10, {{{0, 9, 3}, 50}, {{3, 0, 0}, 50}}), 0);   // height does not count; ties: first
+}
+
+TEST(Arrow, OffScreenMarkerSitsAtTheEdgeTurnedTowardTheTarget) {
+  Vec2 at;
+  float degrees = 0;
+  EXPECT_FALSE(Arrow::EdgePlacement({0.3f, 0.8f, 10}, 0.1f, &at, &degrees));  // on screen: no marker
+  struct Case {
+    Vec3 vp;
+    Vec2 at;
+    float degrees;
+  } cases[] = {
+      {{0.5f, 3.0f, 10}, {0.5f, 0.9f}, 0},     // above: top edge, pointing up
+      {{2.5f, 0.5f, 10}, {0.9f, 0.5f}, -90},   // right: turned clockwise
+      {{-1.0f, -1.0f, 10}, {0.1f, 0.1f}, 135}, // down-left corner
+      {{0.5f, 0.8f, -10}, {0.5f, 0.1f}, 180},  // behind the camera: mirrored through the centre
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Arrow::EdgePlacement(c.vp, 0.1f, &at, &degrees));
+    EXPECT_NEAR(at.x, c.at.x, 1e-4f) << c.vp.x << "," << c.vp.y;
+    EXPECT_NEAR(at.y, c.at.y, 1e-4f) << c.vp.x << "," << c.vp.y;
+    EXPECT_NEAR(std::fabs(degrees), std::fabs(c.degrees), 1e-3f) << c.vp.x << "," << c.vp.y;
+    if (c.degrees != 180) EXPECT_NEAR(degrees, c.degrees, 1e-3f);
+  }
+}

@@ -20,8 +20,7 @@ REGISTER_TYPE(Button) {
 
 bool Button::IsInteractable() const { return interactable && UiQueries::GroupsAllowInteraction(gameObject()); }
 
-namespace {
-void Invoke(const ButtonBinding& b, const std::string& buttonPath) {
+void InvokeBinding(const ButtonBinding& b, const std::string& buttonPath) {
   GameObject* target = b.target.get();
   if (!target) {
     Log::Warning("Button {0}: the click target of {1} is missing", buttonPath, b.method);
@@ -42,7 +41,6 @@ void Invoke(const ButtonBinding& b, const std::string& buttonPath) {
   }
   Log::Warning("Button {0}: no method {1} on {2}", buttonPath, b.method, target->path());
 }
-}  // namespace
 
 bool Button::Click() {
   if (!isActiveAndEnabled() || !IsInteractable()) return false;
@@ -50,7 +48,7 @@ bool Button::Click() {
   std::vector<ButtonBinding> bindings = onClick;
   std::vector<std::function<void()>> calls = listeners;
   std::string path = gameObject()->path();
-  for (auto& b : bindings) Invoke(b, path);
+  for (auto& b : bindings) InvokeBinding(b, path);
   for (auto& f : calls)
     if (f) f();
   return true;

@@ -18,6 +18,10 @@ struct ButtonBinding {
   int argument = 0;  // for methods taking an int
 };
 
+// Runs one binding; `owner` (the path of what holds it) names it in the warning when the target or method is
+// missing. Other scene-wired event lists use it too.
+void InvokeBinding(const ButtonBinding& b, const std::string& owner);
+
 class Button : public Behaviour {
   REFLECT(Button, Behaviour)
  public:
