@@ -3,6 +3,7 @@
 // The window front-end, the headless runner and scenarios all drive the game through it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 
@@ -16,7 +17,8 @@ class GameSession {
   // Opens the data directory and the store and loads the level. False when the data directory cannot be
   // used at all (the message is logged); a broken level still starts, with the problems logged.
   bool Start();
-  // One frame of `dt` unscaled seconds.
+  // One frame of `dt` unscaled seconds. While a full-screen ad shows, the game is paused under it (as on a
+  // phone): only the device clock and the ad run.
   void Frame(float dt);
   // Leaves as a player would: focus loss first, then the scene is unloaded.
   void Quit();
@@ -30,12 +32,24 @@ class GameSession {
   const std::string& dataDir() const { return dataDir_; }
   std::string levelPath() const;
   bool running() const { return scene_ != nullptr; }
+  bool pausedByAd() const { return adPaused_; }
+
+  // Service settings merged over content/settings/services.json and --services, now and after every restart.
+  bool OverrideServices(const std::string& jsonObject, std::string& error);
+  // The device clock: the system's time at the session's creation plus every frame's seconds, so headless runs
+  // see as many device seconds as they simulate. Tests move it forward.
+  double deviceClock() const { return clockBase_ + clockSeconds_; }
+  void ShiftDeviceClock(double seconds) { clockSeconds_ += seconds; }
 
  private:
   bool LoadLevel();
+  void LoadServiceSettings();
 
   Options options_;
   std::string dataDir_;
   std::unique_ptr<Scene> scene_;
   bool resetDone_ = false;
+  bool adPaused_ = false;
+  double clockBase_ = 0, clockSeconds_ = 0;
+  std::vector<std::string> serviceOverrides_;
 };

@@ -2,7 +2,9 @@
 
 #include "core/Lazy.h"
 #include "core/Vehicle.h"
+#include "platform/display/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/services/Review.h"
 #include "services/Analytics.h"
 #include "services/MyAdManager.h"
 
@@ -11,5 +13,7 @@ void ResetStatics() {
   Vehicles::Reset();
   Input::Reset();
   MyAdManager::Reset();
-  ServicesInitializerState::setAppReady(false);
+  Analytics::Reset();
+  Review::Reset();
+  Screen::Reset();
 }

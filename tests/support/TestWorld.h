@@ -1,5 +1,6 @@
 #pragma once
-// A scene built in code for unit tests: a fresh MemoryStore, fixed 1/60 s frames, input latched like the game.
+// A scene built in code for unit tests: a fresh MemoryStore, fixed 1/60 s frames, input latched like the game,
+// and a device clock that runs with the frames (plus `clockShift`, which tests may move).
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,8 +22,10 @@ class TestWorld {
     scene = std::make_unique<Scene>("test");
     Scene::setCurrent(scene.get());
     scene->system<InputSystem>();
+    Clock::SetSource([this] { return 1.7e9 + Time::realtimeSinceStartup() + clockShift; });
   }
   ~TestWorld() {
+    Clock::SetSource({});
     scene.reset();
     Scene::setCurrent(nullptr);
     Store::Set(nullptr);
@@ -38,4 +41,5 @@ class TestWorld {
   void advance(double seconds) { step(static_cast<int>(std::lround(seconds / kFrame))); }
 
   std::unique_ptr<Scene> scene;
+  double clockShift = 0;
 };
