@@ -42,6 +42,11 @@ void GameSession::LoadServiceSettings() {
   }
 }
 
+void GameSession::OverrideRemoteConfig(const std::string& key, const std::string& jsonValue) {
+  remoteOverrides_.emplace_back(key, jsonValue);
+  RemoteConfig::SetJson(key, jsonValue);
+}
+
 bool GameSession::OverrideServices(const std::string& jsonObject, std::string& error) {
   std::optional<Json> j = ParseJson(jsonObject, &error);
   if (!j || !ServiceSettings::Merge(*j, &error)) return false;
@@ -64,6 +69,7 @@ bool GameSession::Start() {
   Log::SetFile(dataDir_ + "/crudeworks.log");
   AnalyticsSinks::SetFile(dataDir_ + "/analytics.jsonl");
   RemoteConfig::LoadFile(options_.remoteConfig.empty() ? dataDir_ + "/remote-config.json" : options_.remoteConfig);
+  for (auto& [key, value] : remoteOverrides_) RemoteConfig::SetJson(key, value);
   LoadServiceSettings();
   Clock::SetSource([this] { return deviceClock(); });
   adPaused_ = false;

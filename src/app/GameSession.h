@@ -36,6 +36,8 @@ class GameSession {
 
   // Service settings merged over content/settings/services.json and --services, now and after every restart.
   bool OverrideServices(const std::string& jsonObject, std::string& error);
+  // A remote configuration value (JSON text) set over the file's, now and after every restart.
+  void OverrideRemoteConfig(const std::string& key, const std::string& jsonValue);
   // The device clock: the system's time at the session's creation plus every frame's seconds, so headless runs
   // see as many device seconds as they simulate. Tests move it forward.
   double deviceClock() const { return clockBase_ + clockSeconds_; }
@@ -52,4 +54,5 @@ class GameSession {
   bool adPaused_ = false;
   double clockBase_ = 0, clockSeconds_ = 0;
   std::vector<std::string> serviceOverrides_;
+  std::vector<std::pair<std::string, std::string>> remoteOverrides_;
 };
