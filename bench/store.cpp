@@ -1,5 +1,6 @@
-// Store costs: a durable write (WAL, synchronous=NORMAL, one committed transaction each) on a file database, and a
-// read from the store's in-memory copy, both through Store::Get() as game code calls them.
+// Store costs: a durable write outside a frame (WAL, synchronous=NORMAL, one committed transaction each) on a file
+// database, a frame's commit of many writes (one transaction), and a read from the store's in-memory copy, all
+// through Store::Get() as game code calls them.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -73,6 +74,30 @@ void BM_DurableSetStringRecord(benchmark::State& state) {
   TimedWrites(state, [&](int v) { Store::Get().SetString("Factory_Building3_Pallet" + std::to_string(v % 8), record(v)); });
 }
 BENCHMARK(BM_DurableSetStringRecord)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One frame's writes and their commit at the end of the frame: range(0) writes spread over range(1) keys (a busy
+// frame writes the same few keys again and again: money, a zone's amount, a pile's total, container records).
+void BM_FrameCommit(benchmark::State& state) {
+  const int writes = static_cast<int>(state.range(0));
+  const int keys = static_cast<int>(state.range(1));
+  TimedWrites(state, [&](int v) {
+    KeyValueStore& s = Store::Get();
+    s.BeginBatch();
+    for (int i = 0; i < writes; ++i)
+      s.SetInt("Factory_Building" + std::to_string(i % keys) + "_upgrade_level", v + i);
+    s.EndBatch();
+  });
+  state.counters["writes_per_frame"] = writes;
+}
+BENCHMARK(BM_FrameCommit)
+    ->Args({1, 1})
+    ->Args({10, 10})
+    ->Args({100, 10})
+    ->Args({100, 100})
+    ->Args({1000, 300})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_GetInt(benchmark::State& state) {
   BenchStore bench;

@@ -65,6 +65,17 @@ bool GameSession::Start() {
     Log::Error("Cannot use the data directory {0}", dataDir_);
     return false;
   }
+  if (!lock_.held()) {
+    std::string reason;
+    switch (lock_.Acquire(dataDir_, reason)) {
+      case DataDirLock::Result::Held: break;
+      case DataDirLock::Result::Busy:
+        // Two games on one save would each overwrite the other's progress.
+        Log::Error("Not starting: {0}; close it first or pass another --data-dir", reason);
+        return false;
+      case DataDirLock::Result::Unavailable: Log::Warning("The data directory is not locked: {0}", reason); break;
+    }
+  }
   ResetStatics();
   Log::SetFile(dataDir_ + "/crudeworks.log");
   AnalyticsSinks::SetFile(dataDir_ + "/analytics.jsonl");
@@ -84,6 +95,7 @@ bool GameSession::Start() {
 }
 
 bool GameSession::LoadLevel() {
+  StoreBatch batch;  // what the level writes while it loads is saved as one change
   scene_ = std::make_unique<Scene>("oil");
   Scene::setCurrent(scene_.get());
   Input::Reset();
@@ -109,17 +121,20 @@ void GameSession::Frame(float dt) {
   scene_->Frame(dt);
 }
 
+// Outside a frame: what the notification writes is committed together right after it.
 void GameSession::SetFocus(bool focus) {
+  StoreBatch batch;
   if (scene_) scene_->SendApplicationFocus(focus);
 }
 
 void GameSession::SetPause(bool pause) {
+  StoreBatch batch;
   if (scene_) scene_->SendApplicationPause(pause);
 }
 
 void GameSession::Quit() {
   if (!scene_) return;
-  scene_->SendApplicationFocus(false);
+  SetFocus(false);
   scene_.reset();
   Scene::setCurrent(nullptr);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "platform/store/DataDir.h"
 
 class Scene;
 
@@ -15,7 +16,8 @@ class GameSession {
   ~GameSession();
 
   // Opens the data directory and the store and loads the level. False when the data directory cannot be
-  // used at all (the message is logged); a broken level still starts, with the problems logged.
+  // used at all or another game is running on it (the message is logged); a broken level still starts, with
+  // the problems logged.
   bool Start();
   // One frame of `dt` unscaled seconds. While a full-screen ad shows, the game is paused under it (as on a
   // phone): only the device clock and the ad run.
@@ -50,6 +52,8 @@ class GameSession {
   Options options_;
   std::string dataDir_;
   std::unique_ptr<Scene> scene_;
+  // Held from the first Start to the end of the session, across restarts.
+  DataDirLock lock_;
   bool resetDone_ = false;
   bool adPaused_ = false;
   double clockBase_ = 0, clockSeconds_ = 0;

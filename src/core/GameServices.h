@@ -42,6 +42,12 @@ class IAdService {
   virtual void ToggleBanner(bool show) = 0;
   // The callback (optional) is always called exactly once.
   virtual bool showInterstitial(InterstitialPlacement placement, std::function<void()> callback) = 0;
+  // Rewarded videos: none is ready and a request reports "not watched" unless the real service says otherwise.
+  virtual bool isRewardedReady() { return false; }
+  // callback(true) only when the video was watched to the end; called exactly once.
+  virtual void showRewarded(std::function<void(bool)> callback) {
+    if (callback) callback(false);
+  }
 };
 
 class GameServices {

@@ -4,12 +4,44 @@
 
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/time/Time.h"
 
-REGISTER_TYPE(MainHud) { t.Field("moneyText", &MainHud::moneyText); }
+REGISTER_TYPE(MainHud) {
+  t.Field("moneyText", &MainHud::moneyText);
+  t.Field("saveBanner", &MainHud::saveBanner);
+  t.Field("saveBannerText", &MainHud::saveBannerText);
+  t.Field("recoveredBannerSeconds", &MainHud::recoveredBannerSeconds);
+}
 
 void MainHud::Awake() { Lazy::mainHud = this; }
 
-void MainHud::Start() { SetMoneyText(CurrentGame::money()); }
+void MainHud::Start() {
+  SetMoneyText(CurrentGame::money());
+  ShowSaveBanner(false, "");
+  Update();  // a save that could not be opened is shown from the first frame
+}
+
+void MainHud::Update() {
+  const KeyValueStore& store = Store::Get();
+  if (store.lastWriteFailed()) {
+    saveFailing_ = true;
+    recoveredAt_ = -1;
+    ShowSaveBanner(true, "Progress is not being saved: " + store.writeProblem());
+  } else if (saveFailing_) {
+    saveFailing_ = false;
+    recoveredAt_ = Time::unscaledTime();
+    ShowSaveBanner(true, kSavingWorksAgain);
+  } else if (recoveredAt_ >= 0 && Time::unscaledTime() - recoveredAt_ >= recoveredBannerSeconds) {
+    recoveredAt_ = -1;
+    ShowSaveBanner(false, "");
+  }
+}
+
+void MainHud::ShowSaveBanner(bool show, const std::string& text) {
+  if (Text* t = saveBannerText.get(); t && t->text != text) t->text = text;
+  if (GameObject* g = saveBanner.get(); g && g->activeSelf() != show) g->SetActive(show);
+}
 
 std::string MainHud::FormatMoney(int _value) {
   if (_value < 1000) return std::to_string(_value);

@@ -1,5 +1,6 @@
 #pragma once
-// The top bar: the money balance.
+// The top bar: the money balance; below it, while progress is not being saved, a banner saying why (and for a
+// few seconds once saving works again).
 #include <string>
 
 #include "platform/reflect/TypeRegistry.h"
@@ -10,10 +11,21 @@ class MainHud : public Behaviour {
   REFLECT(MainHud, Behaviour)
  public:
   Ref<Text> moneyText;
+  Ref<GameObject> saveBanner;
+  Ref<Text> saveBannerText;
+  // How long "Saving works again" stays up, in unscaled seconds.
+  float recoveredBannerSeconds = 4;
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   // Below 1000 the plain number; otherwise thousands with one decimal and "K" (1234 -> "1.2K").
   void SetMoneyText(int _value);
   static std::string FormatMoney(int _value);
+  static constexpr const char* kSavingWorksAgain = "Saving works again: your progress is saved";
+
+ private:
+  void ShowSaveBanner(bool show, const std::string& text);
+  bool saveFailing_ = false;
+  float recoveredAt_ = -1;  // unscaled time of the last recovery; below 0 when none is shown
 };

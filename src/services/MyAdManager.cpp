@@ -34,6 +34,8 @@ class AdService final : public IAdService {
   bool showInterstitial(InterstitialPlacement placement, std::function<void()> callback) override {
     return MyAdManager::showInterstitial(placement, std::move(callback));
   }
+  bool isRewardedReady() override { return MyAdManager::isRewardedReady(); }
+  void showRewarded(std::function<void(bool)> callback) override { MyAdManager::showRewarded(std::move(callback)); }
 };
 AdService gService;
 const bool gInstalled = (GameServices::InstallAds(&gService), true);

@@ -210,3 +210,45 @@ TEST_F(Footprints, ValuesBox2DCannotTakeFallBackWithAWarning) {
   }
 }
 }  // namespace
+
+namespace {
+// Counts how often its footprint is worked out.
+class CountingCapsule : public CapsuleCollider {
+ public:
+  mutable int footprints = 0;
+  void Footprint(const Vec3& absScale, const Quat& tilt, std::vector<FootprintPart>& out) const override {
+    ++footprints;
+    CapsuleCollider::Footprint(absScale, tilt, out);
+  }
+};
+}  // namespace
+
+// A body standing still while its code writes the same pose every step (as the player's does), or moving
+// without turning, keeps its shape: only a new size or tilt works the footprint out again.
+TEST_F(Footprints, ShapesAreWorkedOutAgainOnlyWhenSizeOrTiltChange) {
+  GameObject* p = Make("Walker", {0, 0, 0});
+  p->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* cap = p->AddComponent<CountingCapsule>();
+  cap->radius = 0.5f;
+  cap->height = 2;
+  cap->center = {0, 1, 0};
+  step();
+  const int built = cap->footprints;
+  EXPECT_GE(built, 1);
+  for (int i = 0; i < 50; ++i) {
+    p->transform()->setPosition({0, 0, 0});
+    p->transform()->setRotation(Quat::identity());
+    step();
+  }
+  EXPECT_EQ(cap->footprints, built);
+  EXPECT_TRUE(Covers({0.4f, 0, 0}));
+
+  p->transform()->setLocalScale({3, 1, 3});  // wider: radius 1.5
+  step();
+  EXPECT_EQ(cap->footprints, built + 1);
+  EXPECT_TRUE(Covers({1.4f, 0, 0}));
+
+  p->transform()->setEulerAngles({90, 0, 0});  // laid down: another outline
+  step();
+  EXPECT_EQ(cap->footprints, built + 2);
+}

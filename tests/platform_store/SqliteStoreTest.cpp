@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <functional>
 
 #include "StoreTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "platform/store/SqliteStore.h"
 
 namespace fs = std::filesystem;
@@ -76,27 +79,6 @@ uint32_t Bits(float f) {
   std::memcpy(&b, &f, sizeof b);
   return b;
 }
-
-// Lowers the file size limit of this process; root is bound by it too, so writes past it really fail.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &mOld);
-    mOldHandler = signal(SIGXFSZ, SIG_IGN);  // make the write fail with EFBIG instead of killing us
-    rlimit lower{bytes, mOld.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &mOld);
-    signal(SIGXFSZ, mOldHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit mOld{};
-  sighandler_t mOldHandler = SIG_DFL;
-};
 
 }  // namespace
 
@@ -403,6 +385,9 @@ TEST(SqliteStore, NoDatabaseMeansEveryWriteFailsButTheGameGoesOn) {
   EXPECT_FALSE(s.isOpen());
   EXPECT_GE(log.Count(LogLevel::Error), 1);
   EXPECT_EQ(ReadFile(dir / "blocker"), "a file where the data directory should be");  // not moved aside
+  // Known from the start, before any write: the HUD shows it from the first frame.
+  EXPECT_TRUE(s.lastWriteFailed());
+  EXPECT_NE(s.writeProblem().find("save.db cannot be created"), std::string::npos) << s.writeProblem();
 
   int shown = 0;
   s.onWriteError = [&](const std::string&) { ++shown; };
@@ -411,6 +396,220 @@ TEST(SqliteStore, NoDatabaseMeansEveryWriteFailsButTheGameGoesOn) {
   s.DeleteAll();
   s.SetInt("money", 7);
   EXPECT_TRUE(s.lastWriteFailed());
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(shown, 0) << "the streak began at the open";
   EXPECT_EQ(s.GetInt("money", 400), 7);
+}
+
+TEST(SqliteStore, ABatchReachesTheFileWholeOrNotAtAll) {
+  ScratchDir dir;
+  const std::string path = dir / "save.db";
+  {
+    SqliteStore s(path);
+    s.SetInt("money", 400);
+  }
+  // Killed in the middle of a batch (a frame): nothing of it is in the file.
+  RunAndKill([&] {
+    SqliteStore s(path);
+    s.BeginBatch();
+    s.SetInt("money", 395);
+    s.BeginBatch();  // nested: commits with the outer one
+    s.SetInt("Shop_A_interactor_money", 25);
+    s.EndBatch();
+    s.SetInt("total-construction-count", 1);
+    kill(getpid(), SIGKILL);
+  });
+  {
+    SqliteStore s(path);
+    EXPECT_EQ(s.GetInt("money", 0), 400);
+    EXPECT_FALSE(s.HasKey("Shop_A_interactor_money"));
+    EXPECT_FALSE(s.HasKey("total-construction-count"));
+  }
+  // Killed right after it ended: all of it is.
+  RunAndKill([&] {
+    SqliteStore s(path);
+    s.BeginBatch();
+    s.SetInt("money", 395);
+    s.SetInt("Shop_A_interactor_money", 25);
+    s.DeleteKey("money");
+    s.SetInt("money", 370);
+    s.EndBatch();
+    kill(getpid(), SIGKILL);
+  });
+  {
+    SqliteStore s(path);
+    EXPECT_EQ(s.GetInt("money", 0), 370);
+    EXPECT_EQ(s.GetInt("Shop_A_interactor_money", 0), 25);
+    // Erasing inside a batch: reads see it at once, the file at the end, with what was written after it.
+    s.BeginBatch();
+    s.DeleteAll();
+    EXPECT_FALSE(s.HasKey("money"));
+    s.SetInt("session-minutes", 1);
+    s.EndBatch();
+  }
+  SqliteStore s(path);
+  EXPECT_EQ(s.Entries().size(), 1u);
+  EXPECT_EQ(s.GetInt("session-minutes", 0), 1);
+}
+
+namespace {
+
+// Runs `body` as an unprivileged user, so file permissions bind it (root reads and writes everything): in a child
+// that takes the uid of "nobody" when this process is root, in this process otherwise. `owned` is handed to that
+// user first, so the body may change its permissions back.
+void AsUnprivileged(const std::string& owned, const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  for (auto& e : fs::recursive_directory_iterator(owned)) ASSERT_EQ(chown(e.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chown(owned.c_str(), kNobody, kNobody), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (above)";
+}
+
+void MakeSave(const std::string& path, int money) {
+  SqliteStore s(path);
+  s.SetInt("money", money);
+  s.SetString("PlayerPosition", "{\"x\":3,\"y\":0,\"z\":4}");
+}
+
+// Plays a save that cannot be written: it is the save (not a fresh game), the reason is known, the game goes on
+// in memory; once `allow` makes the file writable again, the next commit writes everything.
+void PlayUnwritable(const std::string& path, const std::function<void()>& allow, const std::string& reasonHas) {
+  auto store = std::make_unique<SqliteStore>(path);
+  SqliteStore& s = *store;
+  s.setRetryDelay(std::chrono::milliseconds(0));
+  EXPECT_EQ(s.GetInt("money", 400), 900);
+  EXPECT_EQ(s.GetString("PlayerPosition", ""), "{\"x\":3,\"y\":0,\"z\":4}");
+  EXPECT_TRUE(s.lastWriteFailed());
+  EXPECT_NE(s.writeProblem().find(reasonHas), std::string::npos) << s.writeProblem();
+  s.BeginBatch();
+  s.SetInt("money", 950);
+  s.EndBatch();
+  EXPECT_TRUE(s.lastWriteFailed());
+  EXPECT_EQ(s.GetInt("money", 0), 950);
+
+  allow();
+  s.BeginBatch();
+  s.SetInt("session-minutes", 2);
+  s.EndBatch();
+  EXPECT_FALSE(s.lastWriteFailed()) << s.writeProblem();
+  store.reset();
+  SqliteStore again(path);
+  EXPECT_EQ(again.GetInt("money", 0), 950);
+  EXPECT_EQ(again.GetInt("session-minutes", 0), 2);
+  EXPECT_EQ(again.GetString("PlayerPosition", ""), "{\"x\":3,\"y\":0,\"z\":4}");
+}
+
+}  // namespace
+
+TEST(SqliteStore, ASaveThatCannotBeWrittenIsPlayedAndSavedOnceItCanBe) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> block, allow;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"read-only directory", [](const std::string& d) { chmod(d.c_str(), 0555); },
+       [](const std::string& d) { chmod(d.c_str(), 0755); }, "cannot be written"},
+      {"read-only file", [](const std::string& d) { chmod((d + "/save.db").c_str(), 0444); },
+       [](const std::string& d) { chmod((d + "/save.db").c_str(), 0644); }, "read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir / "save.db";
+    MakeSave(path, 900);
+    AsUnprivileged(dir.path(), [&] {
+      c.block(dir.path());
+      PlayUnwritable(path, [&] { c.allow(dir.path()); }, c.reason);
+    });
+  }
+  {
+    SCOPED_TRACE("full disk at start");
+    ScratchDir dir;
+    const std::string path = dir / "save.db";
+    MakeSave(path, 900);
+    auto full = std::make_unique<FileSizeLimit>(4096);  // the journal's index cannot be made
+    PlayUnwritable(path, [&] { full.reset(); }, "cannot be written");
+  }
+}
+
+TEST(SqliteStore, ASaveOnAReadOnlyFileSystemIsPlayedAndSavedOnceItIsWritable) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+  ScratchDir dir;
+  const std::string mnt = dir / "mnt";
+  fs::create_directories(mnt);
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=4m") != 0) GTEST_SKIP() << "cannot mount: " << strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mnt};
+  const std::string path = mnt + "/save.db";
+  MakeSave(path, 900);
+  ASSERT_EQ(mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << strerror(errno);
+  PlayUnwritable(path, [&] { ASSERT_EQ(mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT, nullptr), 0); },
+                 "cannot be written");
+}
+
+TEST(SqliteStore, ASaveThatCannotBeReadIsNeverWrittenOver) {
+  ScratchDir dir;
+  const std::string path = dir / "save.db";
+  MakeSave(path, 900);
+  const std::string before = ReadFile(path);
+  AsUnprivileged(dir.path(), [&] {
+    chmod(path.c_str(), 0);
+    auto store = std::make_unique<SqliteStore>(path);
+    SqliteStore& s = *store;
+    s.setRetryDelay(std::chrono::milliseconds(0));
+    EXPECT_FALSE(s.mayWrite());
+    EXPECT_TRUE(s.lastWriteFailed());
+    EXPECT_NE(s.writeProblem().find("cannot be read"), std::string::npos) << s.writeProblem();
+    EXPECT_EQ(s.GetInt("money", 400), 400);  // a game in memory...
+    s.SetInt("money", 10);
+    chmod(path.c_str(), 0644);
+    s.SetInt("money", 20);
+    store.reset();
+    EXPECT_TRUE(SqliteStore(path).GetInt("money", 0) == 900) << "...that never replaces the save it could not read";
+  });
+  EXPECT_EQ(SqliteStore(path).GetInt("money", 0), 900);
+}
+
+TEST(SqliteStore, AForeignLockCostsAShortWaitAndFramesRetryOnlyNowAndThen) {
+  ScratchDir dir;
+  const std::string path = dir / "save.db";
+  SqliteStore s(path);
+  s.SetInt("money", 1);
+  RawDb other(path);
+  ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));  // another program holds the write lock
+  auto t0 = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < 50; ++frame) {
+    s.BeginBatch();
+    s.SetInt("money", 2 + frame);
+    s.EndBatch();
+  }
+  auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_TRUE(s.lastWriteFailed());
+  EXPECT_NE(s.writeProblem().find("locked"), std::string::npos) << s.writeProblem();
+  // With a wait of a second per write these frames took 50 s; now only the first commit waits, briefly.
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  ASSERT_TRUE(other.Exec("COMMIT"));
+  s.BeginBatch();
+  s.EndBatch();
+  EXPECT_TRUE(s.lastWriteFailed()) << "a frame right after a failure does not try again yet";
+  s.setRetryDelay(std::chrono::milliseconds(0));
+  s.BeginBatch();
+  s.EndBatch();  // nothing new, but the held-back frames are written
+  EXPECT_FALSE(s.lastWriteFailed());
+  EXPECT_EQ(other.Column("SELECT ival FROM kv WHERE key = 'money'"), "51");
 }

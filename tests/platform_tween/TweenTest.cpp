@@ -257,3 +257,47 @@ TEST_F(TweenTest, PausedTweenHoldsUntilPlayed) {
   Step(7);
   EXPECT_FALSE(tw.isActive());
 }
+
+// Laying out a stack restarts every item's tweens once per added item, all in one frame; destroying the stack
+// ends them all at once. Kills reach tweens given a target after they started and tweens inside sequences,
+// and complete in the order the tweens were made.
+TEST_F(TweenTest, KillsAndDestructionsAmongManyTweensReachExactlyTheirTargets) {
+  std::vector<Transform*> items;
+  for (int i = 0; i < 200; ++i) items.push_back(Make("Item"));
+  for (int round = 0; round < 50; ++round)
+    for (Transform* t : items) {
+      EXPECT_EQ(Tweens::Kill(t), round == 0 ? 0 : 2);
+      Tweens::Scale(t, Vec3::one() * static_cast<float>(round + 1), 0.3f);
+      Tweens::LocalMove(t, {static_cast<float>(round), 0, 0}, 0.3f);
+    }
+  EXPECT_EQ(Active(), 400);
+  Step(4);
+  ExpectVec(items[17]->localScale(), Vec3::one() * 50.0f);
+  ExpectVec(items[17]->localPosition(), {49, 0, 0});
+
+  Transform* a = Make("A");
+  Transform* b = Make("B");
+  std::vector<std::string> calls;
+  Sequence seq = Tweens::Sequence();
+  Tween plain = Tweens::Move(a, {1, 0, 0}, 1.0f).OnComplete([&] { calls.push_back("plain"); });
+  seq.Append(Tweens::Scale(a, 2.0f, 1.0f)).OnComplete([&] { calls.push_back("sequence"); });
+  float seen = 0;
+  Tween generic = Tweens::Float(0, 1, 1.0f, [&](float v) { seen = v; }).SetTarget(b);
+  generic.SetTarget(a);  // retargeted: a's kill reaches it, b's no longer does
+  Step(2);
+  EXPECT_EQ(Tweens::Kill(b), 0);
+  EXPECT_TRUE(generic.isActive());
+  EXPECT_EQ(Tweens::Kill(a, true), 3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"sequence", "plain"}));
+  EXPECT_FLOAT_EQ(seen, 1.0f);
+  EXPECT_FALSE(Tweens::IsTweening(a));
+
+  for (size_t i = 0; i < items.size(); i += 2) Destroy(items[i]->gameObject());
+  std::vector<Tween> shrinks;
+  for (Transform* t : items) shrinks.push_back(Tweens::Scale(t, 0.5f, 1.0f));
+  Step(1);
+  EXPECT_EQ(Active(), 100);
+  EXPECT_FALSE(shrinks[0].isActive());
+  EXPECT_TRUE(shrinks[1].isActive());
+  EXPECT_TRUE(Tweens::IsTweening(items[1]));
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
@@ -491,15 +492,28 @@ bool ParseRefText(const std::string& text, std::string& path, std::string& type)
   return true;
 }
 
+namespace {
+// The demangled C++ name of an unregistered component's class, worked out once per class.
+const std::string& UnregisteredTypeName(const Component& c) {
+  static std::vector<std::string> names;  // by class slot; empty: not worked out yet
+  uint32_t slot = c.classSlot();
+  if (slot >= names.size()) names.resize(slot + 16);
+  std::string& name = names[slot];
+  if (name.empty()) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    name = (status == 0 && d) ? d : mangled;
+    std::free(d);
+  }
+  return name;
+}
+}  // namespace
+
 std::string ComponentTypeName(const Component& c) {
   if (const TypeInfo* t = TypeOfObject(&c)) return t->name;
   if (&c == c.gameObject()->transform()) return "Transform";
-  const char* mangled = typeid(c).name();
-  int status = 0;
-  char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string out = (status == 0 && d) ? d : mangled;
-  std::free(d);
-  return out;
+  return UnregisteredTypeName(c);
 }
 
 std::string AbsoluteRefText(const Object& target) {
@@ -513,10 +527,13 @@ std::string AbsoluteRefText(const Object& target) {
 
 Component* FindComponentByTypeName(const GameObject& obj, const std::string& typeName) {
   if (typeName == "Transform") return obj.transform();
+  // Registered names are unique, so walking the bases compares records, not strings.
+  const TypeInfo* wanted = TypeRegistry::Get().Find(typeName);
   for (auto& c : obj.components()) {
     if (const TypeInfo* t = TypeOfObject(c.get())) {
-      if (t->IsA(typeName)) return c.get();
-    } else if (ComponentTypeName(*c) == typeName) {
+      for (; wanted && t; t = t->Base())
+        if (t == wanted) return c.get();
+    } else if (c.get() != obj.transform() && UnregisteredTypeName(*c) == typeName) {
       return c.get();
     }
   }

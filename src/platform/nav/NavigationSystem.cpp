@@ -30,8 +30,8 @@ void NavigationSystem::OnPhase(FramePhase phase) {
 
 void NavigationSystem::OnComponentDestroyed(Component* c) {
   // Agents and surfaces leave in OnDisable/OnDestroy already; this covers any that did not get there.
-  if (auto* a = dynamic_cast<NavMeshAgent*>(c)) RemoveAgent(a);
-  if (auto* s = dynamic_cast<NavMeshSurface*>(c)) RemoveSurface(s);
+  if (auto* a = scene_detail::ComponentCast<NavMeshAgent>(c)) RemoveAgent(a);
+  if (auto* s = scene_detail::ComponentCast<NavMeshSurface>(c)) RemoveSurface(s);
 }
 
 const dtQueryFilter* NavigationSystem::filter() const { return crowd_ ? crowd_->getFilter(0) : nullptr; }

@@ -71,6 +71,12 @@ class Collider : public Behaviour {
   };
   std::vector<BuiltPart> built_;
   ShapeKey builtKey_{};
+  // What the built parts were worked out from besides the shape key: world scale, tilt, and the centre and
+  // angle relative to the body. While they stay the same the parts are the same, and the footprint is
+  // not worked out again.
+  using PoseKey = std::array<float, 10>;
+  PoseKey builtPose_{};
+  bool hasBuiltPose_ = false;
   uint64_t seenVersion_ = 0;
   bool needsBuild_ = true;
   int warnedValues_ = 0;     // fields already reported, one bit each

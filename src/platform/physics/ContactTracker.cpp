@@ -118,8 +118,9 @@ void ContactTracker::Forget(Collider* c) {
 
 namespace {
 void CollectBehaviours(GameObject* g, std::vector<Ref<Behaviour>>& out) {
+  using scene_detail::ComponentCast;
   for (auto& c : g->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !dynamic_cast<Collider*>(b) && !dynamic_cast<Rigidbody*>(b))
+    if (auto* b = ComponentCast<Behaviour>(c.get()); b && !ComponentCast<Collider>(b) && !ComponentCast<Rigidbody>(b))
       out.push_back(b);
 }
 

@@ -151,10 +151,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* c) {
-  if (auto* col = dynamic_cast<Collider*>(c)) {
+  if (auto* col = scene_detail::ComponentCast<Collider>(c)) {
     RemoveCollider(col);
     tracker_.Forget(col);
-  } else if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+  } else if (auto* rb = scene_detail::ComponentCast<Rigidbody>(c)) {
     RemoveBody(rb);
   }
 }
@@ -206,6 +206,7 @@ void PhysicsWorld::Unlink(Collider* c) {
   }
   c->attachedTo_ = nullptr;
   c->built_.clear();
+  c->hasBuiltPose_ = false;
 }
 
 void PhysicsWorld::SyncCollider(Collider* c) {
@@ -217,6 +218,13 @@ void PhysicsWorld::SyncCollider(Collider* c) {
     c->needsBuild_ = true;
   }
   BuildCollider(c);
+}
+
+void PhysicsWorld::FollowStaticBody(Collider* c, const b2Vec2& ownerPos, float ownerAngle) {
+  if (!c->staticBody_) return;
+  const b2Transform& xf = c->staticBody_->GetTransform();
+  if ((xf.p - ownerPos).LengthSquared() > kPoseTolerance * kPoseTolerance || !SameAngle(xf.q.GetAngle(), ownerAngle))
+    c->staticBody_->SetTransform(ownerPos, ownerAngle);
 }
 
 // Places the collider's footprint on its body (or its own static body), rebuilding the fixtures only
@@ -254,6 +262,16 @@ void PhysicsWorld::BuildCollider(Collider* c) {
   for (float* axis : {&s.x, &s.y, &s.z}) fit(*axis, 0, 1);
   // What the rotation does besides turning about the vertical: a pitched or rolled shape shows another outline.
   Quat tilt = Quat::AngleAxis(-yaw * kRad2Deg, Vec3::up()) * t->rotation();
+  Collider::ShapeKey key = c->shapeKey();
+  b2Vec2 relCentre = b2MulT(ownerXf, centre);
+  Collider::PoseKey pose{s.x, s.y, s.z, tilt.x, tilt.y, tilt.z, tilt.w, relCentre.x, relCentre.y,
+                         WrapAngle(angle - ownerAngle)};
+  if (!c->needsBuild_ && c->hasBuiltPose_ && key == c->builtKey_ && pose == c->builtPose_) {
+    // Moved with its body (or standing still): the parts are what they were; a static body follows.
+    c->seenVersion_ = t->poseVersion();
+    FollowStaticBody(c, ownerPos, ownerAngle);
+    return;
+  }
   std::vector<FootprintPart> parts;
   c->Footprint(s, tilt, parts);
   for (FootprintPart& p : parts) {
@@ -294,7 +312,6 @@ void PhysicsWorld::BuildCollider(Collider* c) {
                  "number or above {1}; it is cut to fit",
                  c->gameObject()->path(), Collider::kMaxExtent);
   if (cut) c->warnedValues_ |= Collider::kFootprintWarned;
-  Collider::ShapeKey key = c->shapeKey();
   bool same = !c->needsBuild_ && key == c->builtKey_ && built.size() == c->built_.size();
   for (size_t i = 0; same && i < built.size(); ++i) {
     const auto &a = built[i], &b = c->built_[i];
@@ -304,12 +321,10 @@ void PhysicsWorld::BuildCollider(Collider* c) {
   }
   c->seenVersion_ = t->poseVersion();
   c->builtKey_ = key;
+  c->builtPose_ = pose;
+  c->hasBuiltPose_ = true;
   if (same) {
-    if (c->staticBody_) {
-      const b2Transform& xf = c->staticBody_->GetTransform();
-      if ((xf.p - ownerPos).LengthSquared() > kPoseTolerance * kPoseTolerance || !SameAngle(xf.q.GetAngle(), ownerAngle))
-        c->staticBody_->SetTransform(ownerPos, ownerAngle);
-    }
+    FollowStaticBody(c, ownerPos, ownerAngle);
     return;
   }
 

@@ -23,6 +23,7 @@ class b2World;
 class b2Body;
 class b2Fixture;
 class b2Contact;
+struct b2Vec2;
 class Collider;
 class Rigidbody;
 
@@ -59,6 +60,8 @@ class PhysicsWorld : public SceneSystem {
   void SyncBody(Rigidbody* rb, float dt);
   void SyncCollider(Collider* c);
   void BuildCollider(Collider* c);
+  // A collider's own static body moves to its object's pose.
+  void FollowStaticBody(Collider* c, const b2Vec2& ownerPos, float ownerAngle);
   void DestroyFixtures(Collider* c);
   void Detach(Collider* c);
   // Drops the collider's own static body and its place on a rigid body (after its fixtures are gone; those

@@ -1,9 +1,11 @@
 #pragma once
 // Components live on one game object and die with it. Behaviour adds the enabled flag and the engine's
 // callbacks; colliders, renderers and game scripts are behaviours.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -31,14 +33,53 @@ class Component : public Object {
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
+  // A small number for the most derived class, the same for every component of that class; the look-ups
+  // by type key their cast cache with it.
+  uint32_t classSlot() const {
+    if (!classSlot_) classSlot_ = ClassSlotOf(typeid(*this));
+    return classSlot_;
+  }
+
  protected:
   Component() = default;
 
  private:
   friend class GameObject;
   friend class Scene;
+  static uint32_t ClassSlotOf(const std::type_info& type);
   GameObject* gameObject_ = nullptr;
+  mutable uint32_t classSlot_ = 0;
 };
+
+// Look-ups by type ask each component "are you a T?". A dynamic_cast answers by walking the class's
+// bases and comparing type names; the answer (and the pointer adjustment) only depends on the most
+// derived class, so it is worked out once per class and T and then read from a table.
+namespace scene_detail {
+inline constexpr int32_t kCastUnknown = INT32_MIN;
+inline constexpr int32_t kCastNone = INT32_MIN + 1;
+template <class T>
+std::vector<int32_t>& CastTable() {
+  static std::vector<int32_t> table;
+  return table;
+}
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    const uint32_t slot = c->classSlot();
+    std::vector<int32_t>& table = CastTable<T>();
+    if (slot >= table.size()) table.resize(slot + 16, kCastUnknown);
+    int32_t offset = table[slot];
+    if (offset == kCastUnknown) {
+      T* t = dynamic_cast<T*>(c);
+      offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kCastNone;
+      table[slot] = offset;
+    }
+    return offset == kCastNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+  }
+}
+}  // namespace scene_detail
 
 class Behaviour : public Component {
  public:

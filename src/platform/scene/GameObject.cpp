@@ -1,11 +1,20 @@
 #include "platform/scene/GameObject.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/scene/Scene.h"
 
 namespace {
 // The only place a plain Transform is built.
 class PlainTransform final : public Transform {};
 }  // namespace
+
+uint32_t Component::ClassSlotOf(const std::type_info& type) {
+  static std::unordered_map<std::type_index, uint32_t> slots;
+  auto it = slots.emplace(std::type_index(type), static_cast<uint32_t>(slots.size() + 1)).first;
+  return it->second;
+}
 
 GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {
   auto t = std::make_unique<PlainTransform>();

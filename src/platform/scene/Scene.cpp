@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 
 namespace {
@@ -96,7 +97,8 @@ void Scene::CollectSubtree(GameObject* obj, std::vector<GameObject*>& out) const
 // --- activation --------------------------------------------------------------------------------------
 
 void Scene::OnComponentAttached(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnComponentAttached(c);
+  auto* b = scene_detail::ComponentCast<Behaviour>(c);
   if (!b) return;
   b->listIndex_[0] = static_cast<int>(lists_[0].size());
   lists_[0].push_back(b);
@@ -117,7 +119,7 @@ void Scene::OnActiveChanged(GameObject* obj) {
 static std::vector<Ref<Behaviour>> BehavioursOf(GameObject* g) {
   std::vector<Ref<Behaviour>> bs;
   for (auto& c : g->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    if (auto* b = scene_detail::ComponentCast<Behaviour>(c.get())) bs.push_back(b);
   return bs;
 }
 
@@ -328,7 +330,7 @@ void Scene::DestroyNow(GameObject* obj) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i].get();
       for (auto& s : systems_) s->OnComponentDestroyed(c);
-      if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
+      if (auto* b = scene_detail::ComponentCast<Behaviour>(c)) ForgetBehaviour(b);
     }
     for (auto& s : systems_) s->OnObjectDestroyed(g);
   }
@@ -346,7 +348,7 @@ void Scene::DestroyComponentNow(Component* c) {
   GameObject* g = c->gameObject();
   if (c == g->transform_) return;
   Ref<Component> ref(c);
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = scene_detail::ComponentCast<Behaviour>(c)) {
     Deactivate(b);
     if (ref && b->awoken_ && !b->destroyNotified_) {
       b->destroyNotified_ = true;
@@ -362,20 +364,23 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::ProcessDestroys() {
   double now = Time::timePrecise();
-  for (size_t i = 0; i < delayed_.size();) {
-    if (delayed_[i].at <= now + kTimeTolerance) {
-      PendingDestroy d = delayed_[i];
-      delayed_.erase(delayed_.begin() + static_cast<long>(i));
-      if (Object* o = d.target.get()) {
-        if (d.isObject)
-          Destroy(static_cast<GameObject*>(o));
-        else
-          Destroy(static_cast<Component*>(o));
-      }
-    } else {
-      ++i;
-    }
+  // Due ones leave the list in one pass (a whole stack timed to go together must not cost its square).
+  std::vector<PendingDestroy> due;
+  size_t kept = 0;
+  for (size_t i = 0; i < delayed_.size(); ++i) {
+    if (delayed_[i].at <= now + kTimeTolerance)
+      due.push_back(std::move(delayed_[i]));
+    else if (kept++ != i)
+      delayed_[kept - 1] = std::move(delayed_[i]);
   }
+  delayed_.resize(kept);
+  for (PendingDestroy& d : due)
+    if (Object* o = d.target.get()) {
+      if (d.isObject)
+        Destroy(static_cast<GameObject*>(o));
+      else
+        Destroy(static_cast<Component*>(o));
+    }
   // Destroying may queue more (OnDestroy destroying others); loop until quiet.
   while (!destroyQueue_.empty()) {
     auto queue = std::move(destroyQueue_);
@@ -476,6 +481,7 @@ void Scene::Frame(float unscaledDelta) {
   Scene* previous = gCurrent;
   gCurrent = this;
   Time::BeginFrame(unscaledDelta);
+  Store::Get().BeginBatch();  // the frame's writes reach the disk together, when it ends
   ProcessStarts();
   FixedSteps();
   RunPhase(FramePhase::Input);
@@ -487,6 +493,7 @@ void Scene::Frame(float unscaledDelta) {
   RunPhase(FramePhase::Render);
   RunPhase(FramePhase::EndOfFrame);
   ProcessDestroys();
+  Store::Get().EndBatch();
   if (previous && previous != this) gCurrent = previous;
 }
 

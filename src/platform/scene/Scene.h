@@ -33,6 +33,8 @@ class SceneSystem {
   virtual void OnPhase(FramePhase) {}
   // The behaviour's object left the active hierarchy (its routines end).
   virtual void OnBehaviourDeactivated(Behaviour*) {}
+  // A component was added to an object of this scene (live or still detached).
+  virtual void OnComponentAttached(Component*) {}
   // Called just before a component is freed (also for every component of a destroyed object).
   virtual void OnComponentDestroyed(Component*) {}
   virtual void OnObjectDestroyed(GameObject*) {}

@@ -1,6 +1,12 @@
 #include "platform/store/DataDir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,4 +41,33 @@ bool EnsureDir(const std::string& path) {
 std::string SavePath(const std::string& dir) {
   // An empty directory means the current one, not the file system root.
   return dir.empty() ? std::string("save.db") : dir + "/save.db";
+}
+
+DataDirLock::Result DataDirLock::Acquire(const std::string& dir, std::string& reason) {
+  Release();
+  std::string path = (dir.empty() ? std::string(".") : dir) + "/crudeworks.lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only directory may still have one
+  if (fd < 0) {
+    reason = fmt::format("cannot make the lock file {0}: {1}", path, std::strerror(errno));
+    return Result::Unavailable;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    close(fd);
+    if (err == EWOULDBLOCK) {
+      reason = fmt::format("another game is running on the data directory {0}", dir.empty() ? "." : dir);
+      return Result::Busy;
+    }
+    reason = fmt::format("cannot lock {0}: {1}", path, std::strerror(err));
+    return Result::Unavailable;
+  }
+  mFd = fd;
+  return Result::Held;
+}
+
+void DataDirLock::Release() {
+  if (mFd < 0) return;
+  close(mFd);  // closing the only descriptor releases the lock
+  mFd = -1;
 }

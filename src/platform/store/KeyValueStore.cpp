@@ -16,11 +16,13 @@ void KeyValueStore::ReportWrite(bool ok, const std::string& what, const std::str
   if (ok) {
     if (mLastWriteFailed) Log::Info("[STORE] Saving works again; the values changed meanwhile are saved");
     mLastWriteFailed = false;
+    mWriteProblem.clear();
     return;
   }
   if (mLastWriteFailed) return;
   mLastWriteFailed = true;
   std::string message = fmt::format("Progress could not be saved ({0}): {1}", what, reason);
+  mWriteProblem = reason;
   Log::Error("[STORE] {0}", message);
   if (onWriteError) onWriteError(message);
 }

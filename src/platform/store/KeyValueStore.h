@@ -2,7 +2,8 @@
 // The persistent key-value store all progress lives in. A key holds one value of one kind (int, float or
 // string); reading it as another kind gives the caller's default (and one warning in the log until the key is
 // written again), writing it as another kind replaces the kind.
-// Every write is kept at once; the game never batches or flushes.
+// Writes made inside a batch (the scene opens one for each frame) reach the disk together when the outermost batch
+// ends; a write outside any batch is committed at once.
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,21 +39,35 @@ class KeyValueStore {
   // Every key with its kind and value, sorted by key (byte order); for dumps and tools.
   virtual std::vector<Entry> Entries() const = 0;
 
+  // Holds back commits until the matching EndBatch; nested batches commit with the outermost one. A store swapped
+  // in meanwhile has no batch open, so its EndBatch does nothing.
+  void BeginBatch() { ++mBatchDepth; }
+  void EndBatch() {
+    if (mBatchDepth > 0 && --mBatchDepth == 0) Commit();
+  }
+  bool inBatch() const { return mBatchDepth > 0; }
+  // Writes what is held back, in one transaction. Stores without a disk have nothing to write.
+  virtual void Commit() {}
+
   // True while writes do not reach the disk (the values still change in memory, so the game goes on).
   bool lastWriteFailed() const { return mLastWriteFailed; }
-  // Called once when writes start failing (not again until a write has succeeded); the UI shows the text.
+  // Why progress is not being saved ("database or disk is full"), while lastWriteFailed(); the HUD shows it.
+  const std::string& writeProblem() const { return mWriteProblem; }
+  // Called once when writes start failing (not again until a write has succeeded).
   std::function<void(const std::string&)> onWriteError;
 
   static Kind KindOf(const Value& v) { return static_cast<Kind>(v.index() + 1); }
   static const char* KindName(Kind kind);  // "int", "float", "string"
 
  protected:
-  // Stores call this after each write that should reach the disk; logs and notifies once per failing streak.
-  // `what` names the write ("key \"money\"").
+  // Stores call this after each commit that should reach the disk; logs and notifies once per failing streak.
+  // `what` names the commit ("key \"money\"", "3 changed values").
   void ReportWrite(bool ok, const std::string& what, const std::string& reason);
 
  private:
   bool mLastWriteFailed = false;
+  std::string mWriteProblem;
+  int mBatchDepth = 0;
 };
 
 // The store the game uses. Until one is set it is an empty MemoryStore.
@@ -62,4 +77,13 @@ class Store {
   static KeyValueStore& Get();
   // Replaces the current store; nullptr goes back to a fresh MemoryStore.
   static void Set(std::unique_ptr<KeyValueStore> store);
+};
+
+// The frame's batch as a scope, for code that writes several values as one change outside a frame.
+class StoreBatch {
+ public:
+  StoreBatch() { Store::Get().BeginBatch(); }
+  ~StoreBatch() { Store::Get().EndBatch(); }
+  StoreBatch(const StoreBatch&) = delete;
+  StoreBatch& operator=(const StoreBatch&) = delete;
 };

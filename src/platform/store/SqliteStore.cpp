@@ -2,12 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/store/DataDir.h"
@@ -101,9 +104,32 @@ ParsedRow ParseRow(sqlite3_stmt* st) {
   return row;
 }
 
+// SQLite's message, with the system's reason for an I/O failure ("disk I/O error (No space left on device)"):
+// the player sees it on the save banner.
+std::string ErrorText(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  int primary = sqlite3_extended_errcode(db) & 0xff;
+  int err = sqlite3_system_errno(db);
+  if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+    text += fmt::format(" ({0})", std::strerror(err));
+  return text;
+}
+
 bool IsBadFileCode(int code) {
   int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A path as the file name of an SQLite URI ("file:" + this): everything but plain characters percent-encoded.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+      out += static_cast<char>(c);
+    else
+      out += fmt::format("%{0:02X}", c);
+  }
+  return out;
 }
 
 std::string Timestamp() {
@@ -131,10 +157,30 @@ SqliteStore::SqliteStore(std::string path) : mPath(std::move(path)) {
       if (TryOpen(error, bad)) return;
     }
   }
-  Log::Error("[STORE] Cannot open the save database {0}: {1}; progress will not be saved", mPath, error);
+  // The save cannot be written now (read-only, full disk, locked): play it from a read-only look, in memory,
+  // and write it all once a later commit can. One that cannot even be read is never written over.
+  std::error_code ec;
+  std::string readError;
+  if (!fs::exists(mPath, ec)) {
+    error = fmt::format("{0} cannot be created: {1}", mPath, error);
+    Log::Error("[STORE] {0}; progress is not saved until it can be", error);
+  } else if (LoadReadOnly(readError)) {
+    mRewriteAll = true;
+    error = fmt::format("{0} cannot be written: {1}", mPath, error);
+    Log::Error("[STORE] {0}; the save is played from memory and written once it can be", error);
+  } else {
+    mMayWrite = false;
+    error = fmt::format("{0} cannot be read: {1}", mPath, readError);
+    Log::Error("[STORE] {0}; this run is not saved and the file is left as it is", error);
+  }
+  mFailedAt = std::chrono::steady_clock::now();
+  ReportWrite(false, "opening the save", error);
 }
 
-SqliteStore::~SqliteStore() { Close(); }
+SqliteStore::~SqliteStore() {
+  Flush(true);
+  Close();
+}
 
 void SqliteStore::Close() {
   for (sqlite3_stmt** st : {&mUpsert, &mDelete, &mDeleteAll}) {
@@ -145,6 +191,48 @@ void SqliteStore::Close() {
   mDb = nullptr;
 }
 
+bool SqliteStore::OpenForWriting(std::string& error, int& code) {
+  code = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+  if (code == SQLITE_OK && sqlite3_db_readonly(mDb, "main") == 1) {
+    // SQLite falls back to reading a file it may not write; this store wants a connection that can save.
+    code = SQLITE_READONLY;
+    error = "the file is read-only";
+    return false;
+  }
+  if (code != SQLITE_OK) {
+    error = mDb ? ErrorText(mDb) : sqlite3_errstr(code);
+    return false;
+  }
+  sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+  return true;
+}
+
+// Sets the connection up for saving: the table, the statements, the journal.
+bool SqliteStore::SetUp(std::string& error, int& code, bool& structural) {
+  if ((code = sqlite3_exec(mDb, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    error = ErrorText(mDb);
+    return false;
+  }
+  if (!Prepare(error)) {
+    // A kv table of another shape: this file is not our save.
+    code = sqlite3_errcode(mDb);
+    structural = (code & 0xff) == SQLITE_ERROR;
+    return false;
+  }
+  std::string mode;
+  if ((code = QueryText(mDb, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) {
+    error = ErrorText(mDb);
+    return false;
+  }
+  if (mode != "wal") Log::Warning("[STORE] {0}: the journal mode is {1}, not wal", mPath, mode);
+  if ((code = sqlite3_exec(mDb, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    error = ErrorText(mDb);
+    return false;
+  }
+  return true;
+}
+
 bool SqliteStore::TryOpen(std::string& error, bool& fileIsBad) {
   Close();
   mValues.DeleteAll();
@@ -152,7 +240,8 @@ bool SqliteStore::TryOpen(std::string& error, bool& fileIsBad) {
 
   bool structural = false;  // the file opened but does not hold our table
   auto fail = [&](int code, std::string message = "") {
-    error = !message.empty() ? message : mDb ? sqlite3_errmsg(mDb) : sqlite3_errstr(code);
+    if (message.empty()) error = mDb ? ErrorText(mDb) : sqlite3_errstr(code);
+    else error = std::move(message);
     std::error_code ec;
     bool notAFile = fs::exists(mPath, ec) && !fs::is_regular_file(mPath, ec);
     fileIsBad = structural || IsBadFileCode(code) || notAFile;
@@ -163,10 +252,9 @@ bool SqliteStore::TryOpen(std::string& error, bool& fileIsBad) {
     return false;
   };
 
-  int rc = sqlite3_open_v2(mPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_busy_timeout(mDb, 1000);
+  int rc = SQLITE_OK;
+  std::string message;
+  if (!OpenForWriting(message, rc)) return fail(rc, message);
 
   // Check before changing anything, so a bad file is moved aside exactly as it was found.
   std::string check;
@@ -175,27 +263,51 @@ bool SqliteStore::TryOpen(std::string& error, bool& fileIsBad) {
     structural = true;
     return fail(SQLITE_CORRUPT, "integrity check: " + check);
   }
-  if ((rc = sqlite3_exec(mDb, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-  if (!Prepare(error)) {
-    // A kv table of another shape: this file is not our save.
-    structural = (sqlite3_errcode(mDb) & 0xff) == SQLITE_ERROR;
-    return fail(sqlite3_errcode(mDb), error);
-  }
-
-  std::string mode;
-  if ((rc = QueryText(mDb, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc);
-  if (mode != "wal") Log::Warning("[STORE] {0}: the journal mode is {1}, not wal", mPath, mode);
-  if ((rc = sqlite3_exec(mDb, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  if (!SetUp(message, rc, structural)) return fail(rc, message);
 
   int code = SQLITE_OK;
-  if (!LoadRows(error, code)) return fail(code, error);
+  if (!LoadRows(message, code)) return fail(code, message);
   return true;
+}
+
+bool SqliteStore::LoadReadOnly(std::string& error) {
+  std::error_code ec;
+  if (fs::is_regular_file(mPath, ec) && fs::file_size(mPath, ec) == 0) return true;  // an empty file holds no save
+  // Without a journal to replay the file alone is the save: read it as an unchanging file, which makes no -shm
+  // (one made by a reader would copy the file's read-only mode and keep a later writer out). With one, read it
+  // as a reader beside other connections, and the file alone only when that is impossible.
+  const std::string wal = mPath + "-wal", shm = mPath + "-shm";
+  bool hadShm = fs::exists(shm, ec);
+  bool journal = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+  std::string immutable = "file:" + UriPath(mPath) + "?immutable=1";
+  std::vector<std::string> names = {immutable};
+  if (journal) names.insert(names.begin(), mPath);
+  bool loaded = false;
+  for (const std::string& name : names) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      mDb = db;
+      int code = SQLITE_OK;
+      loaded = LoadRows(error, code);
+      mDb = nullptr;
+    } else {
+      error = db ? ErrorText(db) : sqlite3_errstr(rc);
+    }
+    sqlite3_close_v2(db);
+    if (loaded) break;
+    mValues.DeleteAll();
+  }
+  if (!hadShm) fs::remove(shm, ec);
+  if (!journal && fs::exists(wal, ec) && fs::file_size(wal, ec) == 0) fs::remove(wal, ec);
+  return loaded;
 }
 
 bool SqliteStore::Prepare(std::string& error) {
   for (auto [sql, st] : {std::pair{kUpsert, &mUpsert}, {kDelete, &mDelete}, {kDeleteAll, &mDeleteAll}}) {
     if (sqlite3_prepare_v3(mDb, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) != SQLITE_OK) {
-      error = sqlite3_errmsg(mDb);
+      error = ErrorText(mDb);
       return false;
     }
   }
@@ -206,7 +318,7 @@ bool SqliteStore::LoadRows(std::string& error, int& code) {
   sqlite3_stmt* st = nullptr;
   code = sqlite3_prepare_v2(mDb, kSelectAll, -1, &st, nullptr);
   if (code != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     return false;
   }
   while ((code = sqlite3_step(st)) == SQLITE_ROW) {
@@ -218,7 +330,7 @@ bool SqliteStore::LoadRows(std::string& error, int& code) {
     }
   }
   bool ok = code == SQLITE_DONE;
-  if (!ok) error = sqlite3_errmsg(mDb);
+  if (!ok) error = ErrorText(mDb);
   sqlite3_finalize(st);
   return ok;
 }
@@ -251,7 +363,7 @@ std::string SqliteStore::MoveAside() {
 bool SqliteStore::Step(sqlite3_stmt* stmt, std::string& error) {
   int rc = sqlite3_step(stmt);
   bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-  if (!ok) error = sqlite3_errmsg(mDb);
+  if (!ok) error = ErrorText(mDb);
   sqlite3_reset(stmt);
   return ok;
 }
@@ -282,57 +394,94 @@ bool SqliteStore::WriteRow(const std::string& key, std::string& error) {
   return Step(st, error);
 }
 
-bool SqliteStore::Resync(std::string& error) {
+bool SqliteStore::WritePending(std::string& error) {
   if (sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     return false;
   }
-  bool ok = Step(mDeleteAll, error);
-  for (const Entry& e : mValues.Entries()) {
-    if (!ok) break;
-    ok = WriteRow(e.key, error);
+  bool ok = true;
+  if (mRewriteAll) {
+    ok = Step(mDeleteAll, error);
+    for (const Entry& e : mValues.Entries()) {
+      if (!ok) break;
+      ok = WriteRow(e.key, error);
+    }
+  } else {
+    for (const std::string& key : mPending) {
+      if (!ok) break;
+      ok = WriteRow(key, error);
+    }
   }
   if (ok && sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(mDb);
+    error = ErrorText(mDb);
     ok = false;
   }
+  // A rolled-back transaction leaves the table as the last commit had it: the same keys are written next time.
   if (!ok && !sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
   return ok;
 }
 
-void SqliteStore::Save(const std::string& key) {
+void SqliteStore::Flush(bool force) {
+  if (mPending.empty() && !mRewriteAll) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!force && lastWriteFailed() && now - mFailedAt < mRetryDelay) return;
+  std::string what = mRewriteAll           ? std::string("the whole save")
+                     : mPending.size() == 1 ? fmt::format("key \"{0}\"", *mPending.begin())
+                                            : fmt::format("{0} changed values", mPending.size());
   std::string error;
-  bool ok = WriteRow(key, error);
-  // After a failure the table may lack earlier writes: once the disk takes writes again, rewrite it whole.
-  if (ok && mNeedsResync) ok = Resync(error);
-  mNeedsResync = !ok;
-  ReportWrite(ok, ok ? std::string() : fmt::format("key \"{0}\"", key), error);
+  bool ok = false;
+  if (!mMayWrite) {
+    error = mPath + " could not be read, so it is left as it is";
+  } else if (!mDb) {
+    // Nothing open for writing yet: try again, and rewrite the whole table from memory when it opens.
+    int code = SQLITE_OK;
+    bool structural = false;
+    if (OpenForWriting(error, code) && SetUp(error, code, structural)) {
+      mRewriteAll = true;
+      what = "the whole save";
+      ok = WritePending(error);
+    }
+    if (!ok) Close();
+  } else {
+    ok = WritePending(error);
+  }
+  if (ok) {
+    mPending.clear();
+    mRewriteAll = false;
+  } else {
+    mFailedAt = now;
+  }
+  ReportWrite(ok, what, error);
+}
+
+void SqliteStore::Changed(const std::string& key) {
+  mPending.insert(key);
+  if (!inBatch()) Flush(true);
 }
 
 void SqliteStore::SetInt(const std::string& key, int value) {
   mValues.SetInt(key, value);
-  Save(key);
+  Changed(key);
 }
 
 void SqliteStore::SetFloat(const std::string& key, float value) {
   mValues.SetFloat(key, value);
-  Save(key);
+  Changed(key);
 }
 
 void SqliteStore::SetString(const std::string& key, const std::string& value) {
   mValues.SetString(key, value);
-  Save(key);
+  Changed(key);
 }
 
 void SqliteStore::DeleteKey(const std::string& key) {
   mValues.DeleteKey(key);
-  Save(key);
+  Changed(key);
 }
 
 void SqliteStore::DeleteAll() {
   mValues.DeleteAll();
-  std::string error = "no save database is open";
-  bool ok = mDb && (mNeedsResync ? Resync(error) : Step(mDeleteAll, error));
-  mNeedsResync = !ok;
-  ReportWrite(ok, "erasing every key", error);
+  mPending.clear();
+  mRewriteAll = true;
+  if (!inBatch()) Flush(true);
 }

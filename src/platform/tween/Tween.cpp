@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/tween/TweenCore.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace tween_detail {
 
@@ -17,6 +18,7 @@ void Core::SetTarget(Object* o) {
     targetObject = c->gameObject();
   else
     targetObject = nullptr;
+  if (owner) owner->Reindex(*this);
 }
 
 double Core::Span() const {
@@ -136,6 +138,7 @@ void SequenceCore::AddTween(const std::shared_ptr<Core>& t, double at) {
     t->loops = 1;
   }
   t->nested = true;
+  t->parent = weak_from_this();
   Item item;
   item.tween = t;
   item.at = std::max(0.0, at);
@@ -174,6 +177,11 @@ bool SequenceCore::InvolvesObject(const GameObject* g) const {
   for (auto& it : items)
     if (it.tween && it.tween->InvolvesObject(g)) return true;
   return false;
+}
+
+void SequenceCore::ForEachNested(const std::function<void(Core&)>& f) {
+  for (auto& it : items)
+    if (it.tween) f(*it.tween);
 }
 
 void SequenceCore::Render(float linear) {

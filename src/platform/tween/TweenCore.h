@@ -4,6 +4,7 @@
 //
 // A tween's clock runs from its creation: `delay` seconds of waiting, then `loops` passes of `duration`.
 // The start value is read when the delay has passed (so chained tweens start where the previous ended).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Ease.h"
 
+class TweenSystem;
+
 namespace tween_detail {
 
 // Ten steps of 0.1 s complete a 1 s tween.
 constexpr double kTimeTolerance = 1e-6;
 
-class Core {
+class Core : public std::enable_shared_from_this<Core> {
  public:
   virtual ~Core() = default;
 
@@ -39,8 +42,19 @@ class Core {
   double elapsed = 0;    // seconds since creation, delay included
   int loopIndex = 0;
 
+  // Bookkeeping of the tween system's index from targets to tweens.
+  std::weak_ptr<Core> parent;   // the sequence driving it
+  TweenSystem* owner = nullptr;  // the system that indexed it (null once it left the index)
+  uint64_t serial = 0;           // creation order in that system
+  uint64_t targetKey = 0;        // index keys of the target and of the target's game object (0: none)
+  uint64_t objectKey = 0;
+
   void SetTarget(Object* o);
   Object* targetObjectRaw() const { return target.get(); }
+  bool hasTargetSet() const { return hasTarget; }
+  GameObject* targetGameObject() const { return targetObject.get(); }
+  // The tweens a sequence drives (none for a plain tween).
+  virtual void ForEachNested(const std::function<void(Core&)>&) {}
   // The target was given and no longer exists.
   bool TargetGone() const { return hasTarget && !target.get(); }
   // Delay plus every loop; a loop for ever counts once (inside sequences).
@@ -122,6 +136,7 @@ class SequenceCore : public Core {
   void Die(bool asCompleted) override;
   bool Involves(const Object* o) const override;
   bool InvolvesObject(const GameObject* g) const override;
+  void ForEachNested(const std::function<void(Core&)>& f) override;
 
   std::vector<Item> items;
   double lastInsert = 0;  // where the last tween went (Join puts the next one there)

@@ -52,7 +52,8 @@ void Player::Start() {
 }
 
 void Player::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus && permanentPosition) setPermanetPosition(transform()->position());
+  // Before Start the player still stands at the level's start point, not where the save put it: keep the save.
+  if (!hasFocus && permanentPosition && hasStarted()) setPermanetPosition(transform()->position());
 }
 
 Vec2 Player::joystickDirection() const { return joystick ? Input::joystick() : Vec2{0, 0}; }

@@ -1,0 +1,50 @@
+#include "app/autoplay/GoalProvider.h"
+
+#include <algorithm>
+
+#include "app/autoplay/MoneyGoals.h"
+#include "app/autoplay/ProductGoals.h"
+#include "core/SceneUtility.h"
+#include "platform/scene/Scene.h"
+
+namespace autoplay {
+
+std::vector<std::unique_ptr<GoalProvider>> MakeProviders() {
+  std::vector<std::unique_ptr<GoalProvider>> out;
+  out.push_back(std::make_unique<PayZoneGoals>());
+  out.push_back(std::make_unique<MoneyPileGoals>());
+  out.push_back(std::make_unique<DropOffGoals>());
+  out.push_back(std::make_unique<PickUpGoals>());
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
+  return out;
+}
+
+namespace {
+// Sibling indices from the root down: compared in order they give the depth-first hierarchy order.
+std::vector<size_t> HierarchyPath(const GameObject* g) {
+  std::vector<size_t> path;
+  for (; g; g = g->parent()) {
+    const auto& siblings = g->parent() ? g->parent()->children() : g->scene()->roots();
+    size_t i = 0;
+    while (i < siblings.size() && siblings[i].get() != g) ++i;
+    path.push_back(i);
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+}  // namespace
+
+void Nearest::Reset() {
+  best_ = nullptr;
+  distance_ = std::numeric_limits<float>::max();
+}
+
+void Nearest::Offer(GameObject* g) {
+  float d = VectorExtensions::DistanceXZ(from_, g->transform()->position());
+  if (d < distance_ || (best_ && d == distance_ && HierarchyPath(g) < HierarchyPath(best_))) {
+    best_ = g;
+    distance_ = d;
+  }
+}
+
+}  // namespace autoplay

@@ -1,0 +1,54 @@
+#include "app/autoplay/MoneyGoals.h"
+
+#include <limits>
+
+#include "core/CurrentGame.h"
+#include "economy/MoneyStackerGeneric.h"
+#include "framework/main/buildings/MoneyInteractor.h"
+#include "platform/scene/TrackedComponents.h"
+
+using Velmor::Engines::Dravik::Main::MoneyInteractor;
+
+namespace autoplay {
+
+GameObject* PayZoneGoals::Propose(const GoalContext& ctx) {
+  if (CurrentGame::money() <= 0) return nullptr;
+  Nearest pick(ctx.at);
+  int cheapest = std::numeric_limits<int>::max();
+  for (MoneyInteractor* z : ctx.scene.system<TrackedComponents<MoneyInteractor>>().items()) {
+    GameObject* g = z->gameObject();
+    if (!g->activeInHierarchy() || g == ctx.skip) continue;
+    int due = z->requiredMoney();
+    if (due <= 0) continue;
+    if (due < cheapest) cheapest = due, pick.Reset();
+    if (due == cheapest) pick.Offer(g);
+  }
+  return pick.best();
+}
+
+int PayZoneGoals::Progress(GameObject& target, Player&) const {
+  auto* z = target.GetComponent<MoneyInteractor>();
+  return z ? z->requiredMoney() : 0;
+}
+
+bool PayZoneGoals::Finished(GameObject& target, Player& player) const {
+  return Progress(target, player) <= 0 || CurrentGame::money() <= 0;
+}
+
+GameObject* MoneyPileGoals::Propose(const GoalContext& ctx) {
+  Nearest pick(ctx.at);
+  for (MoneyStackerGeneric* m : ctx.scene.system<TrackedComponents<MoneyStackerGeneric>>().items()) {
+    GameObject* g = m->gameObject();
+    if (g->activeInHierarchy() && g != ctx.skip && m->totalMoney() > 0) pick.Offer(g);
+  }
+  return pick.best();
+}
+
+int MoneyPileGoals::Progress(GameObject& target, Player&) const {
+  auto* m = target.GetComponent<MoneyStackerGeneric>();
+  return m ? m->totalMoney() : 0;
+}
+
+bool MoneyPileGoals::Finished(GameObject& target, Player& player) const { return Progress(target, player) <= 0; }
+
+}  // namespace autoplay

@@ -1,0 +1,349 @@
+#include "crews/HireEmployeeZone.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/CurrentGame.h"
+#include "core/GameServices.h"
+#include "core/SceneUtility.h"
+#include "crews/BarrelEmplyeeManager.h"
+#include "crews/PumperManager.h"
+#include "framework/main/actors/ActorQueue.h"
+#include "framework/main/actors/Employee.h"
+#include "framework/main/buildings/Shop.h"
+#include "platform/anim/Animator.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Colliders.h"
+#include "platform/services/Haptics.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+using Velmor::Engines::Dravik::Base::ActorBase;
+using Velmor::Engines::Dravik::Base::ActorManagerBase;
+using Velmor::Engines::Dravik::Main::Employee;
+using Velmor::Engines::Dravik::Main::Shop;
+
+REGISTER_RECORD(HireEmployeeDefinition) {
+  t.Field("actorPrefab", &HireEmployeeDefinition::actorPrefab);
+  t.Field("price", &HireEmployeeDefinition::price);
+}
+
+REGISTER_TYPE(HireEmployeeZone) {
+  t.Field("managerType", &HireEmployeeZone::managerType);
+  t.Field("definitions", &HireEmployeeZone::definitions);
+  t.Field("spawnPoint", &HireEmployeeZone::spawnPoint);
+  t.Field("waitPoint", &HireEmployeeZone::waitPoint);
+  t.Field("buildingAnimator", &HireEmployeeZone::buildingAnimator);
+  t.Field("progressImage", &HireEmployeeZone::progressImage);
+  t.Field("_bg", &HireEmployeeZone::_bg);
+  t.Field("_icon", &HireEmployeeZone::_icon);
+  t.Field("_frame", &HireEmployeeZone::_frame);
+  t.Field("priceText", &HireEmployeeZone::priceText);
+  t.Field("intractionArea", &HireEmployeeZone::intractionArea);
+  t.Field("moneyIcon", &HireEmployeeZone::moneyIcon);
+  t.Field("rewardIcon", &HireEmployeeZone::rewardIcon);
+  t.Field("canvasGroup", &HireEmployeeZone::canvasGroup);
+  t.Field("available", &HireEmployeeZone::available);
+  t.Field("rewardAvailable", &HireEmployeeZone::rewardAvailable);
+  t.Field("hire", &HireEmployeeZone::hire);
+}
+
+namespace {
+constexpr float kTick = 0.1f;
+constexpr float kSignScaleTime = 0.5f;
+constexpr float kStillJoystick = 1e-10f;
+
+void Show(const Ref<GameObject>& g, bool on) {
+  if (g) g->SetActive(on);
+}
+}  // namespace
+
+// --- the crew adapter ---------------------------------------------------------------------------------
+
+ActorManagerBase* HireEmployeeZone::WarpManager::crew() { return dynamic_cast<ActorManagerBase*>(behaviour.get()); }
+PumperManager* HireEmployeeZone::WarpManager::pumpers() { return dynamic_cast<PumperManager*>(behaviour.get()); }
+
+Transform* HireEmployeeZone::WarpManager::GetActorsTransform() {
+  if (ActorManagerBase* m = crew()) return m->actorWaitQueue.get();
+  if (PumperManager* p = pumpers()) return p->actorQueue ? p->actorQueue->transform() : nullptr;
+  return nullptr;
+}
+
+void HireEmployeeZone::WarpManager::AddEmployee(ActorBase* actor) {
+  if (ActorManagerBase* m = crew()) m->actors.emplace_back(actor);
+  if (PumperManager* p = pumpers())
+    if (p->actorQueue) p->actorQueue->Add(actor);
+}
+
+void HireEmployeeZone::WarpManager::GotoWaitQueue(ActorBase* actor) {
+  if (ActorManagerBase* m = crew()) m->GotoWaitQueue(actor);
+}
+
+int HireEmployeeZone::WarpManager::GetActorCount() {
+  if (ActorManagerBase* m = crew()) return static_cast<int>(m->actors.size());
+  if (PumperManager* p = pumpers()) return p->actorQueue ? static_cast<int>(p->actorQueue->transform()->childCount()) : 0;
+  return 0;
+}
+
+// --- saved values -------------------------------------------------------------------------------------
+
+int HireEmployeeZone::currentDefIndex() {
+  int index = Store::Get().GetInt(storageKey() + "_currentDefIndex", 0);
+  // A damaged index would read past the list; the hired crew is rebuilt from the index, so clamp it.
+  int clamped = std::clamp(index, 0, std::max(lastIndex(), 0));
+  if (clamped != index)
+    Log::Warning("[HIRE] {0}: stored candidate index {1} is outside 0..{2}; {3} is used", storageKey(), index,
+                 lastIndex(), clamped);
+  return clamped;
+}
+
+void HireEmployeeZone::setCurrentDefIndex(int index) { Store::Get().SetInt(storageKey() + "_currentDefIndex", index); }
+
+const HireEmployeeDefinition* HireEmployeeZone::currentDefinion() {
+  if (definitions.empty()) return nullptr;
+  return &definitions[currentDefIndex()];
+}
+
+int HireEmployeeZone::requiredMoney() {
+  const HireEmployeeDefinition* def = currentDefinion();
+  return Store::Get().GetInt(storageKey() + "_money", def ? def->price : 0);
+}
+
+void HireEmployeeZone::setRequiredMoney(int money) {
+  Store::Get().SetInt(storageKey() + "_money", money);
+  if (priceText) priceText->SetText(std::to_string(money));
+}
+
+// --- loading and the candidate ------------------------------------------------------------------------
+
+void HireEmployeeZone::Load() {
+  StorableBehaviour::Load();
+  Shop* shop = GetComponentInParent<Shop>(true);
+  Behaviour* found = nullptr;
+  if (shop) {
+    if (managerType == ManagerType::PumperManager)
+      found = shop->GetComponentInChildren<PumperManager>();
+    else
+      found = shop->GetComponentInChildren<BarrelEmplyeeManager>();
+  }
+  manager.behaviour = found;
+  if (!found) Log::Warning("[HIRE] {0}: no crew of this zone's kind under its shop; nobody can be hired", storageKey());
+  Show(intractionArea, false);
+  if (definitions.empty()) return;
+  int index = currentDefIndex();
+  for (int i = 0; i < index; ++i) AddEmployee(i);
+  if (requiredMoney() == 0 && index >= lastIndex()) {
+    AddEmployee(lastIndex());
+    Destroy(gameObject());
+    return;
+  }
+  StartCoroutine(CandidateCR());
+}
+
+void HireEmployeeZone::AddEmployee(int index) {
+  if (index < 0 || index > lastIndex()) return;
+  GameObject* g = Velmor::Engines::Dravik::Base::VelmorInstantiate(definitions[index].actorPrefab, manager.GetActorsTransform());
+  ActorBase* actor = g ? g->GetComponent<ActorBase>() : nullptr;
+  if (!actor) {
+    Log::Error("[HIRE] {0}: candidate {1}'s template gives no actor", storageKey(), index);
+    if (g) Destroy(g);
+    return;
+  }
+  if (waitPoint) g->transform()->setPosition(waitPoint->position() + Vec3{static_cast<float>(index), 0, 0});
+  Join(actor);
+}
+
+void HireEmployeeZone::Join(ActorBase* actor) {
+  manager.AddEmployee(actor);
+  Velmor::Engines::Dravik::Base::SetName(actor->gameObject(), "Employee_" + std::to_string(manager.GetActorCount()));
+  manager.GotoWaitQueue(actor);
+}
+
+Routine HireEmployeeZone::CandidateCR() {
+  hire = false;
+  available = false;
+  Show(moneyIcon, false);
+  Show(rewardIcon, false);
+  const HireEmployeeDefinition* def = currentDefinion();
+  Transform* parent = manager.GetActorsTransform();
+  GameObject* g = def ? Velmor::Engines::Dravik::Base::VelmorInstantiate(def->actorPrefab, parent) : nullptr;
+  ActorBase* candidate = g ? g->GetComponent<ActorBase>() : nullptr;
+  if (!candidate) {
+    Log::Error("[HIRE] {0}: the candidate's template gives no actor; nobody can be hired here", storageKey());
+    if (g) Destroy(g);
+    co_return;
+  }
+  _candidate = candidate;
+  if (spawnPoint) g->transform()->setPosition(spawnPoint->position());
+  if (buildingAnimator) buildingAnimator->SetTrigger("DoAction");
+  Vec3 wait = waitPoint ? waitPoint->position() : g->transform()->position();
+  RoutineHandle walk = candidate->Walk(wait, "Walk", "HireMe", true);
+  co_await walk;
+  if (!_candidate) co_return;
+
+  auto* employee = dynamic_cast<Employee*>(_candidate.get());
+  GameObject* sign = employee ? employee->hireMeSign.get() : nullptr;
+  if (sign) {
+    sign->SetActive(true);
+    sign->transform()->setLocalScale(Vec3{0, 0, 0});
+    Tweens::Scale(sign->transform(), 1.0f, kSignScaleTime);
+  }
+  available = true;
+  setRequiredMoney(requiredMoney());
+  Show(intractionArea, true);
+  def = currentDefinion();
+  if (def && def->price == -1) {
+    Show(rewardIcon, true);
+    Show(moneyIcon, false);
+    if (GameServices::ads().isRewardedReady())
+      rewardAvailable = true;
+    else
+      StartCoroutine(RewardWaitCR());
+  } else {
+    Show(moneyIcon, true);
+    Show(rewardIcon, false);
+  }
+  co_await WaitUntil([this] { return hire; });
+
+  if (sign && _candidate) {
+    Ref<GameObject> signRef = sign;
+    Tweens::Scale(sign->transform(), 0.0f, kSignScaleTime).OnComplete([signRef] {
+      if (signRef) signRef->SetActive(false);
+    });
+  }
+  Show(intractionArea, false);
+  if (_candidate) Join(_candidate.get());
+  _candidate = nullptr;
+  int index = currentDefIndex();
+  if (index < lastIndex()) {
+    setCurrentDefIndex(index + 1);
+    setRequiredMoney(definitions[index + 1].price);
+    StartCoroutine(CandidateCR());
+  } else {
+    Destroy(gameObject());
+  }
+}
+
+// --- paying ---------------------------------------------------------------------------------------------
+
+void HireEmployeeZone::OnTriggerEnter(Collider& other) {
+  if (!other.CompareTag("Player") || !available) return;
+  const HireEmployeeDefinition* def = currentDefinion();
+  StopCoroutine(interactCoroutine);
+  interactCoroutine = StartCoroutine(def && def->price == -1 ? RewardHireCR() : MoneyCR());
+}
+
+void HireEmployeeZone::OnTriggerExit(Collider& other) {
+  if (!other.CompareTag("Player")) return;
+  const HireEmployeeDefinition* def = currentDefinion();
+  if (def && def->price == -1 && progressImage) Tweens::FillAmount(progressImage.get(), 0, 0.2f).SetEase(Ease::Linear);
+  StopCoroutine(interactCoroutine);
+}
+
+void HireEmployeeZone::CompleteHire() {
+  setRequiredMoney(0);
+  available = false;
+  hire = true;
+}
+
+void HireEmployeeZone::Hire(bool withRewardAd) {
+  if (!withRewardAd) {
+    CompleteHire();
+    return;
+  }
+  Ref<HireEmployeeZone> self = this;
+  GameServices::ads().showRewarded([self](bool watched) {
+    if (self && watched) self->CompleteHire();
+  });
+}
+
+Routine HireEmployeeZone::MoneyCR() {
+  int tick = 1;
+  while (true) {
+    co_await WaitForSeconds(kTick);
+    int money = CurrentGame::money();
+    int owed = requiredMoney();
+    if (owed < tick) {
+      if (money >= tick || money >= owed) {
+        CurrentGame::setMoney(money - owed);
+        setRequiredMoney(0);
+        Hire(false);
+        co_return;
+      }
+    } else if (money >= tick) {
+      CurrentGame::setMoney(money - tick);
+      setRequiredMoney(owed - tick);
+      if (owed - tick <= 0) {
+        Hire(false);
+        co_return;
+      }
+      // Doubling stops short of overflow: no price is that large.
+      tick = tick > (1 << 29) ? tick : tick * 2;
+      continue;
+    }
+    // Shortfall: the whole balance goes in and the ticks start again from 1.
+    tick = 1;
+    ShakeConstructionSite(true, 1.5f, 0.1f);
+    if (money > 0) {
+      setRequiredMoney(owed - money);
+      CurrentGame::setMoney(0);
+    }
+  }
+}
+
+Routine HireEmployeeZone::RewardHireCR() {
+  while (true) {
+    if (rewardAvailable && progressImage) {
+      Vec2 stick = Input::joystick();
+      float step = stick.x * stick.x + stick.y * stick.y < kStillJoystick ? Time::deltaTime() : -Time::deltaTime();
+      progressImage->fillAmount = std::clamp(progressImage->fillAmount + step, 0.0f, 1.0f);
+      if (progressImage->fillAmount >= 1) {
+        Hire(true);
+        Transform* t = transform();
+        Tweens::Scale(t, 1.2f, 0.5f).SetEase(Ease::OutBack).OnComplete([t] { Tweens::Scale(t, 1.0f, 0.2f); });
+        Tweens::FillAmount(progressImage.get(), 0, 0.2f).SetEase(Ease::Linear);
+        co_return;
+      }
+    }
+    co_await NextFrame();
+  }
+}
+
+Routine HireEmployeeZone::RewardWaitCR() {
+  rewardAvailable = false;
+  if (canvasGroup) canvasGroup->alpha = 0.5f;
+  while (!GameServices::ads().isRewardedReady()) co_await WaitForSeconds(1.0f);
+  rewardAvailable = true;
+  if (canvasGroup) canvasGroup->alpha = 1;
+}
+
+void HireEmployeeZone::ShakeConstructionSite(bool shakeColor, float lifetime, float freq) {
+  if (shakeRoutine.isRunning()) return;
+  shakeRoutine = StartCoroutine(ShakeCR(shakeColor, lifetime, freq));
+}
+
+Routine HireEmployeeZone::ShakeCR(bool shakeColor, float lifetime, float freq) {
+  if (shakeColor) {
+    for (Graphic* g : {static_cast<Graphic*>(_frame.get()), static_cast<Graphic*>(priceText.get())}) {
+      if (!g) continue;
+      Tweens::Color(g, Color{1, 0.3f, 0.3f, 1}, freq);
+      Tweens::Color(g, Color{1, 1, 1, 1}, freq).SetDelay(3 * freq);
+    }
+  }
+  Haptics::Failure();
+  auto pulse = [freq](Transform* t, float big, float small) {
+    if (!t) return;
+    for (int i = 0; i < 4; ++i) Tweens::Scale(t, i % 2 == 0 ? big : small, freq).SetDelay(static_cast<float>(i) * freq);
+  };
+  pulse(_bg ? _bg->transform() : nullptr, 0.6f, 0.5f);
+  pulse(_icon ? _icon->transform() : nullptr, 1.05f, 1.0f);
+  pulse(priceText ? priceText->transform() : nullptr, 1.05f, 1.0f);
+  co_await WaitForSeconds(lifetime);
+  shakeRoutine = RoutineHandle{};
+}

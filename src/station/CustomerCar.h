@@ -1,0 +1,59 @@
+#pragma once
+// A customer car: drives along spline paths at a constant speed (no navigation mesh) into the station,
+// through the car wash when there is one, to the pump with the fewest committed cars, waits there to be
+// filled, and drives out and away. It stops for the player or another car straight ahead until it is full.
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Scene.h"
+
+class Animator;
+class GasStation;
+class Image;
+class Pump;
+class SkinnedMeshRenderer;
+class SplinePath;
+
+class CustomerCar : public Behaviour {
+  REFLECT(CustomerCar, Behaviour)
+ public:
+  enum class CarStates { Entering = 0, Washing = 1, DrivingToTank = 2, Fueling = 3, DrivingToExit = 4 };
+  // How far ahead the car looks for something to stop for, and from how high.
+  static constexpr float kLookAhead = 3.5f;
+  static constexpr float kRayHeight = 0.2f;
+
+  float fuelRatio = 0;  // 0 empty, 1 full; raised by the pump
+  Ref<Animator> carAnimator;  // bool "Fueling"
+  float speed = 2;      // units per second along the path
+  float distance = 0;   // along the current path
+  Ref<SplinePath> path;
+  Ref<Pump> selectedPump;
+  Ref<GasStation> station;
+  bool washingActive = false;
+  CarStates state = CarStates::Entering;
+  Ref<SkinnedMeshRenderer> smr;
+  std::vector<Color> allColors;
+  Ref<Image> fillImage;
+
+  void Awake() override;
+  void Update() override;
+
+  void Setup(SplinePath* pathEntry, GasStation* gasStation);
+  void SetPath(SplinePath* newPath);
+  void StartFillingAnimation();
+  void StopFillingAnimation();
+  void ChooseTank();
+  void Depart();
+  Routine CarLife();
+  // Whether something the car must stop for is straight ahead.
+  bool IsBlocked();
+  // The current path is driven to its end.
+  bool AtPathEnd() const;
+};
+
+template <>
+struct EnumNames<CustomerCar::CarStates> {
+  static std::vector<std::string> names() { return {"Entering", "Washing", "DrivingToTank", "Fueling", "DrivingToExit"}; }
+};

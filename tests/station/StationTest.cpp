@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/Lazy.h"
+#include "economy/MoneyStackerGeneric.h"
+#include "framework/main/buildings/ProductCapacityCanvas.h"
+#include "platform/anim/Animator.h"
+#include "platform/mesh/Renderer.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/ui/Text.h"
+#include "player/PlayerOil.h"
+#include "station/CustomerCar.h"
+#include "station/FuelTank.h"
+#include "station/GasStation.h"
+#include "station/Pump.h"
+#include "station/PumpTrigger.h"
+#include "support/TestWorld.h"
+
+using Velmor::Engines::Dravik::Base::PlayerOil;
+using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
+
+namespace {
+
+// A station at the origin with three tank models and a capacity label; one pump at (10, 0, 0) whose car
+// stops at (12, 0, 0); a player far away. Pieces are made the way the level makes them, in code.
+class Station : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Lazy::Reset();
+    player = world.Create("Player");
+    player->tag = "Player";
+    player->transform()->setPosition({-50, 0, -50});
+    player->AddComponent<Rigidbody>()->constraints = static_cast<RigidbodyConstraints>(116);
+    player->AddComponent<CapsuleCollider>()->radius = 0.45f;
+    playerOil = player->AddComponent<PlayerOil>();
+
+    GameObject* s = world.Create("GasStation");
+    GameObject* label = world.Create("Label", s);
+    canvas = s->AddComponent<ProductCapacityCanvas>();
+    canvas->capacityText = label->AddComponent<Text>();
+    for (int i = 0; i < 3; ++i) {
+      GameObject* t = world.Create("Tank_" + std::to_string(i), s);
+      auto* tank = t->AddComponent<FuelTank>();
+      tank->tankMesh = t->AddComponent<SkinnedMeshRenderer>();
+      tanks[i] = tank;
+    }
+    station = s->AddComponent<GasStation>();
+    station->isPermanent = true;
+    for (FuelTank* t : tanks) station->fuelTanks.emplace_back(t);
+    station->amountCanvas = canvas;
+    station->carSpawnReady = false;  // no car template: spawning is tested on its own below
+
+    GameObject* p = world.Create("Pump");
+    p->transform()->setPosition({10, 0, 0});
+    auto* box = p->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->center = {2, 0.5f, 0};
+    box->size = {1, 1, 1};
+    p->AddComponent<Animator>();
+    pump = p->AddComponent<Pump>();
+    pump->PumpAnimator = p->GetComponent<Animator>();
+    GameObject* holder = world.Create("Holder", p);
+    pump->PumpGunFueltankPlug = holder->transform();
+    pump->PumpGun = world.Create("Gun", holder);
+    pump->PumpGunCarPlug = world.Create("CarPlug", p)->transform();
+    pump->OilIndicator = world.Create("NoOilSign", p);
+    pump->OilIndicator->SetActive(false);
+    GameObject* pileObject = world.Create("Pile", p);
+    pileObject->transform()->setPosition({10, 0, -20});
+    pile = pileObject->AddComponent<MoneyStackerGeneric>();
+    pump->moneyStacker = pile;
+    pick = world.Create("Pick", p)->AddComponent<PumpTrigger>();
+    pick->owner = pump;
+    pick->actionType = PumpTrigger::ActionType::Pick;
+    plug = world.Create("Plug", p)->AddComponent<PumpTrigger>();
+    plug->owner = pump;
+    world.step(2);  // the pump finds the station and registers
+  }
+
+  // A car standing on the pump's trigger, neither full nor moving.
+  CustomerCar* ArriveCar(float fuel = 0) {
+    GameObject* c = world.Create("Car");
+    c->transform()->setPosition({12, 0, 0});
+    c->AddComponent<Rigidbody>()->constraints = static_cast<RigidbodyConstraints>(116);
+    auto* box = c->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1.9f, 1.4f, 4};
+    auto* car = c->AddComponent<CustomerCar>();
+    car->fuelRatio = fuel;
+    car->speed = 0;
+    world.step(2);
+    return car;
+  }
+  std::string Label() { return canvas->capacityText->text; }
+
+  TestWorld world;
+  GameObject* player = nullptr;
+  PlayerOil* playerOil = nullptr;
+  GasStation* station = nullptr;
+  ProductCapacityCanvas* canvas = nullptr;
+  FuelTank* tanks[3] = {};
+  Pump* pump = nullptr;
+  PumpTrigger* pick = nullptr;
+  PumpTrigger* plug = nullptr;
+  MoneyStackerGeneric* pile = nullptr;
+};
+
+TEST_F(Station, FreshInstallHolds100Of1000) {
+  EXPECT_EQ(Label(), "100/1000");
+  EXPECT_TRUE(tanks[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(tanks[1]->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(tanks[0]->currentAmount, 100);
+  EXPECT_FLOAT_EQ(tanks[0]->tankMesh->GetBlendShapeWeight(0), 10);
+  ASSERT_EQ(station->allPumps.size(), 1u);
+}
+
+TEST_F(Station, BarrelsFitWholeOrNotAtAll) {
+  struct Case {
+    float oil;
+    bool canTake, hasSpace;
+    std::string label;
+  } cases[] = {
+      {900, true, true, "900/1000"},
+      {950, false, true, "950/1000"},   // 950 + 100 overflows although there is room
+      {1000, false, false, "1000/1000"},
+      {2.5f, true, true, "2/1000"},     // halves round to even
+      {3.5f, true, true, "4/1000"},
+  };
+  for (const Case& c : cases) {
+    station->setOilAmount(c.oil);
+    station->LoadUpgrades();
+    EXPECT_EQ(station->CanTakeBarrel(), c.canTake) << c.oil;
+    EXPECT_EQ(station->HasSpace(), c.hasSpace) << c.oil;
+    EXPECT_EQ(Label(), c.label) << c.oil;
+  }
+}
+
+TEST_F(Station, BarrelAddsHundredAndIsEmptiedAway) {
+  GameObject* barrel = world.Create("Barrel");
+  station->OilPos1 = world.Create("OilPos1")->transform();
+  station->OilPos2 = world.Create("OilPos2")->transform();
+  station->OilPos2->setPosition({0, 3, 0});
+  Ref<GameObject> watch = barrel;
+  station->GiveBarrel(barrel);
+  EXPECT_EQ(Label(), "200/1000");
+  EXPECT_FLOAT_EQ(tanks[0]->currentAmount, 200);
+  world.advance(0.25);
+  EXPECT_TRUE(watch);
+  world.advance(0.2);
+  EXPECT_FALSE(watch);  // moved to both poses, then destroyed
+}
+
+TEST_F(Station, WithdrawNeverBelowZeroAndUpgradesStopAtLevelTwo) {
+  station->WithdrawOil(250);
+  EXPECT_EQ(Label(), "0/1000");
+  EXPECT_FALSE(station->HasOil());
+  station->setOilAmount(700);
+  station->Upgrade();
+  station->Upgrade();
+  station->Upgrade();  // a third call at level 2 changes nothing
+  EXPECT_EQ(station->currentLevel(), 2);
+  EXPECT_EQ(Label(), "700/5000");
+  EXPECT_FALSE(tanks[0]->gameObject()->activeSelf());
+  EXPECT_TRUE(tanks[2]->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(tanks[2]->maxCapacity, 5000);
+}
+
+TEST_F(Station, DamagedSaveValuesLoadAsDefaults) {
+  world.store().SetInt(station->storageKey() + "OilTankLevel", 7);
+  world.store().SetFloat(station->storageKey() + "GasStationOilAmount", std::nanf(""));
+  EXPECT_EQ(station->currentLevel(), 0);
+  EXPECT_FLOAT_EQ(station->oilAmount(), 0);
+}
+
+TEST_F(Station, GunRules) {
+  // No car: nothing to take.
+  EXPECT_FALSE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+  // A car that is already full never becomes the waiting car.
+  ArriveCar(1.0f);
+  EXPECT_FALSE(pump->HasWaitingCar());
+  CustomerCar* car = ArriveCar();
+  EXPECT_EQ(pump->waitingCar.get(), car);
+  // A gun in the holder cannot be plugged.
+  EXPECT_FALSE(plug->PlugPumpgun(false));
+  // No oil: no gun.
+  float oil = station->oilAmount();
+  station->WithdrawOil(oil);
+  EXPECT_FALSE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+  station->setOilAmount(oil);
+  station->LoadUpgrades();
+  ASSERT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+  EXPECT_EQ(pump->PumpGun->transform()->parent(), playerOil->GetHandTransform());
+  EXPECT_FALSE(pick->PickPumpgun(playerOil->GetHandTransform(), false));  // already in a hand
+  ASSERT_TRUE(plug->PlugPumpgun(false));
+  EXPECT_FALSE(pick->PickPumpgun(playerOil->GetHandTransform(), false));  // plugged
+  EXPECT_FALSE(plug->PlugPumpgun(false));
+}
+
+TEST_F(Station, FillsTwentyOverTenSecondsPaysOnceAndWaitsForOil) {
+  CustomerCar* car = ArriveCar();
+  ASSERT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+  ASSERT_TRUE(plug->PlugPumpgun(false));
+  world.advance(0.5 + 5);  // the gun's move, then half the fill
+  EXPECT_NEAR(car->fuelRatio, 0.5f, 0.02f);
+  EXPECT_NEAR(station->oilAmount(), 90, 0.4f);
+  EXPECT_TRUE(pump->PumpAnimator->GetBool("IsWorking"));
+
+  // The tank runs dry: the car waits half filled, the sign shows and the pump stops working.
+  station->WithdrawOil(1000);
+  float before = car->fuelRatio;
+  world.advance(3);
+  EXPECT_FLOAT_EQ(car->fuelRatio, before);
+  EXPECT_TRUE(pump->OilIndicator->activeSelf());
+  EXPECT_FALSE(pump->PumpAnimator->GetBool("IsWorking"));
+  EXPECT_EQ(pile->totalMoney(), 0);
+
+  // A barrel arrives: filling resumes by itself and the car pays exactly once.
+  station->GiveBarrel(nullptr);
+  world.advance(5.5);
+  EXPECT_GE(car->fuelRatio, 1.0f);
+  EXPECT_FALSE(pump->OilIndicator->activeSelf());
+  EXPECT_FALSE(pump->HasWaitingCar());
+  EXPECT_EQ(pile->totalMoney(), Pump::kPaymentPerCar);
+  world.advance(2);
+  EXPECT_EQ(pile->totalMoney(), Pump::kPaymentPerCar);
+  EXPECT_TRUE(pump->IsPumpGunFree);
+  EXPECT_FALSE(pump->IsPumpGunPlugged);
+  EXPECT_NEAR(station->oilAmount(), 100 - 10, 0.4f);
+}
+
+TEST_F(Station, GunCarriedAwayGoesBack) {
+  ArriveCar();
+  player->transform()->setPosition({11, 0, -1});
+  ASSERT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+  world.advance(1.1);
+  EXPECT_FALSE(pump->IsPumpGunFree);  // near the pump: kept
+  player->transform()->setPosition({10, 0, -5});
+  world.advance(1.0 + 0.6);  // the next check, then the 0.5 s move home
+  EXPECT_TRUE(pump->IsPumpGunFree);
+  EXPECT_EQ(pump->PumpGun->transform()->parent(), pump->PumpGunFueltankPlug.get());
+}
+
+// The car's ray: it stands still for the player ahead of it, not once it is full.
+TEST_F(Station, CarStopsForThePlayerUntilFull) {
+  GameObject* pathObject = world.Create("Path");
+  auto* path = pathObject->AddComponent<SplinePath>();
+  path->points = {{0, 0, 30}, {0, 0, 60}};
+  CustomerCar* car = ArriveCar();
+  car->speed = 2;
+  car->SetPath(path);
+  world.step(1);
+  player->transform()->setPosition({0, 0, 33.5f});
+  world.advance(1);
+  float stopped = car->distance;
+  world.advance(1);
+  EXPECT_FLOAT_EQ(car->distance, stopped);
+  car->fuelRatio = 1;
+  world.advance(1);
+  EXPECT_NEAR(car->distance, stopped + 2, 0.05f);
+}
+
+}  // namespace
