@@ -1,5 +1,8 @@
 #include "app/GameSession.h"
 
+#include <chrono>
+#include <cmath>
+
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -9,13 +12,46 @@
 #include "platform/scene/StaticState.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/json/Json.h"
+#include "platform/services/AdLayer.h"
 #include "platform/services/AnalyticsSinks.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/time/Time.h"
 
-GameSession::GameSession(Options options) : options_(std::move(options)) {}
+GameSession::GameSession(Options options) : options_(std::move(options)) {
+  clockBase_ = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 GameSession::~GameSession() {
   if (scene_) Quit();
+  Clock::SetSource({});
+}
+
+void GameSession::LoadServiceSettings() {
+  ServiceSettings::LoadFile(Resources::ContentRoot() + "/settings/services.json");
+  std::string error;
+  if (!options_.services.empty()) {
+    std::optional<Json> j = ParseJsonFile(options_.services, &error);
+    if (!j || !ServiceSettings::Merge(*j, &error))
+      Log::Error("Service settings {0}: {1}; they are not used", options_.services, error);
+  }
+  for (auto& text : serviceOverrides_) {
+    std::optional<Json> j = ParseJson(text, &error);
+    if (j) ServiceSettings::Merge(*j, &error);
+  }
+}
+
+void GameSession::OverrideRemoteConfig(const std::string& key, const std::string& jsonValue) {
+  remoteOverrides_.emplace_back(key, jsonValue);
+  RemoteConfig::SetJson(key, jsonValue);
+}
+
+bool GameSession::OverrideServices(const std::string& jsonObject, std::string& error) {
+  std::optional<Json> j = ParseJson(jsonObject, &error);
+  if (!j || !ServiceSettings::Merge(*j, &error)) return false;
+  serviceOverrides_.push_back(jsonObject);
+  return true;
 }
 
 std::string GameSession::levelPath() const {
@@ -44,6 +80,10 @@ bool GameSession::Start() {
   Log::SetFile(dataDir_ + "/crudeworks.log");
   AnalyticsSinks::SetFile(dataDir_ + "/analytics.jsonl");
   RemoteConfig::LoadFile(options_.remoteConfig.empty() ? dataDir_ + "/remote-config.json" : options_.remoteConfig);
+  for (auto& [key, value] : remoteOverrides_) RemoteConfig::SetJson(key, value);
+  LoadServiceSettings();
+  Clock::SetSource([this] { return deviceClock(); });
+  adPaused_ = false;
   Store::Set(std::make_unique<SqliteStore>(SavePath(dataDir_)));
   if (options_.reset && !resetDone_) {
     Store::Get().DeleteAll();
@@ -70,7 +110,19 @@ bool GameSession::LoadLevel() {
 }
 
 void GameSession::Frame(float dt) {
-  if (scene_) scene_->Frame(dt);
+  if (!scene_) return;
+  if (std::isfinite(dt) && dt > 0) clockSeconds_ += dt;
+  AdLayer::Tick();
+  if (AdLayer::fullscreenShowing()) {
+    if (!adPaused_) scene_->SendApplicationPause(true);
+    adPaused_ = true;
+    return;
+  }
+  if (adPaused_) {
+    adPaused_ = false;
+    scene_->SendApplicationPause(false);
+  }
+  scene_->Frame(dt);
 }
 
 // Outside a frame: what the notification writes is committed together right after it.

@@ -3,6 +3,7 @@
 // The window front-end, the headless runner and scenarios all drive the game through it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "platform/store/DataDir.h"
@@ -18,7 +19,8 @@ class GameSession {
   // directory cannot be used at all or the level file cannot be read or is not JSON; a level with broken values
   // still starts, with the problems logged.
   bool Start();
-  // One frame of `dt` unscaled seconds.
+  // One frame of `dt` unscaled seconds. While a full-screen ad shows, the game is paused under it (as on a
+  // phone): only the device clock and the ad run.
   void Frame(float dt);
   // Leaves as a player would: focus loss first, then the scene is unloaded.
   void Quit();
@@ -34,9 +36,20 @@ class GameSession {
   const std::string& dataDir() const { return dataDir_; }
   std::string levelPath() const;
   bool running() const { return scene_ != nullptr; }
+  bool pausedByAd() const { return adPaused_; }
+
+  // Service settings merged over content/settings/services.json and --services, now and after every restart.
+  bool OverrideServices(const std::string& jsonObject, std::string& error);
+  // A remote configuration value (JSON text) set over the file's, now and after every restart.
+  void OverrideRemoteConfig(const std::string& key, const std::string& jsonValue);
+  // The device clock: the system's time at the session's creation plus every frame's seconds, so headless runs
+  // see as many device seconds as they simulate. Tests move it forward.
+  double deviceClock() const { return clockBase_ + clockSeconds_; }
+  void ShiftDeviceClock(double seconds) { clockSeconds_ += seconds; }
 
  private:
   bool LoadLevel();
+  void LoadServiceSettings();
 
   Options options_;
   std::string dataDir_;
@@ -44,4 +57,8 @@ class GameSession {
   // Held from the first Start to the end of the session, across restarts.
   DataDirLock lock_;
   bool resetDone_ = false;
+  bool adPaused_ = false;
+  double clockBase_ = 0, clockSeconds_ = 0;
+  std::vector<std::string> serviceOverrides_;
+  std::vector<std::pair<std::string, std::string>> remoteOverrides_;
 };

@@ -38,6 +38,8 @@ Options:
   --reset                 erase the save before starting
   --seed N                seed of the game's random numbers
   --remote-config FILE    remote configuration values (JSON)
+  --services FILE         settings of the simulated ad network, review dialog and analytics start-up
+                          (JSON, merged over content/settings/services.json)
   --scenario FILE         run a scenario script headless; exit 1 on the first failed check
   --autoplay              let the bot play: it pays into build zones, empties money piles and carries
                           products (headless, or in the window)
@@ -101,6 +103,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.seed = s;
     } else if (a == "--remote-config") {
       if (!path(o.remoteConfig, "a file")) return false;
+    } else if (a == "--services") {
+      if (!path(o.services, "a file")) return false;
     } else if (a == "--scenario") {
       if (!path(o.scenario, "a file")) return false;
       o.headless = true;

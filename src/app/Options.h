@@ -16,6 +16,7 @@ struct Options {
   bool reset = false;             // erase the save before starting
   std::optional<unsigned> seed;
   std::string remoteConfig;
+  std::string services;  // service settings merged over content/settings/services.json
   std::string scenario;
   bool autoplay = false;
   bool dumpStore = false;

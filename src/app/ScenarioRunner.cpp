@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/services/AdLayer.h"
+#include "platform/services/Review.h"
+#include "services/MyAdManager.h"
 #include "framework/base/actors/Player.h"
 
 using json = Json;
@@ -43,6 +48,13 @@ class Scenario {
   ~Scenario() { Log::RemoveListener(listener_); }
 
   int Run(const json& doc, const std::function<int(GameSession&)>& atEnd) {
+    // Remote values and service settings the game must see from its first frame.
+    if (doc.is_object() && doc.contains("remoteConfig"))
+      for (auto& [k, v] : doc["remoteConfig"].items()) session_.OverrideRemoteConfig(k, v.dump());
+    if (doc.is_object() && doc.contains("services")) {
+      std::string err;
+      if (!session_.OverrideServices(doc["services"].dump(), err)) return Fail(0, "services", err);
+    }
     if (!session_.Start()) return Fail(0, "start", "the game could not start");
     const json& steps = doc.contains("steps") ? doc["steps"] : doc;
     if (!steps.is_array()) return Fail(0, "file", "a scenario is a list of steps (or {\"steps\": [...]})");
@@ -250,6 +262,17 @@ class Scenario {
       return true;
     }
     if (s.contains("until")) return Until(s["until"], s.value("timeout", 10.0), err);
+    if (s.contains("services")) return session_.OverrideServices(s["services"].dump(), err);
+    if (s.contains("clock")) {
+      session_.ShiftDeviceClock(s["clock"].get<double>());
+      return true;
+    }
+    if (s.contains("interstitial")) return Interstitial(s, err);
+    if (s.contains("rewarded")) {
+      rewardedResult_ = json();
+      MyAdManager::showRewarded([this](bool ok) { rewardedResult_ = ok; });
+      return true;
+    }
     if (s.contains("call")) return Call(s["call"].get<std::string>(), s.value("with", 0.0), err);
     if (s.contains("expect")) return Expect(s["expect"], err);
     err = "unknown step";
@@ -417,6 +440,7 @@ class Scenario {
         }
       }
     if (e.contains("camera") && !ExpectCamera(e["camera"], err)) return false;
+    if (e.contains("ads") && !ExpectAds(e["ads"], err)) return false;
     if (e.contains("noLog")) {
       std::string want = e["noLog"].get<std::string>();
       for (auto& l : lines_)
@@ -424,6 +448,54 @@ class Scenario {
           err = "log: unexpected line \"" + l + "\"";
           return false;
         }
+    }
+    return true;
+  }
+
+  // {"interstitial": "Construction", "shown": false}: asks at the placement as a game object would; the callback
+  // must come exactly once, at once when no ad is shown.
+  bool Interstitial(const json& s, std::string& err) {
+    std::string name = s["interstitial"].get<std::string>();
+    std::optional<InterstitialPlacement> placement;
+    for (int i = 0; i <= static_cast<int>(InterstitialPlacement::ForkliftEnterExit); ++i)
+      if (name == PlacementName(static_cast<InterstitialPlacement>(i))) placement = static_cast<InterstitialPlacement>(i);
+    if (!placement) {
+      err = "no placement " + name;
+      return false;
+    }
+    auto calls = std::make_shared<int>(0);
+    bool shown = GameServices::ads().showInterstitial(*placement, [calls] { ++*calls; });
+    if (s.contains("shown") && s["shown"].get<bool>() != shown) {
+      err = "interstitial at " + name + ": expected shown " + s["shown"].dump() + ", got " + (shown ? "true" : "false");
+      return false;
+    }
+    if (!shown && *calls != 1) {
+      err = "interstitial at " + name + ": not shown, but the callback came " + std::to_string(*calls) + " times";
+      return false;
+    }
+    return true;
+  }
+
+  // {"showing": bool, "interstitials": n, "rewardedVideos": n, "rewardedResult": true|false|null,
+  //  "rewardedReady": bool, "paused": bool, "review": bool}
+  bool ExpectAds(const json& want, std::string& err) {
+    json have = {{"showing", AdLayer::fullscreenShowing()},
+                 {"interstitials", AdLayer::interstitialsShown()},
+                 {"rewardedVideos", AdLayer::rewardedShown()},
+                 {"rewardedResult", rewardedResult_},
+                 {"rewardedReady", MyAdManager::isRewardedReady()},
+                 {"paused", session_.pausedByAd()},
+                 {"review", Review::dialogOpen()},
+                 {"banner", AdLayer::bannerVisible()}};
+    for (auto& [k, v] : want.items()) {
+      if (!have.contains(k)) {
+        err = "ads: no value " + k;
+        return false;
+      }
+      if (have[k] != v) {
+        err = "ads " + k + ": expected " + v.dump() + ", got " + have[k].dump();
+        return false;
+      }
     }
     return true;
   }
@@ -675,6 +747,7 @@ class Scenario {
   }
 
   GameSession session_;
+  json rewardedResult_;  // null until the last rewarded video's callback came
   std::string file_;
   std::vector<std::string> lines_;
   int listener_ = 0;

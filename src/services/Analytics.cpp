@@ -11,6 +11,7 @@
 
 namespace {
 bool gAppReady = false;
+bool gWarnedIncrements = false;
 
 class AnalyticsService final : public IAnalyticsService {
  public:
@@ -38,6 +39,10 @@ AnalyticsValue Convert(const AnalyticsArg& a) {
 
 bool ServicesInitializerState::appReady() { return gAppReady; }
 void ServicesInitializerState::setAppReady(bool ready) { gAppReady = ready; }
+void Analytics::Reset() {
+  gAppReady = false;
+  gWarnedIncrements = false;
+}
 
 void Analytics::LogEvent(const std::string& eventId) {
   int level = GameManager::SessionMinutes();
@@ -71,7 +76,13 @@ int Analytics::ConversionLevelIncrements() { return RemoteConfig::GetInt("conver
 void Analytics::CheckLvlConversions() {
   int m = GameManager::SessionMinutes();
   int k = ConversionLevelIncrements();
-  if (k <= 0) return;  // not a meaningful setting: no conversions
+  if (k <= 0) {
+    // Not a meaningful setting (it would divide by zero): no conversions, said once a run.
+    if (!gWarnedIncrements)
+      Log::Warning("[VELMOR][ANALYTICS] conversion-increments is {0}; no conversion events are sent", k);
+    gWarnedIncrements = true;
+    return;
+  }
   if (m % k != 0) return;
   int i = m / k - 1;
   if (i < 0 || i >= kConversionTokenCount) return;
@@ -84,4 +95,4 @@ void Analytics::CheckLvlConversions() {
   Log::Info("[VELMOR][ANALYTICS] Conversion event {0} sent at minute {1}", i, m);
 }
 
-REGISTER_STATIC(ServicesInitializerState, StaticLifetime::Run, [] { ServicesInitializerState::setAppReady(false); });
+REGISTER_STATIC(Analytics, StaticLifetime::Run, &Analytics::Reset);

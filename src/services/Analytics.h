@@ -16,6 +16,8 @@ class Analytics {
   // Remote configuration "conversion-increments", default 5.
   static int ConversionLevelIncrements();
   static constexpr int kConversionTokenCount = 5;
+  // A new run: the crash-and-analytics SDK down again, warnings said again.
+  static void Reset();
 };
 
 // The crash-and-analytics SDK's application handle: events reach that SDK only once it is set.

@@ -99,6 +99,8 @@ TEST_F(GameManagerTest, RegistersItselfAndShowsTheBannerOnceAdsAreReady) {
   EXPECT_EQ(Time::targetFrameRate(), 60);
   EXPECT_FALSE(AdLayer::bannerVisible());
   world.step();
+  EXPECT_FALSE(MyAdManager::isInitialized());  // the network takes a moment to start
+  world.advance(0.5);
   EXPECT_TRUE(MyAdManager::isInitialized());
   EXPECT_TRUE(AdLayer::bannerVisible());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A scene built in code for unit tests: every static holder reset (ResetStatics), a fresh MemoryStore, fixed
-// 1/60 s frames, input latched like the game.
+// 1/60 s frames, input latched like the game, and a device clock that runs with the frames (plus `clockShift`,
+// which tests may move).
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,8 +23,10 @@ class TestWorld {
     scene = std::make_unique<Scene>("test");
     Scene::setCurrent(scene.get());
     scene->system<InputSystem>();
+    Clock::SetSource([this] { return 1.7e9 + Time::realtimeSinceStartup() + clockShift; });
   }
   ~TestWorld() {
+    Clock::SetSource({});
     scene.reset();
     Scene::setCurrent(nullptr);
     Store::Set(nullptr);
@@ -39,4 +42,5 @@ class TestWorld {
   void advance(double seconds) { step(static_cast<int>(std::lround(seconds / kFrame))); }
 
   std::unique_ptr<Scene> scene;
+  double clockShift = 0;
 };

@@ -8,6 +8,7 @@
 #include "app/Autoplay.h"
 #include "app/Frontend.h"
 #include "app/GameSession.h"
+#include "app/frontend/AdOverlay.h"
 #include "app/frontend/GamepadRumble.h"
 #include "app/frontend/GlWindow.h"
 #include "app/frontend/InputMapping.h"
@@ -16,7 +17,10 @@
 #include "platform/log/Log.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Gl.h"
+#include "platform/display/Screen.h"
+#include "platform/services/AdLayer.h"
 #include "platform/services/Haptics.h"
+#include "platform/services/Review.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 
@@ -33,6 +37,10 @@ class WindowGame {
     if (!renderer_.Init()) return 1;
     ImGui_ImplSDL2_InitForOpenGL(window_, win.context());
     imguiSdl_ = true;
+    // The player closes ads and the review dialog; the bot cannot, so under it they close by themselves.
+    AdLayer::SetWaitForClose(!autoplay_);
+    Review::SetWaitForClose(!autoplay_);
+    Screen::SetSize(static_cast<int>(Size().x), static_cast<int>(Size().y));
     if (!session_.Start()) return 1;
     Haptics::SetSink([this](HapticKind k) { return rumble_.Play(input_.gamepad(), k, Seconds()); });
     Log::Info("Window: {0}x{1} on {2}, {3}", Size().x, Size().y, win.driver(), win.renderer());
@@ -47,6 +55,7 @@ class WindowGame {
       UpdatePause();
       Vec2 screen = Size();
       Canvas::SetScreenSize(screen);
+      Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
       if (!paused_) {
         input_.Update();
         if (autoplay_) bot_.Frame(dt);  // the bot's stick replaces the player's
@@ -153,6 +162,7 @@ class WindowGame {
     renderer_.BeginUi(screen, dt, false);
     renderer_.PaintUi(*session_.scene(), screen);
     input_.drag().Draw(ImGui::GetBackgroundDrawList());
+    AdOverlay::Draw(screen);
     switch (menu_.Draw(screen)) {
       case PauseMenu::Choice::Resume: menu_.Close(); break;
       case PauseMenu::Choice::Quit: quit_ = true; break;
@@ -164,6 +174,8 @@ class WindowGame {
 
   void Shutdown() {
     Haptics::SetSink({});
+    AdLayer::SetWaitForClose(false);
+    Review::SetWaitForClose(false);
     // Closing the window leaves as a player would: focus loss first, then the game ends.
     if (session_.running()) session_.Quit();
     if (imguiSdl_) ImGui_ImplSDL2_Shutdown();

@@ -1,10 +1,13 @@
 #include "platform/services/AnalyticsSinks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
 #include "platform/scene/StaticState.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/time/Time.h"
 
 namespace {
 struct SinkState {
@@ -77,5 +80,17 @@ void AnalyticsSinks::TrackAttribution(const std::string& token) {
 
 const std::vector<std::string>& AnalyticsSinks::Lines() { return S().lines; }
 void AnalyticsSinks::ClearLines() { S().lines.clear(); }
+
+std::shared_ptr<AnalyticsSinks::DependencyCheck> AnalyticsSinks::CheckAndFixDependencies() {
+  auto check = std::make_shared<DependencyCheck>();
+  check->due = Clock::Now() + std::max(0.0, ServiceSettings::Number("crashSdk", "checkSeconds", 0.2));
+  check->available = ServiceSettings::Flag("crashSdk", "available", true);
+  check->status = check->available ? "Available" : "UnavailableMissing";
+  return check;
+}
+
+bool AnalyticsSinks::isDone(const DependencyCheck& check) { return Clock::Now() + 1e-9 >= check.due; }
+
+bool AnalyticsSinks::IsCrashCollectionEnabled() { return ServiceSettings::Flag("crashSdk", "crashCollection", true); }
 
 REGISTER_STATIC(AnalyticsSinks, StaticLifetime::Run, &AnalyticsSinks::ClearLines);

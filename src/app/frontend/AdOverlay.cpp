@@ -1,0 +1,93 @@
+#include "app/frontend/AdOverlay.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/services/AdLayer.h"
+#include "platform/services/Review.h"
+
+namespace {
+constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar;
+
+void DrawAd(Vec2 screen, const AdOnScreen& ad) {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  bool rewarded = ad.kind == AdKind::Rewarded;
+  dl->AddRectFilled({0, 0}, {screen.x, screen.y}, rewarded ? IM_COL32(24, 40, 70, 255) : IM_COL32(60, 28, 60, 255));
+  const char* title = rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT";
+  ImGui::SetWindowFontScale(1);
+  float scale = std::max(1.0f, screen.y / 480.0f);
+  ImFont* font = ImGui::GetFont();
+  float big = font->FontSize * 2.5f * scale;
+  ImVec2 ts = font->CalcTextSizeA(big, FLT_MAX, 0, title);
+  dl->AddText(font, big, {(screen.x - ts.x) * 0.5f, screen.y * 0.3f}, IM_COL32(255, 255, 255, 255), title);
+  int left = static_cast<int>(std::ceil(std::max(0.0, ad.duration - ad.elapsed)));
+  std::string count = ad.canClose ? std::string(rewarded ? "Reward earned" : "Thanks for watching")
+                                  : (rewarded ? "Reward in " : "Closes in ") + std::to_string(left) + " s";
+  float mid = font->FontSize * 1.6f * scale;
+  ImVec2 cs = font->CalcTextSizeA(mid, FLT_MAX, 0, count.c_str());
+  dl->AddText(font, mid, {(screen.x - cs.x) * 0.5f, screen.y * 0.45f}, IM_COL32(230, 230, 230, 255), count.c_str());
+  // Progress bar of the ad's time.
+  float w = screen.x * 0.6f, x0 = (screen.x - w) * 0.5f, y0 = screen.y * 0.55f;
+  float share = ad.duration > 0 ? static_cast<float>(std::min(1.0, ad.elapsed / ad.duration)) : 1.0f;
+  dl->AddRectFilled({x0, y0}, {x0 + w, y0 + 10 * scale}, IM_COL32(255, 255, 255, 60));
+  dl->AddRectFilled({x0, y0}, {x0 + w * share, y0 + 10 * scale}, IM_COL32(255, 210, 60, 255));
+
+  if (!ad.canSkip && !ad.canClose) return;
+  ImGui::SetNextWindowPos({screen.x - 16, 16}, ImGuiCond_Always, {1, 0});
+  ImGui::SetNextWindowBgAlpha(0.6f);
+  if (ImGui::Begin("##adbutton", nullptr, kPanel | ImGuiWindowFlags_AlwaysAutoResize)) {
+    ImGui::SetWindowFontScale(scale);
+    if (ad.canClose) {
+      if (ImGui::Button("Close X")) AdLayer::Close();
+    } else if (ImGui::Button(rewarded ? "Skip (no reward)" : "Skip")) {
+      AdLayer::Skip();
+    }
+  }
+  ImGui::End();
+}
+
+void DrawBanner(Vec2 screen) {
+  float h = std::max(40.0f, screen.y * 0.07f);
+  ImGui::SetNextWindowPos({0, screen.y - h}, ImGuiCond_Always);
+  ImGui::SetNextWindowSize({screen.x, h}, ImGuiCond_Always);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(255, 255, 255, 235));
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(40, 40, 40, 255));
+  if (ImGui::Begin("##banner", nullptr, kPanel | ImGuiWindowFlags_NoScrollbar)) {
+    if (ImGui::InvisibleButton("##tap", {screen.x - 16, h - 16})) AdLayer::ClickBanner();
+    ImGui::SetCursorPos({12, (h - ImGui::GetTextLineHeight()) * 0.5f});
+    ImGui::TextUnformatted("Ad  |  Crude oil futures, one tap away");
+  }
+  ImGui::End();
+  ImGui::PopStyleColor(2);
+}
+
+void DrawReview(Vec2 screen) {
+  ImGui::GetForegroundDrawList()->AddRectFilled({0, 0}, {screen.x, screen.y}, IM_COL32(0, 0, 0, 120));
+  ImGui::SetNextWindowPos({screen.x * 0.5f, screen.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+  ImGui::SetNextWindowSize({320, 0}, ImGuiCond_Always);
+  if (ImGui::Begin("Enjoying Crudeworks?", nullptr, kPanel & ~ImGuiWindowFlags_NoTitleBar)) {
+    ImGui::TextWrapped("Tap a star to rate it on the store.");
+    for (int i = 0; i < 5; ++i) {
+      if (i) ImGui::SameLine();
+      ImGui::PushID(i);
+      if (ImGui::Button("*", {44, 44})) Review::CloseDialog();
+      ImGui::PopID();
+    }
+    if (ImGui::Button("Not now", {ImGui::GetContentRegionAvail().x, 0})) Review::CloseDialog();
+  }
+  ImGui::End();
+}
+}  // namespace
+
+void AdOverlay::Draw(Vec2 screen) {
+  AdOnScreen ad = AdLayer::onScreen();
+  if (ad.kind != AdKind::None) {
+    DrawAd(screen, ad);
+    return;
+  }
+  if (AdLayer::bannerVisible()) DrawBanner(screen);
+  if (Review::dialogOpen()) DrawReview(screen);
+}

@@ -1,0 +1,50 @@
+#include "services/RateUs.h"
+
+#include "platform/log/Log.h"
+#include "platform/services/Review.h"
+#include "platform/store/KeyValueStore.h"
+
+REGISTER_TYPE(RateUs) {}
+
+namespace {
+Ref<RateUs> gInstance;
+}
+
+bool RateUs::UserRated() { return Store::Get().HasKey(kUserRatedKey); }
+RateUs* RateUs::instance() { return gInstance.get(); }
+
+void RateUs::Awake() { gInstance = this; }
+
+void RateUs::OnDestroy() {
+  if (gInstance.get() == this) gInstance = Ref<RateUs>();
+}
+
+bool RateUs::TriggerRateUs(std::function<void()> cb) {
+  RateUs* host = gInstance.get();
+  if (!host) return false;
+  host->StartCoroutine(host->RateFlow(std::move(cb)));
+  return true;
+}
+
+Routine RateUs::RateFlow(std::function<void()> cb) {
+  co_await NextFrame();
+  if (UserRated()) co_return;
+  Log::Info("[REVIEW] Initiating play review");
+  std::shared_ptr<ReviewOperation> request = Review::RequestReviewFlow();
+  ReviewOperation* req = request.get();
+  auto requestDone = [req] { return Review::isDone(*req); };
+  co_await WaitUntil(requestDone);
+  Log::Info("[REVIEW] Review dialog ready");
+  if (req->errorCode != 0) {
+    // Nothing stored: the next eligible interstitial moment asks again.
+    Log::Info("[REVIEW] Review Error: {0}", req->errorCode);
+    co_return;
+  }
+  std::shared_ptr<ReviewOperation> launch = Review::LaunchReviewFlow(req->info);
+  ReviewOperation* dialog = launch.get();
+  auto dialogDone = [dialog] { return Review::isDone(*dialog); };
+  co_await WaitUntil(dialogDone);
+  Log::Info("[REVIEW] Review submitted: {0}", dialog->info);
+  Store::Get().SetInt(kUserRatedKey, 1);
+  if (cb) cb();
+}
