@@ -666,27 +666,9 @@ class Scenario {
 
   // "Path/To/Object#Type.field": a registered field's value, compared as JSON.
   bool ExpectField(const std::string& address, const json& want, std::string& err) {
-    // "field.member.member" reads into a record field: the field's name ends at the first dot after the '#'.
-    size_t hash = address.find('#');
-    size_t dot = hash == std::string::npos ? std::string::npos : address.find('.', hash);
-    std::vector<std::string> members;
-    std::string fieldAddress = address;
-    if (dot != std::string::npos) {
-      std::string rest = address.substr(dot + 1);
-      if (size_t at = rest.find('.'); at != std::string::npos) {
-        std::string tail = rest.substr(at + 1);
-        rest = rest.substr(0, at);
-        for (size_t k = tail.find('.'); k != std::string::npos; k = tail.find('.')) {
-          members.push_back(tail.substr(0, k));
-          tail = tail.substr(k + 1);
-        }
-        members.push_back(tail);
-      }
-      fieldAddress = address.substr(0, dot + 1) + rest;
-    }
     const TypeInfo* t = nullptr;
     std::string name;
-    Component* c = Resolve(fieldAddress, "field", &t, &name, err);
+    Component* c = Resolve(address, "field", &t, &name, err);
     if (!c) return false;
     // "field.member.member" reads into a record field.
     std::vector<std::string> members;

@@ -260,7 +260,7 @@ TEST_F(BuildingTree, TheConstructionCountStopsAtTheIntLimitAndADamagedOneCountsF
     Shop* shop = world.MakeShop("Shop");
     Constructor* a = world.MakeConstructor(shop->gameObject(), "A");
     a->gameObject()->AddComponent<EventActivator>();
-    MoneyInteractor* zone = world.MakeZone(a, 10);
+    MoneyInteractor* zone = world.MakePayZone(a, 10);
     shop->Init(nullptr, "Shop", false);
     world.step();
     zone->Build(true);

@@ -308,12 +308,12 @@ TEST_F(SavedContainerTest, ALoadRestoresAtMostTheCapacityWithoutWritingEachItem)
   EXPECT_EQ(store->GetString("Full"), list(400));
   // Laid out once the restore ended: the top item sits where a pull would have put it.
   world.advance(1);
-  Vec3 top = Items(full)[399]->transform()->localPosition();
+  Vec3 top = world.Items(full)[399]->transform()->localPosition();
   full->UseProduct(399, nullptr);
   auto* barrel = Resources::Load<ProductDefinition>("Barrel");
   full->Pull(barrel->Generate(nullptr), nullptr);
   world.advance(1);
-  ExpectNear(Items(full)[399]->transform()->localPosition(), top);
+  ExpectNear(world.Items(full)[399]->transform()->localPosition(), top);
 }
 
 TEST_F(SavedContainerTest, ANonPermanentContainerDoesNotLoad) {
