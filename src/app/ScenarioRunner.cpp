@@ -358,7 +358,7 @@ class Scenario {
   bool Expect(const json& e, std::string& err) {
     // A check that names nothing known would pass without looking at anything.
     static const char* const kChecks[] = {"store", "text",      "active", "exists", "analytics", "field",
-                                         "near",  "container", "log",    "noLog",    "camera",
+                                         "near",  "container", "log",    "noLog",    "camera",    "ads",
                                          "logCount"};
     if (!e.is_object() || e.empty()) {
       err = "expect needs an object of checks (store, text, active, analytics, field, container, log, noLog), got " +

@@ -21,6 +21,7 @@ TEST(StaticState, ALoadForgetsTheLevelsReferencesAndKeepsTheRunsServicesUntilRes
   Lazy::mainCameraTransform = camera->transform();
   SceneManager::DontDestroyOnLoad(camera);  // even a reference to a survivor points into the old level's wiring
   MyAdManager::Initialize();
+  world.step(60);  // the ad network's start-up time
   Input::SetJoystick({0, 1});
   world.step();
   ASSERT_TRUE(MyAdManager::isInitialized());

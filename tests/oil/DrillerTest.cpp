@@ -10,6 +10,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "core/SceneUtility.h"
 #include "support/Expect.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -95,13 +96,17 @@ TEST_F(DrillerTest, DeployingBindsTheNearestFreeHoleWithinReachAndScalesItsOil) 
   }
 }
 
+// The camera flies to the rig, then to the tank, and only for the game's first rig.
 TEST_F(DrillerTest, TheFirstRigOfAGamePointsOutItselfAndTheTankOnce) {
+  LogCapture log;
   Deploy(NewDrillerAt({0, 0, 0}));
-  ASSERT_EQ(w.focus->history.size(), 2u);
-  EXPECT_EQ(w.focus->history[1].get(), w.tank->gameObject());
+  w.world.step(240);  // both flights played
+  EXPECT_EQ(log.CountText("[CAMERA] focus on"), 2);
+  EXPECT_EQ(log.CountLine("[CAMERA] focus on " + w.tank->gameObject()->path()), 1);
   EXPECT_EQ(w.world.store().GetInt(DrillerBase::kFirstInputConnectedKey), 1);
   Deploy(NewDrillerAt({40, 0, 0}));
-  EXPECT_EQ(w.focus->history.size(), 2u);
+  w.world.step(240);
+  EXPECT_EQ(log.CountText("[CAMERA] focus on"), 2);
 }
 
 TEST_F(DrillerTest, TwoRigsByOneHoleBindItOnceTheSecondTakesTheNextFreeOne) {
