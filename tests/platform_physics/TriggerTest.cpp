@@ -93,6 +93,25 @@ TEST_F(Triggers, ChildTriggerOfAMovingBodyReportsToItsObjectAndToTheBodysObject)
   EXPECT_EQ(forks->attachedRigidbody(), rb);
 }
 
+// A kinematic body of many parts (the player in a vehicle, holding a stack): each part meets the zones it
+// overlaps, and only those, however many parts the body has.
+TEST_F(Triggers, EachPartOfAKinematicBodyMeetsOnlyTheZonesItOverlaps) {
+  GameObject* holder = Make("Holder", {0, 0, 0});
+  auto* rb = holder->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  std::vector<Recorder*> stack;
+  for (int i = 0; i < 200; ++i) stack.push_back(Record(MakeBox("Item", {0, 0, 0}, {0.6f, 0.6f, 0.6f}, true, holder)));
+  Recorder* farLog = Record(MakeBox("FarPart", {10, 0, 0}, {0.6f, 0.6f, 0.6f}, true, holder));
+  Recorder* zoneLog = Record(MakeBox("Zone", {10, 0, 0}, {1, 1, 1}, true));
+  step(5);
+  EXPECT_EQ(*farLog->log, Strings{"TriggerEnter Zone"});
+  EXPECT_EQ(*zoneLog->log, Strings{"TriggerEnter FarPart"});
+  for (Recorder* r : stack) EXPECT_TRUE(r->log->empty());  // parts of one body never meet each other
+  holder->transform()->setPosition({-10, 0, 0});
+  step(5);
+  EXPECT_EQ(*zoneLog->log, (Strings{"TriggerEnter FarPart", "TriggerExit FarPart"}));
+}
+
 TEST_F(Triggers, KinematicPassengerFollowsItsCarrierAndSeesZones) {
   // The player riding the forklift: kinematic, a child of the moving body.
   GameObject* truck = Make("Forklift", {0, 0, 0});

@@ -681,17 +681,22 @@ void PhysicsWorld::KinematicOverlaps() {
   std::vector<std::pair<b2Fixture*, b2Fixture*>> now;
   for (Rigidbody* rb : bodies_) {
     b2Body* body = rb->body_;
-    if (body->GetType() != b2_kinematicBody) continue;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-      Query(*world_, f->GetAABB(0), [&](b2Fixture* g) {
-        b2Body* other = g->GetBody();
-        if (other == body || other->GetType() == b2_dynamicBody) return;  // Box2D's own business
-        if (!f->IsSensor() && !g->IsSensor()) return;
-        if (other->GetType() == b2_kinematicBody && other < body) return;  // seen from the other side
+    if (body->GetType() != b2_kinematicBody || !body->GetFixtureList()) continue;
+    // One query over the whole body, not one per fixture: a body made of many parts (the player holding a tall
+    // stack while it sits in a vehicle) would otherwise find every one of its own parts from each of them.
+    b2AABB box = body->GetFixtureList()->GetAABB(0);
+    for (b2Fixture* f = body->GetFixtureList()->GetNext(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
+    Query(*world_, box, [&](b2Fixture* g) {
+      b2Body* other = g->GetBody();
+      if (other == body || other->GetType() == b2_dynamicBody) return;  // Box2D's own business
+      if (other->GetType() == b2_kinematicBody && other < body) return;  // seen from the other side
+      for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (!f->IsSensor() && !g->IsSensor()) continue;
+        if (!b2TestOverlap(f->GetAABB(0), g->GetAABB(0))) continue;
         if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(), other->GetTransform()))
           now.push_back({f, g});
-      });
-    }
+      }
+    });
   }
   std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end()), now.end());
