@@ -22,7 +22,10 @@ void RateUs::OnDestroy() {
 bool RateUs::TriggerRateUs(std::function<void()> cb) {
   RateUs* host = gInstance.get();
   if (!host) return false;
-  host->StartCoroutine(host->RateFlow(std::move(cb)));
+  // One flow at a time: placements keep coming while the dialog is up (every barrel the arm takes is one), and
+  // each would request and launch the dialog again. The running flow's completion stands for them all.
+  if (host->flow_.isRunning()) return true;
+  host->flow_ = host->StartCoroutine(host->RateFlow(std::move(cb)));
   return true;
 }
 

@@ -13,7 +13,7 @@ class RateUs : public Behaviour {
   static constexpr const char* kUserRatedKey = "user-rated";
   // The store has "user-rated", whatever its value.
   static bool UserRated();
-  // False (and nothing started) without a RateUs in the scene.
+  // False (and nothing started) without a RateUs in the scene. While a flow runs, a new one is not started.
   static bool TriggerRateUs(std::function<void()> cb);
   static RateUs* instance();
 
@@ -22,4 +22,5 @@ class RateUs : public Behaviour {
 
  private:
   Routine RateFlow(std::function<void()> cb);
+  RoutineHandle flow_;
 };

@@ -143,6 +143,40 @@ TEST_F(AdRulesTest, FirstEligiblePlacementStartsTheRateFlowAndTheNextAdMayComeSi
   EXPECT_TRUE(Ask(InterstitialPlacement::Construction, &calls));
 }
 
+// Placements go on while the review is requested or its dialog waits for the player: they start no second flow,
+// and the one flow's end sets the interstitial clock.
+TEST_F(AdRulesTest, PlacementsDuringTheRateFlowStartNoSecondDialog) {
+  for (bool window : {false, true}) {
+    SCOPED_TRACE(window);
+    MyAdManager::Reset();
+    Review::Reset();
+    world.store().DeleteAll();
+    Review::SetWaitForClose(window);
+    GameObject* host = world.Create("Services");
+    host->AddComponent<RateUs>();
+    Start(false);
+    world.advance(120);
+    LogCapture log;
+    int calls = 0;
+    EXPECT_FALSE(Ask(InterstitialPlacement::Construction, &calls));
+    world.advance(0.25);  // the review is being requested
+    EXPECT_FALSE(Ask(InterstitialPlacement::ResourceGive, &calls));
+    world.advance(1);  // the dialog is up
+    EXPECT_TRUE(Review::dialogOpen());
+    EXPECT_FALSE(Ask(InterstitialPlacement::ResourceGive, &calls));
+    if (window) Review::CloseDialog();
+    world.advance(3.5);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(log.CountText("[REVIEW] Initiating play review"), 1);
+    EXPECT_EQ(Review::dialogsShown(), 1);
+    EXPECT_TRUE(RateUs::UserRated());
+    EXPECT_EQ(AdLayer::interstitialsShown(), 0);
+    Review::SetWaitForClose(false);
+    world.scene->Destroy(host);
+    world.step();
+  }
+}
+
 TEST_F(AdRulesTest, AFailedReviewRequestStoresNothingAndTheNextEligibleMomentAsksAgain) {
   ASSERT_TRUE(ServiceSettings::Merge(json{{"review", {{"errorCode", 7}}}}));
   world.Create("Services")->AddComponent<RateUs>();

@@ -12,10 +12,10 @@ namespace {
 constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar;
 
-void DrawAd(Vec2 screen, const AdOnScreen& ad) {
-  ImDrawList* dl = ImGui::GetForegroundDrawList();
+// The ad's title, countdown and progress bar.
+void DrawAdFace(Vec2 screen, const AdOnScreen& ad) {
+  ImDrawList* dl = ImGui::GetWindowDrawList();
   bool rewarded = ad.kind == AdKind::Rewarded;
-  dl->AddRectFilled({0, 0}, {screen.x, screen.y}, rewarded ? IM_COL32(24, 40, 70, 255) : IM_COL32(60, 28, 60, 255));
   const char* title = rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT";
   ImGui::SetWindowFontScale(1);
   float scale = std::max(1.0f, screen.y / 480.0f);
@@ -34,17 +34,61 @@ void DrawAd(Vec2 screen, const AdOnScreen& ad) {
   float share = ad.duration > 0 ? static_cast<float>(std::min(1.0, ad.elapsed / ad.duration)) : 1.0f;
   dl->AddRectFilled({x0, y0}, {x0 + w, y0 + 10 * scale}, IM_COL32(255, 255, 255, 60));
   dl->AddRectFilled({x0, y0}, {x0 + w * share, y0 + 10 * scale}, IM_COL32(255, 210, 60, 255));
+}
 
+// A full-screen window of one colour under the overlay's own windows, for the duration of `body` (which draws into
+// ImGui::GetWindowDrawList()). It takes the clicks that miss the overlay's buttons, so the game below hears none,
+// and it stays under the windows begun after it: the foreground draw list would cover even those, buttons included.
+template <class Body>
+void Backdrop(const char* id, Vec2 screen, ImU32 color, Body body) {
+  ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Always);
+  ImGui::SetNextWindowSize({screen.x, screen.y}, ImGuiCond_Always);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, color);
+  if (ImGui::Begin(id, nullptr,
+                   kPanel | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                       ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing))
+    body();
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(2);
+}
+
+void DrawAd(Vec2 screen, const AdOnScreen& ad) {
+  bool rewarded = ad.kind == AdKind::Rewarded;
+  Backdrop("##ad", screen, rewarded ? IM_COL32(24, 40, 70, 255) : IM_COL32(60, 28, 60, 255),
+           [&] { DrawAdFace(screen, ad); });
   if (!ad.canSkip && !ad.canClose) return;
+  // Raised every frame: a click on the backdrop must not leave the button under it.
+  ImGui::SetNextWindowFocus();
   ImGui::SetNextWindowPos({screen.x - 16, 16}, ImGuiCond_Always, {1, 0});
   ImGui::SetNextWindowBgAlpha(0.6f);
   if (ImGui::Begin("##adbutton", nullptr, kPanel | ImGuiWindowFlags_AlwaysAutoResize)) {
-    ImGui::SetWindowFontScale(scale);
+    ImGui::SetWindowFontScale(std::max(1.0f, screen.y / 480.0f));
     if (ad.canClose) {
       if (ImGui::Button("Close X")) AdLayer::Close();
     } else if (ImGui::Button(rewarded ? "Skip (no reward)" : "Skip")) {
       AdLayer::Skip();
     }
+  }
+  ImGui::End();
+}
+
+void DrawReview(Vec2 screen) {
+  Backdrop("##reviewdim", screen, IM_COL32(0, 0, 0, 120), [] {});
+  ImGui::SetNextWindowFocus();
+  ImGui::SetNextWindowPos({screen.x * 0.5f, screen.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+  ImGui::SetNextWindowSize({320, 0}, ImGuiCond_Always);
+  if (ImGui::Begin("Enjoying Crudeworks?", nullptr, kPanel & ~ImGuiWindowFlags_NoTitleBar)) {
+    ImGui::TextWrapped("Tap a star to rate it on the store.");
+    for (int i = 0; i < 5; ++i) {
+      if (i) ImGui::SameLine();
+      ImGui::PushID(i);
+      if (ImGui::Button("*", {44, 44})) Review::CloseDialog();
+      ImGui::PopID();
+    }
+    if (ImGui::Button("Not now", {ImGui::GetContentRegionAvail().x, 0})) Review::CloseDialog();
   }
   ImGui::End();
 }
@@ -64,22 +108,6 @@ void DrawBanner(Vec2 screen) {
   ImGui::PopStyleColor(2);
 }
 
-void DrawReview(Vec2 screen) {
-  ImGui::GetForegroundDrawList()->AddRectFilled({0, 0}, {screen.x, screen.y}, IM_COL32(0, 0, 0, 120));
-  ImGui::SetNextWindowPos({screen.x * 0.5f, screen.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-  ImGui::SetNextWindowSize({320, 0}, ImGuiCond_Always);
-  if (ImGui::Begin("Enjoying Crudeworks?", nullptr, kPanel & ~ImGuiWindowFlags_NoTitleBar)) {
-    ImGui::TextWrapped("Tap a star to rate it on the store.");
-    for (int i = 0; i < 5; ++i) {
-      if (i) ImGui::SameLine();
-      ImGui::PushID(i);
-      if (ImGui::Button("*", {44, 44})) Review::CloseDialog();
-      ImGui::PopID();
-    }
-    if (ImGui::Button("Not now", {ImGui::GetContentRegionAvail().x, 0})) Review::CloseDialog();
-  }
-  ImGui::End();
-}
 }  // namespace
 
 void AdOverlay::Draw(Vec2 screen) {
