@@ -182,7 +182,7 @@ bool MyAdManager::showInterstitial(InterstitialPlacement placement, std::functio
     Log::Info("[VELMOR][ADS] Time Since Rewarded: {0}/{1}", TimeSinceLastRewarded(), NoInterstitialPeriodAfterRewarded());
     Log::Info("[VELMOR][ADS] Time Since Interstitial: {0}/{1}", TimeSinceLastInterstitial(), InterstitialInterval());
     Log::Info("[VELMOR][ADS] Time Since Start: {0}/{1}", sinceStart, NoInterstitialPeriodAtStart());
-    Log::Info("[VELMOR][ADS] Blacklisted: {0} {1}", name, blacklisted);
+    Log::Info("[VELMOR][ADS] Blacklisted: {0} {1}", name, ToText(blacklisted));
   }
   bool eligible = !blacklisted && sinceStart > NoInterstitialPeriodAtStart() &&
                   TimeSinceLastInterstitial() > InterstitialInterval() &&
@@ -199,8 +199,8 @@ bool MyAdManager::showInterstitial(InterstitialPlacement placement, std::functio
   }
   bool ready = AdLayer::isInterstitialReady();
   if (DebugMode) {
-    Log::Info("[ADRULE] Available: {0}", ready);
-    Log::Info("[ADRULE] Mediation available: {0}", AdLayer::MediationInterstitialReady());
+    Log::Info("[ADRULE] Available: {0}", ToText(ready));
+    Log::Info("[ADRULE] Mediation available: {0}", ToText(AdLayer::MediationInterstitialReady()));
   }
   if (!ready) {
     Skip(callback);

@@ -21,5 +21,5 @@ Routine ServicesInitializer::Initialize() {
   }
   ServicesInitializerState::setAppReady(true);
   Log::Info("[VELMOR][FIR] {0} initialized, crash collection enabled: {1}", AnalyticsSinks::CrashSdkName(),
-            AnalyticsSinks::IsCrashCollectionEnabled());
+            ToText(AnalyticsSinks::IsCrashCollectionEnabled()));
 }

@@ -4,8 +4,8 @@
     check_autoplay_analytics.py --game CRUDEWORKS --data-dir DIR --build-config FILE [--remote-config FILE]
                                 [--seconds S] [--minutes M] [--min-interstitials N]
 
-The bot plays S seconds (default 630: ten minutes of play plus the time the game stands under ads) headless. Then
-every line of DIR/analytics.jsonl must be a JSON object whose "sdk" names one of the three services, and:
+The bot plays S seconds headless (default 720: ten minutes of play, with room for the time the game stands under
+ads). Then every line of DIR/analytics.jsonl must be a JSON object whose "sdk" names one of the three services, and:
   - the publisher's events are the game's catalogue, each with its own parameters and the minutes played as
     "level"; "PlayTime" comes once a minute (levels 1..M at least) with "progress" = constructions built so far;
     "Construction" counts 1, 2, 3, ...; no interstitial in the minutes of the start period ("interstitial-interval"
@@ -74,7 +74,7 @@ def main():
     ap.add_argument("--game", required=True)
     ap.add_argument("--data-dir", required=True)
     ap.add_argument("--build-config", required=True)
-    ap.add_argument("--seconds", type=float, default=630)
+    ap.add_argument("--seconds", type=float, default=720)
     ap.add_argument("--minutes", type=int, default=10)
     ap.add_argument("--remote-config")
     ap.add_argument("--min-interstitials", type=int, default=0)

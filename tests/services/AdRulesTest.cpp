@@ -121,6 +121,43 @@ TEST_F(AdRulesTest, BlacklistedPlacementsAreSuppressedAndPiecesAreNotTrimmed) {
   }
 }
 
+// The diagnostic lines, only in debug mode: each rule's value against its limit, the decision, booleans as the
+// game prints them.
+TEST_F(AdRulesTest, DebugModeSaysWhyEachRequestIsDecided) {
+  RemoteConfig::SetJson("interstitial-blacklist", json("OilDrill").dump());
+  RemoteConfig::SetJson("interstitial-interval", "0.5");
+  Start();
+  world.advance(2);
+  struct Case {
+    bool debug;
+    InterstitialPlacement placement;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {true, InterstitialPlacement::OilDrill,
+       {"[VELMOR][ADS] Time Since Interstitial: ", "/0.5", "[VELMOR][ADS] Time Since Start: ",
+        "[VELMOR][ADS] Blacklisted: OilDrill True", "[ADRULE] Skipping interstitial."}},
+      {true, InterstitialPlacement::Construction,
+       {"[VELMOR][ADS] Blacklisted: Construction False", "[ADRULE] Available: True", "[ADRULE] Showing interstitial!"}},
+      {false, InterstitialPlacement::Construction, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(PlacementName(c.placement));
+    MyAdManager::DebugMode = c.debug;
+    LogCapture log;
+    int calls = 0;
+    Ask(c.placement, &calls);
+    WatchToTheEnd();
+    world.advance(2);
+    for (const std::string& line : c.lines) EXPECT_TRUE(log.Has(line)) << line;
+    if (!c.debug) {
+      EXPECT_FALSE(log.Has("[VELMOR][ADS] Time Since"));
+      EXPECT_FALSE(log.Has("[ADRULE] Showing interstitial!"));
+      EXPECT_EQ(AdLayer::interstitialsShown(), 2);
+    }
+  }
+  MyAdManager::DebugMode = false;
+}
+
 TEST_F(AdRulesTest, FirstEligiblePlacementStartsTheRateFlowAndTheNextAdMayComeSixtySecondsLater) {
   world.Create("Services")->AddComponent<RateUs>();
   Start(false);

@@ -55,7 +55,7 @@ TEST_F(ServicesStartTest, TheCrashSdkGetsEventsOnlyOnceItsDependencyCheckSucceed
     EXPECT_EQ(ServicesInitializerState::appReady(), available);
     EXPECT_EQ(CrashLines(), available ? 1 : 0) << "an early event is not replayed";
     EXPECT_EQ(log.Has("Could not resolve all crash-and-analytics SDK dependencies: UnavailableMissing"), !available);
-    EXPECT_EQ(log.Has("crash collection enabled: true"), available);
+    EXPECT_EQ(log.Has("crash collection enabled: True"), available);
     world.scene->Destroy(host);
     world.step();
   }
