@@ -152,7 +152,7 @@ TEST(GameManagerStart, AReloadedLevelFindsTheAdsReadyAndItsOwnReferences) {
     { "name": "GameManager", "components": [ { "type": "GameManager" } ] },
     { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] } ] })";
   ASSERT_TRUE(SceneManager::LoadNow(*world.scene, path));
-  world.step();
+  world.advance(0.6);  // the ad layer answers once its start-up time (0.5 s) is over
   ASSERT_TRUE(MyAdManager::isInitialized());
   AdLayer::HideBanner();
   SceneManager::Reload();

@@ -22,7 +22,7 @@ TEST(StaticState, ALoadForgetsTheLevelsReferencesAndKeepsTheRunsServicesUntilRes
   SceneManager::DontDestroyOnLoad(camera);  // even a reference to a survivor points into the old level's wiring
   MyAdManager::Initialize();
   Input::SetJoystick({0, 1});
-  world.step();
+  world.advance(0.6);  // the ad layer answers once its start-up time (0.5 s) is over
   ASSERT_TRUE(MyAdManager::isInitialized());
 
   SceneManager::Reload();
