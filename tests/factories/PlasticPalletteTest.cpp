@@ -1,7 +1,6 @@
 // The plastic line's pallet: handed to the forks it tells the plastic arm that owns it how many barrels leave;
 // entering the plastic drop zone it empties itself into the zone, opens its holder and goes.
 #include "FactoriesFixture.h"
-#include "platform/physics/Colliders.h"
 
 namespace factories_test {
 namespace {
@@ -41,11 +40,8 @@ TEST_F(PlasticPalletteTest, GrabbedItTellsItsArmHowManyBarrelsLeave) {
 }
 
 TEST_F(PlasticPalletteTest, InThePlasticDropZoneItEmptiesItselfOpensItsHolderAndGoes) {
-  GameObject* zoneObj = world.Create("DropZonePlastic");
-  zoneObj->tag = "DropZonePlastic";
-  auto* zoneBox = zoneObj->AddComponent<BoxCollider>();
-  zoneBox->isTrigger = true;
-  ProductContainer* drop = Grid(world.Create("Store", zoneObj), 20);
+  BoxCollider* zoneBox = TaggedTrigger("DropZonePlastic", "DropZonePlastic");
+  ProductContainer* drop = Grid(world.Create("Store", zoneBox->gameObject()), 20);
   PlasticPallette* p = MakePallette(3);
   Ref<GameObject> pallet = p->gameObject();
   p->OnTriggerEnter(*zoneBox);
@@ -58,11 +54,8 @@ TEST_F(PlasticPalletteTest, InThePlasticDropZoneItEmptiesItselfOpensItsHolderAnd
 }
 
 TEST_F(PlasticPalletteTest, AnyOtherZoneLeavesItAlone) {
-  GameObject* zoneObj = world.Create("DropZone");
-  zoneObj->tag = "DropZone";
-  auto* zoneBox = zoneObj->AddComponent<BoxCollider>();
-  zoneBox->isTrigger = true;
-  zoneObj->AddComponent<ProductContainer>();
+  BoxCollider* zoneBox = TaggedTrigger("DropZone", "DropZone");
+  Grid(world.Create("Store", zoneBox->gameObject()), 20);
   PlasticPallette* p = MakePallette(3);
   p->OnTriggerEnter(*zoneBox);
   world.advance(1.0);
