@@ -358,11 +358,12 @@ class Scenario {
   bool Expect(const json& e, std::string& err) {
     // A check that names nothing known would pass without looking at anything.
     static const char* const kChecks[] = {"store", "text",      "active", "exists", "analytics", "field",
-                                         "near",  "container", "log",    "noLog",    "camera",    "ads",
-                                         "logCount"};
+                                         "near",  "container", "log",    "noLog",    "camera",
+                                         "logCount", "ads"};
     if (!e.is_object() || e.empty()) {
-      err = "expect needs an object of checks (store, text, active, analytics, field, container, log, noLog), got " +
-            e.dump();
+      std::string known;
+      for (const char* k : kChecks) known += (known.empty() ? "" : ", ") + std::string(k);
+      err = "expect needs an object of checks (" + known + "), got " + e.dump();
       return false;
     }
     for (auto it = e.begin(); it != e.end(); ++it)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "factories/Pallette.h"
+#include "framework/base/buildings/IIndexedMachine.h"
 #include "framework/base/upgrades/IUpgradable.h"
 #include "framework/main/products/ProductContainer.h"
 #include "platform/anim/Animator.h"
@@ -16,7 +17,10 @@
 
 class RoboticArm;
 
-class OutputMachine : public Behaviour, public Velmor::Engines::Dravik::Base::IUpgradable, public IPalletteOwner {
+class OutputMachine : public Behaviour,
+                      public Velmor::Engines::Dravik::Base::IUpgradable,
+                      public Velmor::Engines::Dravik::Base::IIndexedMachine,
+                      public IPalletteOwner {
   REFLECT(OutputMachine, Behaviour)
  public:
   static constexpr int kStartBarrels = 12;
@@ -55,6 +59,8 @@ class OutputMachine : public Behaviour, public Velmor::Engines::Dravik::Base::IU
   int _oilPipeLevel();
   void set_oilPipeLevel(int v);
 
+  // The lane number from the IndexedConstructor that builds the machine.
+  void SetMachineIndex(int _index) override { index = _index; }
   void Awake() override;
   void Start() override;
 

@@ -597,8 +597,7 @@ Routine Driller1::SetUp() {
 }
 
 void Driller1::FindClosestPetrolHole() {
-  // One binding only: the deploy looks twice, and a second look would add a second bonus (or another
-  // hole's) to the same rig.
+  // One binding only: a rig that already has its hole would get a second bonus (or another hole's).
   if (petrolHole || drillerState.petrolHole != "none") return;
   DrillerBase::FindClosestPetrolHole();
 }
@@ -606,7 +605,8 @@ void Driller1::FindClosestPetrolHole() {
 Routine Driller1::ConstructCR() {
   Tweens::Rotate(transform(), Vec3{0, -180, 0}, 0.3f);
   if (truckAnimator) truckAnimator->SetBool("Drill", true);
-  FindClosestPetrolHole();
+  // The hole is bound once, when the rig stands (below): the holes near it may change during the
+  // deploy (a sweep reveals one, another rig takes one), and the rig drills where it ends up.
   Log::Info("[DRILLER] oil {0}", drillerState.oilAmount);
   co_await WaitForSeconds(1.55f);
   if (truckAnimator) truckAnimator->SetTrigger("Transformers");

@@ -189,7 +189,7 @@ class Driller1 : public DrillerBase {
   std::string storageKey;
 
   void Awake() override;
-  // Binds at most once: the first hole found stays its hole.
+  // Binds at most once, at the end of the deploy; a rig that has its hole keeps it.
   void FindClosestPetrolHole() override;
   Routine SetUp();
   Routine ConstructCR() override;

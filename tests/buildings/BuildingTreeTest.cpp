@@ -9,6 +9,7 @@
 #include "core/UnlockRequests.h"
 #include "support/GameWorld.h"
 #include "core/GameManager.h"
+#include "framework/base/buildings/IIndexedMachine.h"
 #include "framework/base/upgrades/IUpgradable.h"
 #include "framework/main/buildings/Building.h"
 #include "framework/main/buildings/Floors.h"
@@ -25,6 +26,7 @@ using Velmor::Engines::Dravik::Main::MoneyInteractor;
 using Velmor::Engines::Dravik::Main::Shop;
 using nlohmann::json;
 using Velmor::Engines::Dravik::Main::Floors;
+using Velmor::Engines::Dravik::Main::IndexedConstructor;
 using Velmor::Engines::Dravik::Main::UpgradeConstructor;
 
 // A machine that counts its upgrades.
@@ -36,6 +38,15 @@ class TestUpgradable : public Behaviour, public Velmor::Engines::Dravik::Base::I
   void LoadUpgrades() override {}
 };
 REGISTER_TYPE(TestUpgradable) {}
+
+// A machine that takes its number from the constructor that builds it.
+class TestIndexedMachine : public Behaviour, public Velmor::Engines::Dravik::Base::IIndexedMachine {
+  REFLECT(TestIndexedMachine, Behaviour)
+ public:
+  int number = -1;
+  void SetMachineIndex(int index) override { number = index; }
+};
+REGISTER_TYPE(TestIndexedMachine) { t.Field("number", &TestIndexedMachine::number); }
 
 namespace {
 
@@ -414,4 +425,25 @@ TEST_F(BuildingTree, TheLoadCascadeRebuildsASavedChainInTheFirstFrameWithoutRepo
   EXPECT_EQ(log.count("Construction built"), 0);
   EXPECT_EQ(log.count("appears"), 0);
   EXPECT_TRUE(ConstructionEvents().empty());
+}
+
+// An indexed constructor numbers the machine in the building it creates, bought live or rebuilt at a start.
+TEST_F(BuildingTree, AnIndexedConstructorNumbersTheMachineItBuilds) {
+  world.WriteTemplate("Lane", R"({ "name": "Lane", "components": [ { "type": "Building" } ],
+    "children": [ { "name": "Machine", "components": [ { "type": "TestIndexedMachine" } ] } ] })");
+  for (bool live : {true, false}) {
+    Shop* shop = world.MakeShop(live ? "LiveShop" : "LoadedShop");
+    GameObject* g = world.Create("Lane_2", shop->gameObject());
+    auto* c = g->AddComponent<IndexedConstructor>();
+    c->constructionPrefab.name = "Lane";
+    c->machineIndex = 2;
+    MoneyInteractor* z = world.MakePayZone(c, 10);
+    shop->Init(nullptr, shop->gameObject()->name, false);
+    world.step();
+    z->Build(live);
+    world.step();
+    GameObject* m = world.scene->FindIncludingInactive(shop->gameObject()->name + "/Lane_2/Lane_2/Machine");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetComponent<TestIndexedMachine>()->number, 2) << (live ? "bought live" : "built at load");
+  }
 }

@@ -144,7 +144,7 @@ TEST(GameManagerStart, FindsTheMainCameraThatComesLaterInTheLevel) {
 }
 
 // After a reload the new level's game manager asks the ad layer again; the SDK is up already and answers on
-// the next frame (the first start takes the network's start-up time), so the banner comes back and the static references point into the new level.
+// the next frame, so the banner comes back and the static references point into the new level.
 TEST(GameManagerStart, AReloadedLevelFindsTheAdsReadyAndItsOwnReferences) {
   TestWorld world;
   std::string path = ::testing::TempDir() + "game_manager_reload.scene.json";
@@ -152,7 +152,7 @@ TEST(GameManagerStart, AReloadedLevelFindsTheAdsReadyAndItsOwnReferences) {
     { "name": "GameManager", "components": [ { "type": "GameManager" } ] },
     { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] } ] })";
   ASSERT_TRUE(SceneManager::LoadNow(*world.scene, path));
-  world.step(60);  // the ad network starts within its start-up time (half a second by default)
+  world.advance(0.6);  // the ad layer answers once its start-up time (0.5 s) is over
   ASSERT_TRUE(MyAdManager::isInitialized());
   AdLayer::HideBanner();
   SceneManager::Reload();

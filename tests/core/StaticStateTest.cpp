@@ -23,7 +23,7 @@ TEST(StaticState, ALoadForgetsTheLevelsReferencesAndKeepsTheRunsServicesUntilRes
   MyAdManager::Initialize();
   world.step(60);  // the ad network's start-up time
   Input::SetJoystick({0, 1});
-  world.step();
+  world.advance(0.6);  // the ad layer answers once its start-up time (0.5 s) is over
   ASSERT_TRUE(MyAdManager::isInitialized());
 
   SceneManager::Reload();

@@ -61,10 +61,8 @@ class CarriedBarrels : public FactoriesTest {
 };
 
 TEST_F(CarriedBarrels, ABarrelJumpsOntoAPlatformWithRoomAndStopsSpinningEitherWay) {
-  GameObject* platform = world.Create("Platform");
-  platform->tag = "Platform";
-  auto* trigger = platform->AddComponent<BoxCollider>();
-  trigger->isTrigger = true;
+  BoxCollider* trigger = TaggedTrigger("Platform", "Platform");
+  GameObject* platform = trigger->gameObject();
   ProductContainer* top = Grid(world.Create("Top", platform), 1);
   world.step();
 

@@ -14,6 +14,7 @@
 #include "factories/RoboticArm.h"
 #include "factories/ShelfSequencer.h"
 #include "oil/OilTank.h"
+#include "platform/physics/Colliders.h"
 #include "platform/resources/Resources.h"
 #include "support/TestWorld.h"
 
@@ -48,6 +49,15 @@ class FactoriesTest : public ::testing::Test {
     auto* c = g->AddComponent<ProductContainer>();
     g->AddComponent<FactorySequencer>()->capacity = capacity;
     return c;
+  }
+
+  // A trigger volume on a new object named `name` and tagged `tag` (a platform, a drop zone).
+  BoxCollider* TaggedTrigger(const std::string& name, const std::string& tag) {
+    GameObject* g = world.Create(name);
+    g->tag = tag;
+    auto* box = g->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    return box;
   }
 
   // Tank, hole and arm (no animation: tests call Grab and Release as its events would).

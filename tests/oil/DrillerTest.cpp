@@ -96,17 +96,21 @@ TEST_F(DrillerTest, DeployingBindsTheNearestFreeHoleWithinReachAndScalesItsOil) 
   }
 }
 
-// The camera flies to the rig, then to the tank, and only for the game's first rig.
+// The camera flies to each visit in turn (and the queue empties as the flights end), so the visits are read
+// from the manager's log.
 TEST_F(DrillerTest, TheFirstRigOfAGamePointsOutItselfAndTheTankOnce) {
   LogCapture log;
   Deploy(NewDrillerAt({0, 0, 0}));
-  w.world.step(240);  // both flights played
-  EXPECT_EQ(log.CountText("[CAMERA] focus on"), 2);
-  EXPECT_EQ(log.CountLine("[CAMERA] focus on " + w.tank->gameObject()->path()), 1);
+  w.world.advance(10);  // the second flight starts once the first has ended
+  std::vector<std::string> visits;
+  for (const std::string& l : log.lines)
+    if (l.rfind("[CAMERA] focus on ", 0) == 0) visits.push_back(l.substr(18));
+  EXPECT_EQ(visits, (std::vector<std::string>{"OilShop/Garage/Driller(Clone)/Truck", "OilTank"}));
   EXPECT_EQ(w.world.store().GetInt(DrillerBase::kFirstInputConnectedKey), 1);
+  log.lines.clear();
   Deploy(NewDrillerAt({40, 0, 0}));
-  w.world.step(240);
-  EXPECT_EQ(log.CountText("[CAMERA] focus on"), 2);
+  w.world.advance(10);
+  EXPECT_EQ(log.CountText("[CAMERA] focus on"), 0);
 }
 
 TEST_F(DrillerTest, TwoRigsByOneHoleBindItOnceTheSecondTakesTheNextFreeOne) {
@@ -246,11 +250,8 @@ TEST_F(DrillerTest, AGarageRestoresItsSavedDrillersInOrderAndDropsEmptyOnes) {
   EXPECT_EQ(carrier->drillers[0]->ropeEnd->parent(), w.player->transform());
 }
 
-TEST(Driller1Test, BindsItsHoleOnceWithoutTakingIt) {
-  OilWorld w;
-  w.MakeField(0);
-  PetrolHole* hole = w.AddHole("PetrolHole_1", {2.5f, -0.5f, 0});
-  w.AddHole("PetrolHole_2", {-4, -0.5f, 0});
+// A self-starting driller with the player inside, driven out and then stopped on the field's centre.
+Driller1* NewDriller1AtTheCentre(OilWorld& w) {
   GameObject* g = w.world.Create("Driller1", w.shopObject);
   g->SetActive(false);
   g->AddComponent<Rigidbody>();
@@ -259,6 +260,20 @@ TEST(Driller1Test, BindsItsHoleOnceWithoutTakingIt) {
   g->SetActive(true);
   w.world.step(2);
   EXPECT_EQ(d->player.get(), w.player);
+  w.world.advance(1.5);  // drives out
+  d->transform()->setPosition(Vec3::zero());
+  d->rBdoy->setPosition(Vec3::zero());
+  d->rBdoy->velocity = Vec3::zero();
+  w.world.step();
+  return d;
+}
+
+TEST(Driller1Test, BindsItsHoleOnceWithoutTakingIt) {
+  OilWorld w;
+  w.MakeField(0);
+  PetrolHole* hole = w.AddHole("PetrolHole_1", {2.5f, -0.5f, 0});
+  w.AddHole("PetrolHole_2", {-4, -0.5f, 0});
+  Driller1* d = NewDriller1AtTheCentre(w);
   d->Construct();
   w.world.advance(4.5);
   // 100 and the bonus of the nearest hole (2.5 of a reach of 5), once; the hole stays free.
@@ -268,6 +283,24 @@ TEST(Driller1Test, BindsItsHoleOnceWithoutTakingIt) {
   EXPECT_NEAR(DrillerState("Yard_1").oilAmount, 600, 0.01f);
   EXPECT_NE(w.player->GetComponent<PlayerDrillConnecter>(), nullptr);
   EXPECT_TRUE(w.player->GetComponent<PlayerDrillConnecter>()->drillers.empty());
+}
+
+// The binding is the one made when the rig stands: a hole revealed during the deploy, nearer than the one the
+// truck stopped by, is the rig's hole, with its bonus alone (binding at the start as well would give
+// 100 + 500 + 800, keeping the first look 600 on PetrolHole_1).
+TEST(Driller1Test, KeepsTheHoleNearestWhenTheRigStands) {
+  OilWorld w;
+  w.MakeField(0);
+  w.AddHole("PetrolHole_1", {2.5f, -0.5f, 0});
+  Driller1* d = NewDriller1AtTheCentre(w);
+  d->Construct();
+  w.world.advance(1.0);
+  PetrolHole* nearer = w.AddHole("PetrolHole_2", {0, -0.5f, 1});
+  w.world.advance(3.5);
+  EXPECT_EQ(d->drillerState.petrolHole, "PetrolHole_2");
+  EXPECT_NEAR(d->drillerState.oilAmount, 100 + 0.8f * 1000, 0.01f);
+  EXPECT_NEAR(d->drillerState.initialAmount, 100 + 0.8f * 1000, 0.01f);
+  EXPECT_EQ(nearer->driller.get(), nullptr);
 }
 
 }  // namespace

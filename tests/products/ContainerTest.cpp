@@ -301,7 +301,7 @@ TEST_F(SavedContainerTest, ALoadRestoresAtMostTheCapacityWithoutWritingEachItem)
   world.step();
   EXPECT_EQ(full->productCount(), 400);
   EXPECT_EQ(over->productCount(), 10);
-  EXPECT_EQ(log.CountText("[PRODUCTS] Over: 5000 items saved, more than the 10 it holds; the first 10 are restored"), 1);
+  EXPECT_EQ(log.CountLine("[PRODUCTS] Over: 5000 items saved, more than the 10 it holds; the first 10 are restored"), 1);
   // Only the clamped list is written back, once; the whole one stays as it was.
   EXPECT_EQ(store->writes, 1);
   EXPECT_EQ(store->GetString("Over"), list(10));

@@ -1,5 +1,5 @@
 #pragma once
-// Something an interactor can act on with a value. Nothing in the game implements it so far.
+// Something an interactor can act on with a value. No class of the game implements it.
 namespace Velmor::Engines::Dravik::Base {
 
 class IInteractable {

@@ -1,6 +1,7 @@
 #include "framework/main/buildings/Constructor.h"
 
 #include "core/UnlockRequests.h"
+#include "framework/base/buildings/IIndexedMachine.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -32,16 +33,9 @@ void Constructor::setIsCameraFocused(bool v) { Store::Get().SetInt(focusedKey(),
 
 void IndexedConstructor::Build(bool _animate) {
   ConstructorBase::Build(_animate);
-  // The output machine belongs to the factories; it is reached through the registry so that the framework
-  // does not depend on them.
-  for (Behaviour* b : GetComponentsInChildren<Behaviour>(true)) {
-    const TypeInfo* t = TypeOfObject(b);
-    if (!t || !t->IsA("OutputMachine")) continue;
-    const FieldInfo* f = t->FindField("index");
-    if (f && f->type->kind == FieldKind::Int) {
-      *static_cast<int*>(FieldAddress(*f, b)) = machineIndex;
-      return;
-    }
+  if (auto* machine = GetComponentInChildren<Base::IIndexedMachine>(true)) {
+    machine->SetMachineIndex(machineIndex);
+    return;
   }
   Log::Warning("[BUILD] {0}: no output machine below to number", gameObject()->path());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A general hook for an object the player can interact with. Nothing in the game derives from it so far:
+// A general hook for an object the player can interact with. No class of the game derives from it:
 // Init only remembers the object, Activate and SetValue do nothing.
 #include "framework/base/transfer/IInteractable.h"
 #include "platform/reflect/TypeRegistry.h"
