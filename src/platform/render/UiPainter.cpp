@@ -126,12 +126,9 @@ void UiPainter::Collect(const GameObject& g, bool insideCanvas, bool onScreen, l
   long here = index++;
   if (onScreen)
     if (const SignFreeArea* a = g.GetComponent<SignFreeArea>(); a && a->enabled()) {
-      ui_detail::Frame f = ui_detail::FrameOf(g.transform(), screen_);
       Mapping flat;
       flat.screenHeight = screen_.y;
-      const Rect& r = f.rect;
-      auto at = [&](float x, float y) { return flat(f.matrix.MultiplyPoint({x, y, 0})); };
-      UiQuad q{at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
+      UiQuad q = ElementQuad(g, flat);
       if (q.Drawable()) {
         float gap = std::isfinite(a->gap) ? std::max(0.0f, a->gap) : 0.0f;
         signFree_.push_back({{q.Min().x - gap, q.Min().y - gap}, {q.Max().x + gap, q.Max().y + gap}});
@@ -241,6 +238,13 @@ void UiPainter::PaintTree(const GameObject& g, const Mapping& map, float alpha, 
   if (alpha <= 0) return;
   PaintElement(g, map, alpha, textUnit);
   for (auto& ch : g.children()) PaintTree(*ch, map, alpha, textUnit);
+}
+
+UiQuad UiPainter::ElementQuad(const GameObject& g, const Mapping& map) const {
+  ui_detail::Frame f = ui_detail::FrameOf(g.transform(), screen_);
+  const Rect& r = f.rect;
+  auto at = [&](float x, float y) { return map(f.matrix.MultiplyPoint({x, y, 0})); };
+  return {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
 }
 
 void UiPainter::PaintElement(const GameObject& g, const Mapping& map, float alpha, float textUnit) {

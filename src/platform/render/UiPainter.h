@@ -60,6 +60,8 @@ class UiPainter {
   void Collect(const GameObject& g, bool insideCanvas, bool onScreen, long& index);
   void PaintTree(const GameObject& g, const Mapping& map, float alpha, float textUnit);
   void PaintElement(const GameObject& g, const Mapping& map, float alpha, float textUnit);
+  // The element's rectangle on screen through `map`.
+  UiQuad ElementQuad(const GameObject& g, const Mapping& map) const;
   void PaintImage(const Image& img, const UiQuad& q, const Color& color);
   void PaintText(const Text& t, const UiQuad& q, float pxPerUnit, const Color& color);
   bool MakeWorldMapping(const Transform* root, Mapping& map) const;
