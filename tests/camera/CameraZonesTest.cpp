@@ -1,8 +1,11 @@
-// Camera zones entered out of nesting order, the camera a zone leaves behind, and signs kept parallel to the view.
+// Camera zones entered out of nesting order, the camera a zone leaves behind, focus flights and the joystick,
+// and signs kept parallel to the view.
 #include <gtest/gtest.h>
 
 #include "camera/Billboard.h"
+#include "camera/CameraFocusManager.h"
 #include "camera/CameraZone.h"
+#include "core/UnlockRequests.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
@@ -128,4 +131,51 @@ TEST(Billboard, ASignFacesTheWayTheCameraLooks) {
   w.step();
   ExpectNear(sign->transform()->forward(), main->transform()->forward(), 1e-4f);
   EXPECT_NEAR(Vec3::Dot(sign->transform()->up(), main->transform()->up()), 1, 1e-4f);
+}
+
+TEST(FocusFlights, RequestsOfOneFrameFlyInOrderWithTheJoystickOffAndOnlyFlightsCountAsFlying) {
+  GameWorld w;
+  auto& p = w.MakeOilPlayer();
+  CameraFocusManager* m = w.MakeFocusManager();
+  m->blendDefinition = {CameraBlendStyle::Linear, 1};
+  m->waitDuration = 1;
+  w.step(2);
+  ASSERT_TRUE(p.player->isJoystickEnabled);
+  // Seated in a vehicle the joystick is off too, but that is no flight.
+  p.player->Deactivate();
+  EXPECT_FALSE(p.player->isJoystickEnabled);
+  EXPECT_FALSE(UnlockRequests::flying());
+  p.player->Activate();
+
+  GameObject* a = w.Create("A");
+  GameObject* b = w.Create("B");
+  GameObject* c = w.Create("C");
+  for (GameObject* g : {a, b, c}) UnlockRequests::Request(g);
+  // Each flight is 1 s there and 1 s held; the next starts as one ends.
+  const struct {
+    double at;
+    GameObject* shown;
+  } flights[] = {{1.0, a}, {3.0, b}, {5.0, c}};
+  double now = 0;
+  for (const auto& f : flights) {
+    w.advance(f.at - now);
+    now = f.at;
+    ASSERT_FALSE(m->history.empty()) << f.shown->name;
+    EXPECT_EQ(m->history.front().get(), f.shown);
+    EXPECT_FALSE(p.player->isJoystickEnabled) << f.shown->name;
+    EXPECT_TRUE(UnlockRequests::flying()) << f.shown->name;
+  }
+  w.advance(1.5);
+  EXPECT_TRUE(m->history.empty());
+  EXPECT_TRUE(p.player->isJoystickEnabled);
+  EXPECT_FALSE(UnlockRequests::flying());
+
+  // A manager gone mid-flight gives the controls back.
+  UnlockRequests::Request(a);
+  w.advance(0.5);
+  ASSERT_TRUE(UnlockRequests::flying());
+  w.scene->Destroy(m->gameObject());
+  w.step();
+  EXPECT_TRUE(p.player->isJoystickEnabled);
+  EXPECT_FALSE(UnlockRequests::flying());
 }
