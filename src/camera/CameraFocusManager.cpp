@@ -15,7 +15,7 @@ void CameraFocusManager::OnDestroy() {
   if (VirtualCamera* cam = vcamNew.get()) Destroy(cam->gameObject());
   if (Instance.get() != this) return;
   // A flight cut short must not leave the player without control.
-  if (!history.empty()) OnTransitionFinished.Invoke();
+  if (!history.empty()) UnlockRequests::FlightFinished();
   Instance = nullptr;
   if (UnlockRequests::server() == &CameraFocusManager::AddUnlockedArea) UnlockRequests::Serve(nullptr);
 }
@@ -57,10 +57,10 @@ void CameraFocusManager::StartTransition() {
 }
 
 Routine CameraFocusManager::Transition() {
-  OnTransitionStarted.Invoke();
+  UnlockRequests::FlightStarted();
   co_await WaitForSeconds(blendDefinition.BlendTime());
   if (waitDuration > 0) co_await WaitForSeconds(waitDuration);
-  OnTransitionFinished.Invoke();
+  UnlockRequests::FlightFinished();
   RemoveCam();
 }
 

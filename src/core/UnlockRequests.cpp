@@ -14,8 +14,19 @@ void UnlockRequests::Serve(Server server) { gServer = server; }
 
 UnlockRequests::Server UnlockRequests::server() { return gServer; }
 
+void UnlockRequests::FlightStarted() {
+  flying_ = true;
+  OnTransitionStarted.Invoke();
+}
+
+void UnlockRequests::FlightFinished() {
+  flying_ = false;
+  OnTransitionFinished.Invoke();
+}
+
 void UnlockRequests::Reset() {
   gServer = nullptr;
+  flying_ = false;
   OnTransitionStarted.Clear();
   OnTransitionFinished.Clear();
 }

@@ -19,6 +19,15 @@ class UnlockRequests {
 
   static inline Event<> OnTransitionStarted;
   static inline Event<> OnTransitionFinished;
+  // True from a flight's OnTransitionStarted to its OnTransitionFinished. What else switches the joystick off
+  // (a seat in a vehicle, a popup) leaves it false: a caller waiting out flights asks this, not the joystick.
+  static bool flying() { return flying_; }
+  // The server's side: the flight's start and end, told to the listeners.
+  static void FlightStarted();
+  static void FlightFinished();
   // Between games: no server, no listeners.
   static void Reset();
+
+ private:
+  static inline bool flying_ = false;
 };

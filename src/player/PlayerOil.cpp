@@ -8,6 +8,7 @@
 #include "framework/base/products/ProductContainerSequencerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/main/products/ProductContainer.h"
+#include "platform/mesh/KeepInSight.h"
 #include "platform/mesh/Renderer.h"
 #include "platform/physics/Colliders.h"
 #include "platform/routine/Routine.h"
@@ -114,6 +115,8 @@ void PlayerOil::SetModelVisible(bool visible) {
     if (arrow && r->transform()->IsChildOf(arrow->transform())) continue;
     r->setEnabled(visible);
   }
+  // Seated in a vehicle there is no figure to keep in sight: the vehicle around it must not fade.
+  if (auto* k = GetComponent<KeepInSight>()) k->setEnabled(visible);
 }
 
 void PlayerOil::Deactivate() {

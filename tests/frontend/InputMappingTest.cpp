@@ -124,6 +124,35 @@ TEST(InputRouter, KeysFeedTheGameOncePerPress) {
   EXPECT_EQ(GameKeyOf(SDLK_x), KeyCode::X);
 }
 
+TEST(InputRouter, ZoomKeysAndTheWheelReachTheGame) {
+  TestWorld w;
+  InputRouter r;
+  Vec2 win{1280, 720};
+  // "+" with or without shift (on "="), the keypad's too; "-" likewise.
+  for (SDL_Keycode k : {SDLK_PLUS, SDLK_EQUALS, SDLK_KP_PLUS}) EXPECT_EQ(GameKeyOf(k), KeyCode::Plus) << k;
+  for (SDL_Keycode k : {SDLK_MINUS, SDLK_KP_MINUS}) EXPECT_EQ(GameKeyOf(k), KeyCode::Minus) << k;
+  auto wheel = [](int y, bool flipped = false) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+  };
+  // Two notches up between frames read as 2 for one frame, then 0.
+  EXPECT_TRUE(r.Handle(wheel(1), w.scene.get(), win, false));
+  r.Handle(wheel(1), w.scene.get(), win, false);
+  w.step();
+  EXPECT_FLOAT_EQ(Input::scroll(), 2);
+  w.step();
+  EXPECT_FLOAT_EQ(Input::scroll(), 0);
+  // A "natural" (flipped) wheel turns the same way for the game; over a window of the UI it is the UI's.
+  r.Handle(wheel(-1, true), w.scene.get(), win, false);
+  EXPECT_FALSE(r.Handle(wheel(-3), w.scene.get(), win, true));
+  w.step();
+  EXPECT_FLOAT_EQ(Input::scroll(), 1);
+  Input::Reset();
+}
+
 TEST(InputRouter, ClicksReachButtonsAndDragsElsewhereMoveTheStick) {
   TestWorld w;
   Vec2 win{1280, 720};

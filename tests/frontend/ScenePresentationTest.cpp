@@ -6,7 +6,9 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
+#include "platform/mesh/KeepInSight.h"
 #include "platform/mesh/Renderer.h"
+#include "platform/render/CameraView.h"
 #include "platform/render/ScenePresentation.h"
 #include "support/TestWorld.h"
 
@@ -167,4 +169,81 @@ TEST(ScenePresentation, PlayingParticlesShowAsPuffs) {
   ps->Stop();
   ps->Clear();
   EXPECT_TRUE(Opaque(w.Collect(now), DrawMesh::Puff).empty());
+}
+
+TEST(ScenePresentation, WhatStandsBetweenTheCameraAndAKeptObjectFades) {
+  Fixture w;
+  // The player at the origin, 2 high; the camera behind and above it, looking at it.
+  GameObject* player = w.Create("Player");
+  auto* keep = player->AddComponent<KeepInSight>();
+  keep->height = 2;
+  keep->fadedAlpha = 0.25f;
+  w.Shape("Body", PrimitiveMesh::Capsule, {0, 1, 0}, player, Color(0.2f, 0.4f, 0.8f, 1));
+  // Carried in front of it, toward the camera: its own, never faded.
+  w.Shape("Carried", PrimitiveMesh::Cylinder, {0, 1.2f, -0.8f}, player);
+  Vec3 eye{0, 10, -10};
+  // The line to the top (0, 2, 0) passes y 5.2 at z -4; the line to the lowest point (0, 0.5, 0) y 1.9 at z -1.5.
+  auto* roof = w.Shape("Roof", PrimitiveMesh::Box, {0, 5.2f, -4});
+  roof->transform()->setLocalScale({6, 0.3f, 6});
+  auto* stack = w.Shape("Stack", PrimitiveMesh::Box, {0, 1.5f, -1.5f});
+  stack->transform()->setLocalScale({1, 3, 1});
+  w.Shape("Beside", PrimitiveMesh::Box, {5, 5.2f, -4});
+  w.Shape("Behind", PrimitiveMesh::Box, {0, 1, 3});
+  w.Shape("Ground", PrimitiveMesh::Plane, {0, 0, 0})->transform()->setLocalScale({10, 1, 10});
+
+  DrawList l;
+  CameraView view = MakeCameraView(eye, Quat::LookRotation(Vec3{0, 1, 0} - eye), CameraLens{}, 16.0f / 9);
+  l.SetView(view.position, view.viewProjection);
+  CollectScene(*w.scene, 0, l);
+  // The roof and the stack are drawn at the faded alpha, far to near like every transparent instance.
+  ASSERT_EQ(l.transparent.size(), 2u);
+  for (const auto& t : l.transparent) {
+    EXPECT_EQ(t.mesh, DrawMesh::Box);
+    EXPECT_FLOAT_EQ(t.instance.color[3], 0.25f);
+  }
+  ExpectNear(ModelOf(l.transparent[0].instance).translation(), {0, 5.2f, -4});
+  ExpectNear(ModelOf(l.transparent[1].instance).translation(), {0, 1.5f, -1.5f});
+  // The body, what it carries, the box beside the line, the one behind the player and the ground stay solid.
+  EXPECT_EQ(Opaque(l, DrawMesh::Capsule).size(), 1u);
+  EXPECT_EQ(Opaque(l, DrawMesh::Cylinder).size(), 1u);
+  EXPECT_EQ(Opaque(l, DrawMesh::Box).size(), 2u);
+  EXPECT_EQ(Opaque(l, DrawMesh::Plane).size(), 1u);
+
+  // The player walks out from under the roof: it is solid again. Only the stack, now beside the line, too.
+  player->transform()->setPosition({-8, 0, 0});
+  l.SetView(view.position, view.viewProjection);
+  CollectScene(*w.scene, 0, l);
+  EXPECT_TRUE(l.transparent.empty());
+  // Switched off, the player is kept in sight no more; a list without a view fades nothing either.
+  player->transform()->setPosition({0, 0, 0});
+  keep->setEnabled(false);
+  CollectScene(*w.scene, 0, l);
+  EXPECT_TRUE(l.transparent.empty());
+  keep->setEnabled(true);
+  DrawList noView;
+  CollectScene(*w.scene, 0, noView);
+  EXPECT_TRUE(noView.transparent.empty());
+}
+
+TEST(ScenePresentation, ALineOfSightIsHiddenOnlyByBoxesItEntersBeforeItsEnd) {
+  const Vec3 eye{0, 10, -10}, to{0, 2, 0};
+  struct Case {
+    const char* what;
+    Bounds box;
+    float clearance;
+    bool hides;
+  } cases[] = {
+      {"a roof across the line", Bounds({0, 5.2f, -4}, {6, 0.3f, 6}), 0.5f, true},
+      {"a box beside the line", Bounds({3, 5.2f, -4}, {2, 2, 2}), 0.5f, false},
+      {"a box past the end", Bounds({0, 1, 2}, {1, 1, 1}), 0.5f, false},
+      {"a box touching the end, inside the clearance", Bounds({0, 2, -0.4f}, {0.4f, 0.4f, 0.4f}), 0.6f, false},
+      {"the same box with no clearance", Bounds({0, 2, -0.4f}, {0.4f, 0.4f, 0.4f}), 0.0f, true},
+      {"a box round the camera", Bounds({0, 10, -10}, {2, 2, 2}), 0.5f, true},
+      {"a flat ground plane below the line", Bounds({0, 0, 0}, {100, 0, 100}), 0.5f, false},
+      {"a thin wall standing across the line", Bounds({0, 3, -5}, {8, 8, 0}), 0.5f, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HidesPoint(c.box, eye, to, c.clearance), c.hides) << c.what;
+  // A line shorter than the clearance, or with NaN in it, has nothing in the way.
+  EXPECT_FALSE(HidesPoint(Bounds({0, 0, 0}, {10, 10, 10}), {0, 0, 0}, {0, 0.2f, 0}, 0.5f));
+  EXPECT_FALSE(HidesPoint(Bounds({0, 0, 0}, {10, 10, 10}), {0, 0, 0}, {NAN, 0, 0}, 0.5f));
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/camera/Camera.h"
+#include "platform/mesh/KeepInSight.h"
 #include "platform/render/Icons.h"
 #include "platform/render/UiPainter.h"
 #include "platform/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SignFreeArea.h"
 #include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
@@ -65,8 +67,30 @@ class UiFixture : public TestWorld {
     gr->color = color;
     return gr;
   }
-  // Paints the scene and measures what was drawn.
-  Box Paint(const CameraView* view = nullptr) {
+  // The main camera, 60 degrees high, looking along +z.
+  void MainCamera(Vec3 at) {
+    GameObject* cam = Create("Cam");
+    cam->tag = Camera::kMainCameraTag;
+    cam->AddComponent<Camera>()->fieldOfView = 60;
+    cam->transform()->setPosition(at);
+  }
+  // A world canvas of 100 x 100 at 0.01 scale (one world unit) filled by one plate.
+  GameObject* WorldSign(Vec3 at, Color color = Color::white()) {
+    GameObject* sign = Create("Sign");
+    sign->transform()->setPosition(at);
+    sign->transform()->setLocalScale({0.01f, 0.01f, 0.01f});
+    sign->ReplaceTransform<RectTransform>()->sizeDelta = {100, 100};
+    sign->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    GameObject* plate = Create("Plate", sign);
+    auto* rt = plate->ReplaceTransform<RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    plate->AddComponent<Image>()->color = color;
+    return sign;
+  }
+  // Paints the scene and measures what was drawn (in `only` alone when given).
+  Box Paint(const CameraView* view = nullptr, ImU32 only = 0) {
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     CameraView v = view ? *view : MakeCameraView(Camera::main(), screen.x / screen.y);
@@ -75,6 +99,7 @@ class UiFixture : public TestWorld {
     Box b;
     for (const ImDrawVert& vert : dl->VtxBuffer) {
       if (((vert.col >> IM_COL32_A_SHIFT) & 0xFF) == 0) continue;  // anti-aliasing fringe
+      if (only != 0 && vert.col != only) continue;
       if (b.vertices++ == 0) b.firstColor = vert.col;
       b.x0 = std::min(b.x0, vert.pos.x);
       b.y0 = std::min(b.y0, vert.pos.y);
@@ -172,23 +197,10 @@ TEST(UiPainter, HigherSortingOrdersDrawLater) {
 
 TEST(UiPainter, WorldCanvasesFaceTheCameraAtTheirPosition) {
   UiFixture w;
-  GameObject* cam = w.Create("Cam");
-  cam->tag = Camera::kMainCameraTag;
-  cam->AddComponent<Camera>()->fieldOfView = 60;
-  cam->transform()->setPosition({0, 0, -10});
-  // A 100 x 100 canvas at 0.01 scale: one world unit, 15 units in front, turned away from the camera.
-  GameObject* sign = w.Create("Sign");
-  sign->transform()->setPosition({0, 0, 5});
+  w.MainCamera({0, 0, -10});
+  // One world unit, 15 units in front, turned away from the camera.
+  GameObject* sign = w.WorldSign({0, 0, 5});
   sign->transform()->setRotation(Quat::Euler(0, 70, 0));
-  sign->transform()->setLocalScale({0.01f, 0.01f, 0.01f});
-  sign->ReplaceTransform<RectTransform>()->sizeDelta = {100, 100};
-  sign->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
-  GameObject* plate = w.Create("Plate", sign);
-  auto* rt = plate->ReplaceTransform<RectTransform>();
-  rt->anchorMin = {0, 0};
-  rt->anchorMax = {1, 1};
-  rt->sizeDelta = {0, 0};
-  plate->AddComponent<Image>();
   float ppu = 360.0f / (std::tan(30 * kDeg2Rad) * 15);
   ExpectBox(w.Paint(), 640 - ppu / 2, 360 - ppu / 2, 640 + ppu / 2, 360 + ppu / 2);
   // Behind the camera: not drawn.
@@ -350,4 +362,101 @@ TEST(UiPainter, BrokenValuesDrawNothingForThatElementAlone) {
     EXPECT_EQ(broken, 0);
     EXPECT_EQ(sound, 4);
   }
+}
+
+TEST(UiPainter, WorldSignsAreDrawnOutOfSignFreeAreas) {
+  UiFixture w;
+  w.MainCamera({0, 0, -10});
+  // A bar 360 x 110 at the top centre, 40 px down: pixels 460..820 across, 40..150 down; 6 px kept round it.
+  GameObject* c = w.ScreenCanvas();
+  Image* bar = w.Element(c, {0.5f, 1}, {0, -40}, {360, 110}, Color(0.1f, 0.1f, 0.1f, 0.75f));
+  auto* area = bar->gameObject()->AddComponent<SignFreeArea>();
+  // A red sign of one world unit, 15 units in front; at y 0 it shows at the screen's middle.
+  GameObject* sign = w.WorldSign({0, 0, 5}, Color(1, 0, 0, 1));
+  const ImU32 red = IM_COL32(255, 0, 0, 255);
+  float ppu = 360.0f / (std::tan(30 * kDeg2Rad) * 15);  // pixels per world unit at 15 units
+
+  struct Case {
+    const char* what;
+    Vec3 at;       // the sign's world position
+    float top;     // where its top is drawn, pixels down
+    float left;    // where its left side is drawn
+  } cases[] = {
+      // Clear of the bar: where the world puts it.
+      {"in the middle of the screen", {0, 0, 5}, 360 - ppu / 2, 640 - ppu / 2},
+      // Under the bar (centre 100 px down): pushed straight below it, 150 + 6.
+      {"under the bar", {0, 260 / ppu, 5}, 156, 640 - ppu / 2},
+      // Over the bar's right end by 20 px: out to the right is the shorter way.
+      {"over the bar's right end", {(820 + 6 - 20 + ppu / 2 - 640) / ppu, 260 / ppu, 5}, 100 - ppu / 2, 826},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    sign->transform()->setPosition(k.at);
+    Box b = w.Paint(nullptr, red);
+    ASSERT_GT(b.vertices, 0);
+    EXPECT_NEAR(b.y0, k.top, 1.0f);
+    EXPECT_NEAR(b.x0, k.left, 1.0f);
+    EXPECT_NEAR(b.y1 - b.y0, ppu, 1.5f);  // moved, never squeezed
+  }
+  // With the area switched off, or the bar hidden, the sign stays under it.
+  sign->transform()->setPosition({0, 260 / ppu, 5});
+  area->setEnabled(false);
+  EXPECT_NEAR(w.Paint(nullptr, red).y0, 100 - ppu / 2, 1.0f);
+  area->setEnabled(true);
+  bar->gameObject()->SetActive(false);
+  EXPECT_NEAR(w.Paint(nullptr, red).y0, 100 - ppu / 2, 1.0f);
+}
+
+TEST(UiPainter, MovingOutOfAreasTakesTheShortestWayThatStaysOnScreen) {
+  const ImVec2 screen{1280, 720};
+  const UiBox bar{{460, 40}, {820, 150}};
+  struct Case {
+    const char* what;
+    UiBox box;
+    std::vector<UiBox> areas;
+    ImVec2 move;
+  } cases[] = {
+      {"clear of the bar", {{100, 300}, {200, 400}}, {bar}, {0, 0}},
+      {"only touching its edge", {{600, 150}, {700, 250}}, {bar}, {0, 0}},
+      {"its lower half under the bar", {{600, 100}, {700, 200}}, {bar}, {0, 50}},
+      {"under its middle: up would leave the screen", {{600, 20}, {640, 120}}, {bar}, {0, 130}},
+      {"over its left end by 10", {{370, 60}, {470, 140}}, {bar}, {-10, 0}},
+      {"out of one area into the next", {{600, 100}, {700, 200}}, {bar, {{560, 150}, {740, 230}}}, {0, 130}},
+      {"taller than the room below: the shortest move all the same",
+       {{100, 100}, {1200, 715}}, {bar}, {0, 50}},
+  };
+  for (const Case& c : cases) {
+    ImVec2 m = MoveOutOf(c.box, c.areas, screen);
+    EXPECT_FLOAT_EQ(m.x, c.move.x) << c.what;
+    EXPECT_FLOAT_EQ(m.y, c.move.y) << c.what;
+  }
+}
+
+TEST(UiPainter, ASignOverAKeptObjectFades) {
+  UiFixture w;
+  w.MainCamera({0, 0, -10});
+  // The sign 15 units in front at the screen's middle; the player 5 units behind it, 2 high, its foot at y -1.
+  GameObject* sign = w.WorldSign({0, 0, 5});
+  GameObject* player = w.Create("Player");
+  player->transform()->setPosition({0, -1, 10});
+  auto* keep = player->AddComponent<KeepInSight>();
+  keep->height = 2;
+  keep->fadedAlpha = 0.3f;
+  Box b = w.Paint();
+  ASSERT_GT(b.vertices, 0);
+  EXPECT_NEAR(Alpha(b.firstColor), 0.3 * 255, 1.5);
+  // The player stepped aside, out from behind the sign: drawn in full.
+  player->transform()->setPosition({6, -1, 10});
+  EXPECT_EQ(Alpha(w.Paint().firstColor), 255);
+  // Behind the camera its points count for nothing.
+  player->transform()->setPosition({0, -1, -20});
+  EXPECT_EQ(Alpha(w.Paint().firstColor), 255);
+  // The sign moved out of a sign-free area onto the player fades too: where it is drawn counts.
+  player->transform()->setPosition({0, -1, 10});
+  sign->transform()->setPosition({0, 4, 5});
+  EXPECT_EQ(Alpha(w.Paint().firstColor), 255);
+  GameObject* c = w.ScreenCanvas();
+  Image* area = w.Element(c, {0.5f, 1}, {0, 0}, {300, 310}, Color(0, 0, 0, 0));
+  area->gameObject()->AddComponent<SignFreeArea>()->gap = 0;
+  EXPECT_NEAR(Alpha(w.Paint().firstColor), 0.3 * 255, 1.5);
 }

@@ -147,6 +147,14 @@ TEST(CameraRig, FramingBodyFollowsAtDistanceAndLooksAtItsTarget) {
   v->cameraDistance = 30;  // the driller's distance
   r.Run(kDt);
   ExpectNear(r.pos(), {15, 30 * s, 5 - 30 * c});
+  // The player's zoom scales the distance; a broken scale is no zoom.
+  for (float scale : {0.5f, 1.5f, 0.0f, -2.0f, NAN}) {
+    v->distanceScale = scale;
+    r.Run(kDt);
+    float d = scale > 0 ? 30 * scale : 30;
+    ExpectNear(r.pos(), {15, d * s, 5 - d * c});
+  }
+  v->distanceScale = 1;
 
   GameObject* sign = r.scene.CreateGameObject("Sign");
   sign->transform()->setPosition({0, 0, 0});

@@ -33,3 +33,19 @@ TEST(Input, JoystickStaysInTheUnitCircleAndABrokenFeedIsReleased) {
   }
   Input::Reset();
 }
+
+TEST(Input, TheWheelReadsForOneFrameAndABrokenTurnIsDropped) {
+  Input::Reset();
+  Input::Scroll(1.5f);
+  Input::Scroll(std::numeric_limits<float>::quiet_NaN());
+  Input::Scroll(-std::numeric_limits<float>::infinity());
+  Input::Scroll(-0.5f);
+  EXPECT_FLOAT_EQ(Input::scroll(), 0);  // not before the frame latches it
+  Input::Latch();
+  EXPECT_FLOAT_EQ(Input::scroll(), 1);
+  Input::Latch();
+  EXPECT_FLOAT_EQ(Input::scroll(), 0);
+  EXPECT_EQ(Input::KeyFromName("plus"), KeyCode::Plus);
+  EXPECT_EQ(Input::KeyFromName("-"), KeyCode::Minus);
+  Input::Reset();
+}

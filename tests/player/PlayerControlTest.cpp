@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "platform/mesh/KeepInSight.h"
 #include "platform/mesh/Renderer.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/routine/Routine.h"
@@ -292,6 +293,7 @@ TEST(PlayerControl, DeactivatedForTheForkliftAndBackOnFoot) {
   auto* skin = model->AddComponent<SkinnedMeshRenderer>();
   ProductItem* item = rig.Carry();
   auto* itemSkin = item->gameObject()->AddComponent<SkinnedMeshRenderer>();
+  auto* sight = rig.root->AddComponent<KeepInSight>();
   world.step();
   int ticks = 0;
   rig.player->StartCoroutine(CountFrames(&ticks));
@@ -304,11 +306,13 @@ TEST(PlayerControl, DeactivatedForTheForkliftAndBackOnFoot) {
   EXPECT_TRUE(rig.body->isKinematic);
   EXPECT_FALSE(skin->enabled());
   EXPECT_TRUE(itemSkin->enabled());  // the stack stays visible
+  EXPECT_FALSE(sight->enabled());     // nothing to keep in sight inside the vehicle
   EXPECT_NEAR(rig.position().z, 0, 1e-6f);
   rig.player->Activate();
   EXPECT_TRUE(rig.capsule->enabled());
   EXPECT_FALSE(rig.body->isKinematic);
   EXPECT_TRUE(skin->enabled());
+  EXPECT_TRUE(sight->enabled());
   world.Walk({0, 1}, 0.5);
   EXPECT_GT(rig.position().z, 0.1f);
   EXPECT_EQ(ticks, stoppedAt);  // routines are not restarted

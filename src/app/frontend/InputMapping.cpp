@@ -37,6 +37,9 @@ KeyCode GameKeyOf(SDL_Keycode key) {
     case SDLK_a: return KeyCode::A;
     case SDLK_s: return KeyCode::S;
     case SDLK_d: return KeyCode::D;
+    // "+" is shifted "=" on most layouts: either, and the keypad's.
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return KeyCode::Plus;
+    case SDLK_MINUS: case SDLK_KP_MINUS: return KeyCode::Minus;
     default: return KeyCode::None;
   }
 }
@@ -143,6 +146,13 @@ bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiW
           return true;
         }
       drag_.Press(p, DragStick::RadiusFor(window.y));
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (uiWantsMouse) return false;
+      float notches = static_cast<float>(e.wheel.y);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      Input::Scroll(notches);
       return true;
     }
     case SDL_MOUSEMOTION:

@@ -1,7 +1,8 @@
 #pragma once
 // From the devices to the game's input: the joystick (two axes in -1..1, x right, y up, (0, 0) released) from
 // the direction keys, a gamepad's left stick or a mouse drag (a floating stick: pressing anywhere outside a
-// button puts its base there, dragging gives the direction), the keys the game reads, and clicks on Buttons.
+// button puts its base there, dragging gives the direction), the keys the game reads, the mouse wheel, and
+// clicks on Buttons.
 #include <SDL.h>
 
 #include "platform/input/Input.h"
@@ -44,7 +45,7 @@ class DragStick {
   float radius_ = 60;
 };
 
-// Feeds SDL's events to the game: keys to Input, mouse presses to Buttons (pressed and released over the same
+// Feeds SDL's events to the game: keys and the wheel to Input, mouse presses to Buttons (pressed and released over the same
 // one) or the drag stick, the gamepad's stick; and each frame the joystick from whichever source is active
 // (drag, then keys, then gamepad).
 class InputRouter {

@@ -18,6 +18,7 @@ REGISTER_TYPE(VirtualCamera) {
   t.Field("lens", &VirtualCamera::lens);
   t.Field("body", &VirtualCamera::body);
   t.Field("cameraDistance", &VirtualCamera::cameraDistance);
+  t.Field("distanceScale", &VirtualCamera::distanceScale);
   t.Field("followOffset", &VirtualCamera::followOffset);
   t.Field("damping", &VirtualCamera::damping);
 }
@@ -72,7 +73,8 @@ CameraPose VirtualCamera::Compute(float dt, bool damp) const {
   p.rotation = t->rotation();
   p.position = t->position();
   if (Transform* f = follow.get(); f && hasFramingBody()) {
-    Vec3 desired = f->position() + followOffset - p.rotation * Vec3::forward() * cameraDistance;
+    float scale = distanceScale > 0 && std::isfinite(distanceScale) ? distanceScale : 1.0f;
+    Vec3 desired = f->position() + followOffset - p.rotation * Vec3::forward() * (cameraDistance * scale);
     if (damp && damping > 0 && dt > 0) {
       float keep = std::pow(0.01f, dt / damping);
       p.position = desired + (state_.position - desired) * keep;

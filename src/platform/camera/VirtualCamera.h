@@ -4,9 +4,9 @@
 // between shots. Everything that defines a shot is a registered public field, so a copy of a live
 // virtual camera (made through the type registry) frames exactly like the original.
 //
-// Framing: with the framing body and a follow target, the camera sits `cameraDistance` behind the
-// target (plus `followOffset`, in world space) along its own forward axis; the view rotation is the
-// object's own rotation, or a look at `lookAt` when that is set.
+// Framing: with the framing body and a follow target, the camera sits `cameraDistance` times
+// `distanceScale` behind the target (plus `followOffset`, in world space) along its own forward axis; the view
+// rotation is the object's own rotation, or a look at `lookAt` when that is set.
 #include <cstdint>
 
 #include "platform/reflect/TypeRegistry.h"
@@ -43,6 +43,8 @@ class VirtualCamera : public Behaviour {
   LensSettings lens;
   VirtualCameraBody body = VirtualCameraBody::FramingTransposer;
   float cameraDistance = 10;
+  // The player's zoom on top of the shot's own distance (1: none); a value that is not above 0 counts as 1.
+  float distanceScale = 1;
   Vec3 followOffset;
   float damping = 0;  // seconds to cover 99% of a jump of the target; 0 follows at once
 

@@ -11,6 +11,7 @@ namespace {
 struct InputState {
   Vec2 stick{};
   std::set<KeyCode> held, pendingDown, pendingUp, down, up;
+  float pendingScroll = 0, scroll = 0;
 };
 InputState& S() {
   static InputState s;
@@ -23,6 +24,11 @@ bool Input::joystickHeld() { return S().stick.sqrMagnitude() > 1e-8f; }
 bool Input::GetKeyDown(KeyCode k) { return S().down.count(k) > 0; }
 bool Input::GetKey(KeyCode k) { return S().held.count(k) > 0 || S().down.count(k) > 0; }
 bool Input::GetKeyUp(KeyCode k) { return S().up.count(k) > 0; }
+float Input::scroll() { return S().scroll; }
+
+void Input::Scroll(float notches) {
+  if (std::isfinite(notches)) S().pendingScroll = std::clamp(S().pendingScroll + notches, -1000.0f, 1000.0f);
+}
 
 void Input::SetJoystick(Vec2 v) {
   // A broken feed (NaN, infinity) is a released stick: a NaN would walk the player off into nowhere.
@@ -61,6 +67,8 @@ void Input::Latch() {
   s.up = std::move(s.pendingUp);
   s.pendingDown.clear();
   s.pendingUp.clear();
+  s.scroll = s.pendingScroll;
+  s.pendingScroll = 0;
 }
 
 KeyCode Input::KeyFromName(const std::string& nameIn) {
@@ -71,7 +79,8 @@ KeyCode Input::KeyFromName(const std::string& nameIn) {
       {"return", KeyCode::Return}, {"enter", KeyCode::Return}, {"tab", KeyCode::Tab},      {"backspace", KeyCode::Backspace},
       {"up", KeyCode::Up},         {"down", KeyCode::Down},   {"left", KeyCode::Left},     {"right", KeyCode::Right},
       {"w", KeyCode::W},           {"a", KeyCode::A},         {"s", KeyCode::S},           {"d", KeyCode::D},
-      {"f11", KeyCode::F11}};
+      {"f11", KeyCode::F11},       {"plus", KeyCode::Plus},   {"+", KeyCode::Plus},        {"minus", KeyCode::Minus},
+      {"-", KeyCode::Minus}};
   auto it = names.find(n);
   return it == names.end() ? KeyCode::None : it->second;
 }

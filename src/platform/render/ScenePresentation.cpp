@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
+#include "platform/mesh/KeepInSight.h"
 #include "platform/render/CameraView.h"
 #include "platform/rope/Rope.h"
 #include "platform/scene/Scene.h"
@@ -84,14 +87,23 @@ struct Context {
   float fill = -1;         // for "Fill" parts below an animator
   float carry = 0;         // carrying weight for arms below
   bool carrier = false;
+  bool kept = false;       // on or below an object kept in sight: never faded
+};
+
+// A line of sight from the camera to an object kept in sight.
+struct Sight {
+  std::array<Vec3, 3> points;
+  float clearance;
+  float fadedAlpha;
 };
 
 class Collector {
  public:
-  Collector(double time, DrawList& out) : time_(time), out_(out) {}
+  Collector(double time, DrawList& out, std::vector<Sight> sights) : time_(time), out_(out), sights_(std::move(sights)) {}
 
   void Visit(const GameObject& g, Context ctx) {
     if (!g.activeSelf()) return;
+    if (auto* k = g.GetComponent<KeepInSight>(); k && k->enabled()) ctx.kept = true;
     if (auto* a = g.GetComponent<Animator>(); a && a->enabled()) Animate(g, *a, ctx);
     for (auto* r : g.GetComponents<Renderer>())
       if (r->enabled()) Draw(g, *r, ctx);
@@ -160,6 +172,8 @@ class Collector {
     }
     if (ctx.posed) model = ctx.pose * model;
     const Material& m = r.materials.empty() ? Material{} : r.materials.front();
+    Color color = m.color;
+    if (!ctx.kept) color.a = std::min(color.a, FadeFor(r.bounds()));
     DrawMesh mesh = DrawMeshOf(r.mesh);
     float fill = -1;
     if (auto* sk = dynamic_cast<const SkinnedMeshRenderer*>(&r); sk && !sk->blendShapeWeights.empty())
@@ -167,13 +181,26 @@ class Collector {
     else if (ctx.fill >= 0 && IsFillPart(g))
       fill = ctx.fill;
     if (fill >= 0)
-      out_.AddFilled(mesh, model, m.color, m.emission, fill);
+      out_.AddFilled(mesh, model, color, m.emission, fill);
     else
-      out_.Add(mesh, model, m.color, m.emission);
+      out_.Add(mesh, model, color, m.emission);
+  }
+
+  // The alpha a renderer with world box `box` is drawn at most: faded while it hides an object kept in sight.
+  float FadeFor(const Bounds& box) const {
+    float alpha = 1;
+    for (const Sight& s : sights_)
+      for (const Vec3& p : s.points)
+        if (HidesPoint(box, out_.cameraPosition, p, s.clearance)) {
+          alpha = std::min(alpha, s.fadedAlpha);
+          break;
+        }
+    return alpha;
   }
 
   double time_;
   DrawList& out_;
+  std::vector<Sight> sights_;
 };
 }  // namespace
 
@@ -315,6 +342,12 @@ void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time) {
 
 void CollectScene(const Scene& scene, double time, DrawList& out) {
   out.Clear();
-  Collector c(time, out);
+  std::vector<Sight> sights;
+  // Lines of sight need the camera: a list without a view fades nothing.
+  if (out.cull)
+    for (const KeepInSight* k : scene.FindObjectsOfType<KeepInSight>())
+      if (k->isActiveAndEnabled())
+        sights.push_back({k->SightPoints(), k->clearance, Mathf::Clamp01(k->fadedAlpha)});
+  Collector c(time, out, std::move(sights));
   for (auto& r : scene.roots()) c.Visit(*r, Context{});
 }

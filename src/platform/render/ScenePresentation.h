@@ -7,7 +7,9 @@
 //   body without arms gets two forearms reaching forward;
 // - objects named "Fill..." below an Animator show its layer 1 weight as a fill height instead (a tank), and a
 //   SkinnedMeshRenderer with blend shape weights shows weight 0 (0..100) the same way;
-// - a ParticleSystem with live particles shows them as small puffs.
+// - a ParticleSystem with live particles shows them as small puffs;
+// - with a view set, renderers standing between the camera and an object with KeepInSight (the player) are
+//   drawn faded, so a roof or a tall stack never hides it (the signs over it fade in UiPainter).
 // Everything here is plain math on the scene; MeshBatches turns the list into GL draws.
 #include <array>
 #include <cstddef>

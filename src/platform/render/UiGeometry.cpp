@@ -17,6 +17,37 @@ bool UiQuad::Drawable() const {
   return true;
 }
 
+ImVec2 MoveOutOf(UiBox box, const std::vector<UiBox>& areas, ImVec2 screen) {
+  ImVec2 total{0, 0};
+  for (size_t pass = 0; pass < areas.size(); ++pass) {
+    const UiBox* hit = nullptr;
+    for (const UiBox& a : areas)
+      if (box.Overlaps(a)) {
+        hit = &a;
+        break;
+      }
+    if (!hit) break;
+    const ImVec2 moves[4] = {{0, hit->max.y - box.min.y},   // down
+                             {0, hit->min.y - box.max.y},   // up
+                             {hit->max.x - box.min.x, 0},   // right
+                             {hit->min.x - box.max.x, 0}};  // left
+    auto onScreen = [&](ImVec2 m) {
+      return box.min.x + m.x >= 0 && box.min.y + m.y >= 0 && box.max.x + m.x <= screen.x && box.max.y + m.y <= screen.y;
+    };
+    auto length = [](ImVec2 m) { return std::fabs(m.x) + std::fabs(m.y); };
+    const ImVec2* best = nullptr;
+    for (const ImVec2& m : moves)
+      if (onScreen(m) && (!best || length(m) < length(*best))) best = &m;
+    if (!best)
+      for (const ImVec2& m : moves)
+        if (!best || length(m) < length(*best)) best = &m;
+    box.min = {box.min.x + best->x, box.min.y + best->y};
+    box.max = {box.max.x + best->x, box.max.y + best->y};
+    total = {total.x + best->x, total.y + best->y};
+  }
+  return total;
+}
+
 void FillFan(ImDrawList* dl, ImVec2 centre, const std::vector<ImVec2>& rim, ImU32 color) {
   if (rim.size() < 2) return;
   int n = static_cast<int>(rim.size());

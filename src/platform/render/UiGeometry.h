@@ -27,6 +27,16 @@ struct UiQuad {
 
 constexpr float kMaxUiCoordinate = 1e6f;
 
+// An axis-aligned box on screen.
+struct UiBox {
+  ImVec2 min, max;
+  bool Overlaps(const UiBox& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
+};
+// The move that takes `box` out of every one of `areas`: for each area it overlaps, in turn, the shortest move
+// along one axis that keeps it on a screen of `screen` pixels (the shortest of all when none does). (0, 0) when it
+// overlaps none. At most one move per area, so areas that push it back and forth cannot loop.
+ImVec2 MoveOutOf(UiBox box, const std::vector<UiBox>& areas, ImVec2 screen);
+
 // Solid shapes without anti-aliased seams between their pieces (pie and ring sectors are made of many).
 // A fan from `centre` through `rim` (any star-shaped outline, convex or not).
 void FillFan(ImDrawList* dl, ImVec2 centre, const std::vector<ImVec2>& rim, ImU32 color);

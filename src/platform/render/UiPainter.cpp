@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "platform/mesh/KeepInSight.h"
 #include "platform/render/Icons.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SignFreeArea.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiQueries.h"
 
@@ -119,15 +121,26 @@ std::vector<std::string> UiPainter::WrapLines(ImFont* font, float px, const std:
   return lines;
 }
 
-void UiPainter::Collect(const GameObject& g, bool insideCanvas, long& index) {
+void UiPainter::Collect(const GameObject& g, bool insideCanvas, bool onScreen, long& index) {
   if (!g.activeSelf()) return;
   long here = index++;
+  if (onScreen)
+    if (const SignFreeArea* a = g.GetComponent<SignFreeArea>(); a && a->enabled()) {
+      Mapping flat;
+      flat.screenHeight = screen_.y;
+      UiQuad q = ElementQuad(g, flat);
+      if (q.Drawable()) {
+        float gap = std::isfinite(a->gap) ? std::max(0.0f, a->gap) : 0.0f;
+        signFree_.push_back({{q.Min().x - gap, q.Min().y - gap}, {q.Max().x + gap, q.Max().y + gap}});
+      }
+    }
   if (!insideCanvas) {
     if (const Canvas* c = g.GetComponent<Canvas>()) {
       if (c->enabled()) {
         Target t{&g, c->sortingOrder, here, 0};
         if (c->renderMode == CanvasRenderMode::ScreenSpace) {
           screenRoots_.push_back(t);
+          onScreen = true;
         } else if (view_) {
           t.depth = view_->WorldToScreen(g.transform()->position(), screen_).z;
           worldRoots_.push_back(t);
@@ -139,7 +152,7 @@ void UiPainter::Collect(const GameObject& g, bool insideCanvas, long& index) {
       worldRoots_.push_back({&g, 0, here, view_->WorldToScreen(g.transform()->position(), screen_).z});
     }
   }
-  for (auto& ch : g.children()) Collect(*ch, insideCanvas, index);
+  for (auto& ch : g.children()) Collect(*ch, insideCanvas, onScreen, index);
 }
 
 bool UiPainter::MakeWorldMapping(const Transform* root, Mapping& map) const {
@@ -163,8 +176,18 @@ void UiPainter::Paint(const Scene& scene, const CameraView& view, Vec2 screen, I
   elements_ = 0;
   screenRoots_.clear();
   worldRoots_.clear();
+  signFree_.clear();
+  kept_.clear();
   long index = 0;
-  for (auto& r : scene.roots()) Collect(*r, false, index);
+  for (auto& r : scene.roots()) Collect(*r, false, false, index);
+  for (const KeepInSight* k : scene.FindObjectsOfType<KeepInSight>()) {
+    if (!k->isActiveAndEnabled()) continue;
+    for (const Vec3& p : k->SightPoints()) {
+      Vec3 sp = view.WorldToScreen(p, screen);
+      if (sp.z > view.lens.nearClip && std::isfinite(sp.x) && std::isfinite(sp.y))
+        kept_.push_back({{sp.x, screen.y - sp.y}, Mathf::Clamp01(k->fadedAlpha)});
+    }
+  }
 
   // A root at a non-finite position has no depth to sort by (NaN breaks the ordering) and nowhere to be drawn.
   std::erase_if(worldRoots_, [](const Target& t) { return !std::isfinite(t.depth); });
@@ -173,7 +196,25 @@ void UiPainter::Paint(const Scene& scene, const CameraView& view, Vec2 screen, I
     Mapping map;
     if (!MakeWorldMapping(t.root->transform(), map)) continue;
     bool inCanvas = t.root->GetComponent<Canvas>() != nullptr;
-    PaintTree(*t.root, map, UiQueries::EffectiveAlpha(t.root->parent()), inCanvas ? 1.0f : kWorldTextUnit);
+    float alpha = UiQueries::EffectiveAlpha(t.root->parent());
+    float unit = inCanvas ? 1.0f : kWorldTextUnit;
+    if (!signFree_.empty() || !kept_.empty()) {
+      // Measure the sign first: one under a sign-free area is drawn moved out of it, one over a kept object faded.
+      UiBox box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+      measure_ = &box;
+      PaintTree(*t.root, map, alpha, unit);
+      measure_ = nullptr;
+      if (box.min.x <= box.max.x) {
+        ImVec2 move = MoveOutOf(box, signFree_, {screen_.x, screen_.y});
+        map.anchor = {map.anchor.x + move.x, map.anchor.y + move.y};
+        box.min = {box.min.x + move.x, box.min.y + move.y};
+        box.max = {box.max.x + move.x, box.max.y + move.y};
+        for (const KeptPoint& k : kept_)
+          if (k.at.x >= box.min.x && k.at.x <= box.max.x && k.at.y >= box.min.y && k.at.y <= box.max.y)
+            alpha = std::min(alpha, k.fadedAlpha);
+      }
+    }
+    PaintTree(*t.root, map, alpha, unit);
   }
 
   std::stable_sort(screenRoots_.begin(), screenRoots_.end(), [](const Target& a, const Target& b) {
@@ -199,6 +240,13 @@ void UiPainter::PaintTree(const GameObject& g, const Mapping& map, float alpha, 
   for (auto& ch : g.children()) PaintTree(*ch, map, alpha, textUnit);
 }
 
+UiQuad UiPainter::ElementQuad(const GameObject& g, const Mapping& map) const {
+  ui_detail::Frame f = ui_detail::FrameOf(g.transform(), screen_);
+  const Rect& r = f.rect;
+  auto at = [&](float x, float y) { return map(f.matrix.MultiplyPoint({x, y, 0})); };
+  return {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
+}
+
 void UiPainter::PaintElement(const GameObject& g, const Mapping& map, float alpha, float textUnit) {
   const Image* img = g.GetComponent<Image>();
   const Text* text = g.GetComponent<Text>();
@@ -208,6 +256,13 @@ void UiPainter::PaintElement(const GameObject& g, const Mapping& map, float alph
   auto at = [&](float x, float y) { return map(f.matrix.MultiplyPoint({x, y, 0})); };
   UiQuad q{at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
   if (!q.Drawable()) return;
+  if (measure_) {
+    bool shows = (img && img->enabled() && img->color.a * alpha > 0) || (text && text->enabled() && !text->text.empty());
+    if (!shows) return;
+    measure_->min = {std::min(measure_->min.x, q.Min().x), std::min(measure_->min.y, q.Min().y)};
+    measure_->max = {std::max(measure_->max.x, q.Max().x), std::max(measure_->max.y, q.Max().y)};
+    return;
+  }
   Color tint = Color::white();
   if (const Button* b = g.GetComponent<Button>(); b && !b->IsInteractable()) tint = b->disabledColor;
   if (img && img->enabled()) {

@@ -2,7 +2,9 @@
 // Draws the scene's UI with ImGui draw lists. Screen canvases are laid out by their rect transforms for the
 // current screen (Canvas::SetScreenSize) and drawn by sorting order, then hierarchy. World canvases, and texts
 // standing in the world, are drawn at their 3D position facing the camera, far to near, under the screen
-// canvases and over the 3D picture (signs float over the world, nothing hides them).
+// canvases and over the 3D picture (signs float over the world, nothing hides them). A world sign whose picture
+// would fall under a screen element marked SignFreeArea (the money bar) is drawn moved out of it (MoveOutOf), and
+// one drawn over a sight point of an object with KeepInSight (the player) is faded to its fadedAlpha.
 //
 // Images are coloured rectangles, or their sprite's procedural icon; Filled images show fillAmount of it
 // (horizontal and vertical bars clip the picture, radial fills draw a pie, or a ring sector for ring sprites).
@@ -55,9 +57,11 @@ class UiPainter {
     long index;
     float depth;
   };
-  void Collect(const GameObject& g, bool insideCanvas, long& index);
+  void Collect(const GameObject& g, bool insideCanvas, bool onScreen, long& index);
   void PaintTree(const GameObject& g, const Mapping& map, float alpha, float textUnit);
   void PaintElement(const GameObject& g, const Mapping& map, float alpha, float textUnit);
+  // The element's rectangle on screen through `map`.
+  UiQuad ElementQuad(const GameObject& g, const Mapping& map) const;
   void PaintImage(const Image& img, const UiQuad& q, const Color& color);
   void PaintText(const Text& t, const UiQuad& q, float pxPerUnit, const Color& color);
   bool MakeWorldMapping(const Transform* root, Mapping& map) const;
@@ -67,5 +71,12 @@ class UiPainter {
   Vec2 screen_{};
   const CameraView* view_ = nullptr;
   std::vector<Target> screenRoots_, worldRoots_;
+  std::vector<UiBox> signFree_;
+  struct KeptPoint {
+    ImVec2 at;  // on screen, y down
+    float fadedAlpha;
+  };
+  std::vector<KeptPoint> kept_;
+  UiBox* measure_ = nullptr;  // set: PaintElement only grows this box by what it would draw
   int elements_ = 0;
 };

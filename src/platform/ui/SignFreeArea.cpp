@@ -1,0 +1,3 @@
+#include "platform/ui/SignFreeArea.h"
+
+REGISTER_TYPE(SignFreeArea) { t.Field("gap", &SignFreeArea::gap); }
