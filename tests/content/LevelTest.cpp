@@ -1,10 +1,14 @@
 // Checks on the real level and content: everything the level names exists and loads cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
 #include "framework/base/buildings/StorableBehaviour.h"
+#include "oil/PetrolHole.h"
+#include "platform/physics/Colliders.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneFile.h"
 #include "support/TestWorld.h"
@@ -19,6 +23,69 @@ std::string Join(const std::vector<std::string>& lines) {
   return s;
 }
 }  // namespace
+
+// Petrol holes are scattered anywhere within the field's radius, and a rig stands on its hole: the whole disc
+// (plus half a rig) must keep clear of every construction site, every pay zone and the forklift's way from its
+// approach point north into an output stack, or a new game may put a hole under the robotic arm or an output
+// machine, where no driller can stand.
+TEST(Level, TheOilFieldKeepsClearOfSitesPayZonesAndTheForkliftsWay) {
+  TestWorld world;
+  // The first road built, so that the output machines stand with their forklift approach points.
+  for (const char* c : {"BarrelStorage", "DropShelf", "RoboticArm", "OutputMachine_1", "ForkliftPad", "Pump_2", "Pump_3",
+                        "OutputMachine_2"})
+    world.store().SetInt(std::string("OilShop_") + c + "_interactor_money", 0);
+  std::vector<std::string> problems;
+  ASSERT_TRUE(LoadSceneFile(*world.scene, Resources::ContentRoot() + "/scenes/oil.scene.json", &problems));
+  world.advance(0.5f);
+  auto fields = world.scene->FindObjectsOfType<PetrolHolesArea>(true);
+  ASSERT_EQ(fields.size(), 1u);
+  const Vec3 centre = fields[0]->transform()->position();
+  const float reach = fields[0]->maxDistanceFromCenter + 1.5f;  // half a rig's footprint
+
+  struct Box {
+    std::string what;
+    float minX, maxX, minZ, maxZ;
+  };
+  std::vector<Box> boxes;
+  // The ground rectangle of `local` box (centre, size) on transform t, as an axis-aligned box.
+  auto add = [&boxes](const std::string& what, Transform* t, Vec3 c, Vec3 size) {
+    Box b{what, 1e9f, -1e9f, 1e9f, -1e9f};
+    for (float sx : {-0.5f, 0.5f})
+      for (float sz : {-0.5f, 0.5f}) {
+        Vec3 p = t->TransformPoint({c.x + sx * size.x, c.y, c.z + sz * size.z});
+        b.minX = std::min(b.minX, p.x), b.maxX = std::max(b.maxX, p.x);
+        b.minZ = std::min(b.minZ, p.z), b.maxZ = std::max(b.maxZ, p.z);
+      }
+    boxes.push_back(b);
+  };
+  for (BoxCollider* c : world.scene->FindObjectsOfType<BoxCollider>(true)) {
+    const std::string& name = c->gameObject()->name;
+    if (c->isTrigger && name.ends_with("_interactor")) add(c->gameObject()->path(), c->transform(), c->center, c->size);
+  }
+  for (Transform* t : world.scene->FindObjectsOfType<Transform>(true)) {
+    GameObject* g = t->gameObject();
+    Transform* parent = t->parent();
+    if (g->name == "Floor" && parent && parent->gameObject()->name == "Site")
+      add(g->path(), t, {0, 0, 0}, {1, 1, 1});  // the floor is a unit box scaled to the footprint
+    if (g->name == "ForkliftApproach" && parent) {
+      // From the approach point north to the machine: the forklift's width either side.
+      Vec3 from = t->position(), to = parent->position();
+      boxes.push_back({g->path(), std::min(from.x, to.x) - 1.5f, std::max(from.x, to.x) + 1.5f, std::min(from.z, to.z),
+                       std::max(from.z, to.z)});
+    }
+  }
+  ASSERT_GT(boxes.size(), 10u);
+  ASSERT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [](const Box& b) { return b.what.find("ForkliftApproach") != std::string::npos; }),
+            2);
+  for (const Box& b : boxes) {
+    float dx = std::max({b.minX - centre.x, 0.0f, centre.x - b.maxX});
+    float dz = std::max({b.minZ - centre.z, 0.0f, centre.z - b.maxZ});
+    EXPECT_GT(std::sqrt(dx * dx + dz * dz), reach)
+        << b.what << " (x " << b.minX << ".." << b.maxX << ", z " << b.minZ << ".." << b.maxZ
+        << ") lies where the oil field can put a hole";
+  }
+}
 
 TEST(Level, LoadsWithoutProblemsAndEveryStorageKeyIsOwnedOnce) {
   TestWorld world;

@@ -59,4 +59,26 @@ TEST(RopeTest, FollowsItsEndsEveryFrameAndEmptiesWithoutThem) {
   EXPECT_TRUE(r.rope->points.empty());
 }
 
+// A hose laid round a building runs through its pegs: the peg itself is a point of the rope, each stretch sags
+// on its own, and the stretch towards the peg stays on the line between the start and the peg (never cutting
+// the corner through what it was laid round).
+TEST(RopeTest, RunsThroughItsWaypointsInOrder) {
+  RopeRig r({0, 1, 0}, {10, 1, 10});
+  r.rope->waypoints = {{0, 0.05f, 10}};
+  r.world.step();
+  const auto& p = r.rope->points;
+  ASSERT_EQ(p.size(), 21u);
+  EXPECT_FLOAT_EQ(p.front().z, 0);
+  EXPECT_FLOAT_EQ(p[10].x, 0);
+  EXPECT_FLOAT_EQ(p[10].z, 10);
+  EXPECT_FLOAT_EQ(p.back().x, 10);
+  for (int i = 1; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(p[i].x, 0, 1e-5f);  // the first stretch runs north, at x = 0
+    EXPECT_LT(p[i].y, 1);
+    EXPECT_NEAR(p[10 + i].z, 10, 1e-5f);  // the second east, at z = 10
+  }
+  for (const Vec3& q : p) EXPECT_GE(q.y, 0.05f - 1e-5f);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // A hanging rope between two nodes, for looks only (hoses): a sagging curve through `segments` + 1 points,
-// pinned at both ends and resting on the ground where it would dip below it. It follows its ends every frame
+// pinned at both ends and resting on the ground where it would dip below it. A rope laid out round things
+// runs through its `waypoints` (world positions, pegs on the ground) in order, each stretch sagging on its own
+// with `segments` segments. It follows its ends every frame
 // and depends on nothing but their positions, so it looks the same at any frame rate. The window draws it as
 // a thin tube through `points`; nothing collides with it.
 #include <vector>
@@ -15,6 +17,7 @@ class Rope : public Behaviour {
  public:
   Ref<Transform> start;
   Ref<Transform> end;
+  std::vector<Vec3> waypoints;
   int segments = 16;
   // Extra length over the straight distance (0.15: 15 % longer): how deep the rope sags.
   float slack = 0.15f;
