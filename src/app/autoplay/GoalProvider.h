@@ -40,6 +40,9 @@ class GoalProvider {
   // two seconds without a change give the goal up.
   virtual int Progress(GameObject& target, Player& player) const = 0;
   virtual bool Finished(GameObject& target, Player& player) const = 0;
+  // A target that works as the player walks out of it (a trash bin): arrived, the bot keeps walking instead of
+  // standing still.
+  virtual bool WalkThrough() const { return false; }
 };
 
 // The providers of the game's systems, highest priority first.
