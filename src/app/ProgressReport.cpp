@@ -136,15 +136,16 @@ bool ProgressReport::Plot(const RunStats& stats) {
   gp += "set title 'Progression over game time'\n";
   gp += "set xlabel 'game time (min)'\nset ylabel 'money'\nset y2label 'constructions built'\n";
   gp += "set ytics nomirror\nset y2tics\nset y2range [0:*]\nset yrange [0:*]\nset grid\n";
-  gp += "set key left top\nset offsets 0, 0, graph 0.25, 0\n";
+  gp += "set key right center box opaque\nset termoption noenhanced\n";
   int i = 0;
   for (const auto& b : stats.built()) {
     double m = b.time / 60.0;
     gp += fmt::format("set arrow {0} from {1:.3f}, graph 0 to {1:.3f}, graph 1 nohead dt 3 lc rgb '#999999'\n", i + 1,
                       m);
-    // Labels alternate between two heights so neighbours do not overwrite each other.
+    // Labels step between three heights so neighbours do not overwrite each other.
+    static constexpr double kHeights[] = {0.98, 0.80, 0.62};
     gp += fmt::format("set label {0} {1} at {2:.3f}, graph {3} rotate by 90 right font ',8' tc rgb '#555555'\n", i + 1,
-                      GnuplotQuoted(b.name), m, i % 2 ? 0.97 : 0.80);
+                      GnuplotQuoted(b.name), m, kHeights[i % 3]);
     ++i;
   }
   gp += "plot " + GnuplotQuoted(dir_ + "/progression.csv") +
