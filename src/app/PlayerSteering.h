@@ -21,7 +21,8 @@ bool Arrived(const Vec3& point, GameObject* target);
 // Walking straight at a target, round what stands in the way: with something solid less than 3 ahead, the
 // player heads along the free direction nearest the way (rays on the ground, one side first); a push that
 // still gets nowhere for half a second (pressed against a body the player jitters on the spot) turns into a
-// walk of 1.8 s the way that is free, backwards too, the other side first after two blocks in a row.
+// walk of 1.8 s the way that is free, backwards too, the other side first after two blocks in a row; and a walk
+// that has come no nearer by 1 in 4 s (boxed in, or circling) takes 3.6 s the way that is free, to the other side.
 class Walker {
  public:
   Vec2 Towards(Velmor::Engines::Dravik::Base::Player* p, const Vec3& from, const Vec3& to, float dt);
@@ -41,5 +42,7 @@ class Walker {
   float look_ = 0;      // seconds to the next look ahead
   bool detour_ = false;
   Vec3 heading_{};      // while detour_: the free direction taken
+  float best_ = 0;      // the nearest the walk has come to the target
+  float noProgress_ = 0;  // seconds since it last came 1 nearer
 };
 }  // namespace PlayerSteering
