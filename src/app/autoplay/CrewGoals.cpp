@@ -1,7 +1,5 @@
 #include "app/autoplay/CrewGoals.h"
 
-#include <limits>
-
 #include "core/CurrentGame.h"
 #include "crews/HireEmployeeZone.h"
 #include "platform/scene/TrackedComponents.h"
@@ -20,15 +18,11 @@ int Due(HireEmployeeZone& z) {
 GameObject* HireZoneGoals::Propose(const GoalContext& ctx) {
   int money = CurrentGame::money();
   if (money <= 0) return nullptr;
-  Nearest pick(ctx.at);
-  int cheapest = std::numeric_limits<int>::max();
+  Cheapest pick(ctx.at);
   for (HireEmployeeZone* z : ctx.scene.system<TrackedComponents<HireEmployeeZone>>().items()) {
     GameObject* g = z->gameObject();
     if (!g->activeInHierarchy() || g == ctx.skip) continue;
-    int due = Due(*z);
-    if (due <= 0 || due > money) continue;
-    if (due < cheapest) cheapest = due, pick.Reset();
-    if (due == cheapest) pick.Offer(g);
+    if (int due = Due(*z); due <= money) pick.Offer(g, due);
   }
   return pick.best();
 }

@@ -58,4 +58,10 @@ void Nearest::Offer(GameObject* g) {
   }
 }
 
+void Cheapest::Offer(GameObject* g, int due) {
+  if (due <= 0 || due > due_) return;
+  if (due < due_) due_ = due, nearest_.Reset();
+  nearest_.Offer(g);
+}
+
 }  // namespace autoplay

@@ -63,4 +63,17 @@ class Nearest {
   float distance_ = std::numeric_limits<float>::max();
 };
 
+// Picks the offer with the smallest amount due (above 0), the nearest of equal ones (as Nearest does).
+class Cheapest {
+ public:
+  explicit Cheapest(const Vec3& from) : nearest_(from) {}
+  void Offer(GameObject* g, int due);
+  GameObject* best() const { return nearest_.best(); }
+  int due() const { return due_; }
+
+ private:
+  Nearest nearest_;
+  int due_ = std::numeric_limits<int>::max();
+};
+
 }  // namespace autoplay

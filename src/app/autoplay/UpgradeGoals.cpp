@@ -1,7 +1,5 @@
 #include "app/autoplay/UpgradeGoals.h"
 
-#include <limits>
-
 #include "core/CurrentGame.h"
 #include "framework/main/buildings/Constructor.h"
 #include "framework/main/buildings/MoneyInteractor.h"
@@ -20,15 +18,11 @@ bool IsUpgradePad(GameObject& zone) {
 GameObject* UpgradePadGoals::Propose(const GoalContext& ctx) {
   int money = CurrentGame::money();
   if (money <= 0) return nullptr;
-  Nearest pick(ctx.at);
-  int cheapest = std::numeric_limits<int>::max();
+  Cheapest pick(ctx.at);
   for (MoneyInteractor* z : ctx.scene.system<TrackedComponents<MoneyInteractor>>().items()) {
     GameObject* g = z->gameObject();
     if (!g->activeInHierarchy() || g == ctx.skip || !IsUpgradePad(*g)) continue;
-    int due = z->requiredMoney();
-    if (due <= 0 || due > money) continue;
-    if (due < cheapest) cheapest = due, pick.Reset();
-    if (due == cheapest) pick.Offer(g);
+    if (int due = z->requiredMoney(); due <= money) pick.Offer(g, due);
   }
   return pick.best();
 }
