@@ -28,6 +28,15 @@ constexpr float kWalkSeconds = 60.0f;   // on the way without arriving: give up
 constexpr float kGiveUpSeconds = 10.0f; // how long a given-up target is skipped
 constexpr float kIdleRecheck = 0.5f;    // idle: look again this often
 constexpr int kForkliftPriority = 250;  // between collecting money (300) and dropping off (200)
+// With the station's tank below this share of its capacity, a waiting pallet comes before serving (350): the
+// cars would soon stand dry.
+constexpr float kRestockShare = 0.4f;
+constexpr int kRestockPriority = 360;
+
+int ForkliftPriority(Scene& scene) {
+  GasStation* station = scene.FindObjectOfType<GasStation>();
+  return station && station->oilAmount() < kRestockShare * station->capacity() ? kRestockPriority : kForkliftPriority;
+}
 constexpr float kIdleReport = 30.0f;    // idle this long: say why
 constexpr float kLongestFlight = 20.0f;  // camera flights last a few seconds
 
@@ -73,10 +82,11 @@ void AutoplayBot::Choose() {
   }
   autoplay::GoalContext ctx{*scene, *p, p->transform()->position(), givenUpFor_ > 0 ? givenUp_.get() : nullptr};
   bool forkliftAsked = false;
+  int forkliftPriority = ForkliftPriority(*scene);
   for (auto& provider : providers_) {
     // A forklift run (empty hands, a loaded pallet at an output) comes after paying and collecting and before
-    // carrying by hand.
-    if (!forkliftAsked && provider->priority() < kForkliftPriority) {
+    // carrying by hand; before serving cars too when the station runs low.
+    if (!forkliftAsked && provider->priority() < forkliftPriority) {
       forkliftAsked = true;
       auto* hands = p->GetComponent<Velmor::Engines::Dravik::Base::ProductContainerBase>();
       if (hands && hands->productCount() == 0 && forklift_.WorkWaiting()) {

@@ -107,9 +107,10 @@ void ProgressReport::Frame(double t, const RunStats& stats, const std::vector<Ru
     std::string names;
     for (auto& b : builtNow) names += (names.empty() ? "" : " ") + b.name;
     Row(t, stats, names);
-  } else if (t + 1e-9 >= next_) {
+  } else if (t + 1e-9 >= next_ || stats.carsServed() != lastCars_) {
     Row(t, stats, "");
   }
+  lastCars_ = stats.carsServed();
   while (next_ <= t + 1e-9) next_ += every_;
 }
 

@@ -47,7 +47,7 @@ class RunStats {
 
 class ProgressReport {
  public:
-  // Rows every `every` game seconds and at each construction.
+  // Rows every `every` game seconds, at each construction and at each car served.
   explicit ProgressReport(std::string dir, double every = 10);
   ~ProgressReport();
   // Whether DIR and its CSV could be opened (the reason is logged otherwise).
@@ -64,5 +64,6 @@ class ProgressReport {
   double every_;
   double next_ = 0;
   double lastRow_ = -1;
+  int lastCars_ = 0;
   std::FILE* csv_ = nullptr;
 };
