@@ -5,12 +5,14 @@ it was (money, constructions, crews, oil).
     kill_and_resume.py CRUDEWORKS DATA_DIR [--seed N]
 
 1. A fresh bot run (--reset) is killed (SIGKILL, no chance to save anything more) after a random number of its
-   progress lines, between 20 and 30 (200 to 300 game seconds: the first chain is built and cars pay by then).
+   progress lines, between 24 and 36 (240 to 360 game seconds: the first chain is built, cars pay and the first
+   attendants are being hired by then).
 2. The save is read (--dump-store) and must hold what the last progress line before the kill showed: at least
    as many constructions, and the progression's keys (money, the tank's and the station's oil, the hiring
    zones).
 3. The bot plays 60 s more on that save: the constructions stand built from its first frame (the report's first
-   row), its progress lines start from the saved count (not a fresh game's 0), and at the end the save still has
+   row, with the saved balance and station oil), its progress lines start from the saved count (not a fresh
+   game's 0), and at the end the save still has
    at least those constructions and crews and its oil values, while the game went on (money earned or spent,
    cars served).
 """
@@ -46,7 +48,7 @@ def main():
     exe, data = sys.argv[1], sys.argv[2]
     seed = int(sys.argv[sys.argv.index("--seed") + 1]) if "--seed" in sys.argv else None
     rnd = random.Random(seed)
-    lines_before_kill = rnd.randint(20, 30)
+    lines_before_kill = rnd.randint(24, 36)
     print("killing the run after progress line %d" % lines_before_kill)
 
     game = subprocess.Popen([exe, "--headless", "--autoplay", "--seconds", "600", "--data-dir", data, "--reset"],
@@ -101,6 +103,12 @@ def main():
     if standing < saved["total-construction-count"]:
         fail("only %d constructions stand built after the restart, the save counts %d" %
              (standing, saved["total-construction-count"]))
+    # The first frame's balance and station oil are the saved ones (a frame moves them by a bill or a drop at most).
+    first_money, first_oil = int(rows[0][1]), float(rows[0][6])
+    if abs(first_money - saved["money"]) > 30:
+        fail("the resumed run starts with %d money, the save had %s" % (first_money, saved["money"]))
+    if abs(first_oil - saved["OilShop_GasStationGasStationOilAmount"]) > 2:
+        fail("the resumed station holds %g oil, the save had %s" % (first_oil, saved["OilShop_GasStationGasStationOilAmount"]))
     after = store(exe, data)
     if after["total-construction-count"] < saved["total-construction-count"]:
         fail("constructions went back from %d to %d" % (saved["total-construction-count"], after["total-construction-count"]))
