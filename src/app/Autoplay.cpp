@@ -1,9 +1,18 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/PlayerSteering.h"
+#include "core/CurrentGame.h"
 #include "core/Lazy.h"
+#include "core/SceneUtility.h"
+#include "economy/MoneyStackerGeneric.h"
+#include "framework/main/buildings/MoneyInteractor.h"
+#include "platform/scene/TrackedComponents.h"
+#include "station/GasStation.h"
+#include "station/Pump.h"
+#include "core/Vehicle.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -19,6 +28,42 @@ constexpr float kWalkSeconds = 60.0f;   // on the way without arriving: give up
 constexpr float kGiveUpSeconds = 10.0f; // how long a given-up target is skipped
 constexpr float kIdleRecheck = 0.5f;    // idle: look again this often
 constexpr int kForkliftPriority = 250;  // between collecting money (300) and dropping off (200)
+// With the station's tank below this share of its capacity, a waiting pallet comes before serving (350): the
+// cars would soon stand dry.
+constexpr float kRestockShare = 0.4f;
+constexpr int kRestockPriority = 360;
+
+int ForkliftPriority(Scene& scene) {
+  GasStation* station = scene.FindObjectOfType<GasStation>();
+  return station && station->oilAmount() < kRestockShare * station->capacity() ? kRestockPriority : kForkliftPriority;
+}
+constexpr float kIdleReport = 30.0f;    // idle this long: say why
+constexpr float kLongestFlight = 20.0f;  // camera flights last a few seconds
+
+// What stands in the way of each kind of goal, for the log of a bot that found nothing to do.
+std::string WhyIdle(AutoplayForklift& forklift) {
+  Scene* scene = Scene::current();
+  if (!scene) return "no level";
+  std::string why = fmt::format("balance {0}", CurrentGame::money());
+  int open = 0, dueMin = 0;
+  for (auto* z : scene->system<TrackedComponents<Velmor::Engines::Dravik::Main::MoneyInteractor>>().items())
+    if (z->gameObject()->activeInHierarchy() && z->requiredMoney() > 0) {
+      int due = z->requiredMoney();
+      dueMin = open++ ? std::min(dueMin, due) : due;
+    }
+  why += open ? fmt::format(", {0} pay zones open (cheapest {1} due)", open, dueMin) : ", no pay zone open";
+  int piles = 0;
+  for (auto* m : scene->system<TrackedComponents<MoneyStackerGeneric>>().items())
+    if (m->gameObject()->activeInHierarchy() && m->totalMoney() > 0) ++piles;
+  why += piles ? fmt::format(", {0} money piles to collect", piles) : ", every money pile empty";
+  int waiting = 0;
+  for (Pump* p : scene->system<TrackedComponents<Pump>>().items())
+    if (p->gameObject()->activeInHierarchy() && p->HasWaitingCar()) ++waiting;
+  GasStation* station = scene->FindObjectOfType<GasStation>();
+  why += fmt::format(", {0} cars waiting at pumps (station oil {1:.0f})", waiting, station ? station->oilAmount() : 0.0f);
+  why += forklift.WorkWaiting() ? ", a pallet waits for the forklift" : ", no loaded pallet for the forklift";
+  return why;
+}
 }  // namespace
 
 AutoplayBot::AutoplayBot() : providers_(autoplay::MakeProviders()) {}
@@ -37,10 +82,11 @@ void AutoplayBot::Choose() {
   }
   autoplay::GoalContext ctx{*scene, *p, p->transform()->position(), givenUpFor_ > 0 ? givenUp_.get() : nullptr};
   bool forkliftAsked = false;
+  int forkliftPriority = ForkliftPriority(*scene);
   for (auto& provider : providers_) {
     // A forklift run (empty hands, a loaded pallet at an output) comes after paying and collecting and before
-    // carrying by hand.
-    if (!forkliftAsked && provider->priority() < kForkliftPriority) {
+    // carrying by hand; before serving cars too when the station runs low.
+    if (!forkliftAsked && provider->priority() < forkliftPriority) {
       forkliftAsked = true;
       auto* hands = p->GetComponent<Velmor::Engines::Dravik::Base::ProductContainerBase>();
       if (hands && hands->productCount() == 0 && forklift_.WorkWaiting()) {
@@ -76,10 +122,19 @@ void AutoplayBot::Frame(float dt) {
     Input::SetJoystick({0, 0});
     return;
   }
-  // A camera flight has the controls: wait it out without counting it against the target.
-  if (auto* oil = Lazy::playerOil.get(); oil && !oil->isJoystickEnabled) {
-    Input::SetJoystick({0, 0});
-    return;
+  // A camera flight has the controls: wait it out without counting it against the target. Seated in a vehicle
+  // the player's own stick is off too, but the vehicle is steered: that is no flight.
+  // A stick off for much longer than any flight is no flight: say so and play on.
+  if (auto* oil = Lazy::playerOil.get(); oil && !oil->isJoystickEnabled && !Vehicles::driven) {
+    if ((stickOff_ += dt) < kLongestFlight) {
+      Input::SetJoystick({0, 0});
+      return;
+    }
+    if (!stickOffTold_) Log::Info("[BOT] the player's stick has been off for {0:.0f} s; playing on", stickOff_);
+    stickOffTold_ = true;
+  } else {
+    stickOff_ = 0;
+    stickOffTold_ = false;
   }
   // A driller to drive or a hose to carry comes before everything else.
   if (oil_.Frame(dt)) {
@@ -94,17 +149,26 @@ void AutoplayBot::Frame(float dt) {
   if (goal_ && Finished()) goal_ = nullptr, target_ = nullptr;
   if (!goal_) {
     idle_ -= dt;
+    if ((idleFor_ += dt) >= kIdleReport) {
+      Log::Info("[BOT] nothing to do for {0:.0f} s: {1}", idleFor_, WhyIdle(forklift_));
+      idleFor_ = 0;
+    }
     if (idle_ > 0) {
       Input::SetJoystick({0, 0});
       return;
     }
     Choose();
     idle_ = kIdleRecheck;
-    if (forklift_.active()) return;
+    if (forklift_.active()) {
+      idleFor_ = 0;
+      return;
+    }
     if (!goal_) {
       Input::SetJoystick({0, 0});
       return;
     }
+    idleFor_ = 0;
+    walker_.Reset();
     lastProgress_ = Progress();
     still_ = walking_ = 0;
     Log::Info("[BOT] {0}: {1}", goal_->name(), target_->path());
@@ -114,8 +178,9 @@ void AutoplayBot::Frame(float dt) {
   Vec3 from = p->transform()->position();
   bool giveUp = false;
   if (PlayerSteering::Arrived(from, t)) {
-    // Standing still is what makes zones work (a plain pay zone waits while the player steers).
-    Input::SetJoystick({0, 0});
+    // Standing still is what makes zones work (a plain pay zone waits while the player steers); a walk-through
+    // target works as the player leaves it, so the stick stays as it was.
+    if (!goal_->WalkThrough()) Input::SetJoystick({0, 0});
     int progress = Progress();
     if (progress != lastProgress_) {
       lastProgress_ = progress;
@@ -124,11 +189,14 @@ void AutoplayBot::Frame(float dt) {
       giveUp = (still_ += dt) > kStuckSeconds;
     }
   } else {
-    Input::SetJoystick(PlayerSteering::Towards(p, from, t->transform()->position()));
+    Input::SetJoystick(walker_.Towards(p, from, t->transform()->position(), dt));
     giveUp = (walking_ += dt) > kWalkSeconds;
   }
   if (giveUp) {
-    Log::Info("[BOT] gave up on {0}", t->path());
+    Vec3 to = t->transform()->position();
+    Log::Info("[BOT] gave up on {0} ({1}, standing at ({2:.1f}, {3:.1f}), {4:.1f} from it)", t->path(),
+              still_ > kStuckSeconds ? "no progress there" : "not reached", from.x, from.z,
+              VectorExtensions::DistanceXZ(from, to));
     givenUp_ = target_;
     givenUpFor_ = kGiveUpSeconds;
     goal_ = nullptr;

@@ -1,14 +1,16 @@
 #pragma once
 // The autoplay bot: plays the game through the joystick, as a player would, one goal at a time. The goals
-// come from providers, one per subsystem (src/app/autoplay/): today paying into the cheapest open pay zone
-// while it has money, emptying money piles, forklift runs from a loaded output
+// come from providers, one per subsystem (src/app/autoplay/, listed in docs/autoplay.md): serving cars at the
+// pumps, hiring, buying upgrades and constructions, emptying money piles, forklift runs from a loaded output
 // (AutoplayForklift), driving drillers and carrying their hoses (AutoplayOil), fetching drillers from the garage,
-// and carrying products from where they are handed out to where they are taken in. Used by `--autoplay` (headless or in the window).
+// and carrying products from where they are handed out to where they are taken in. With nothing to do for 30 s
+// it logs why. Used by `--autoplay` (headless or in the window).
 #include <memory>
 #include <vector>
 
 #include "app/AutoplayForklift.h"
 #include "app/AutoplayOil.h"
+#include "app/PlayerSteering.h"
 #include "app/autoplay/GoalProvider.h"
 #include "platform/scene/Object.h"
 
@@ -41,8 +43,12 @@ class AutoplayBot {
   float still_ = 0;      // seconds at the target without progress
   float walking_ = 0;    // seconds on the way
   float idle_ = 0;       // seconds since the last choice while idle
+  float idleFor_ = 0;    // seconds without a goal (reported every 30 s with the reason)
+  float stickOff_ = 0;   // seconds the player's own stick has been off outside a vehicle
+  bool stickOffTold_ = false;
   Ref<GameObject> givenUp_;  // a target that made no progress: skipped for a while
   float givenUpFor_ = 0;
   AutoplayForklift forklift_;
+  PlayerSteering::Walker walker_;  // the walk to the target, round what is in the way
   AutoplayOil oil_;  // a driller to drive or a hose to carry
 };

@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "station/GasStation.h"
 
 using Velmor::Engines::Dravik::Base::Player;
 using Velmor::Engines::Dravik::Base::ProductItem;
@@ -30,13 +31,38 @@ Pallette* BottomPallette(OutputMachine* m) {
   return first ? first->GetComponent<Pallette>() : nullptr;
 }
 
-OutputMachine* LoadedMachine(Scene* scene) {
-  for (OutputMachine* m : scene->FindObjectsOfType<OutputMachine>())
-    if (Pallette* p = BottomPallette(m); p && p->barrelCount() >= kWorthBarrels) return m;
-  return nullptr;
+ForkliftHolder* Forks(Forklift* f) { return f ? f->GetComponentInChildren<ForkliftHolder>() : nullptr; }
+
+// Whether the drop zone for barrels of `kind` takes one now: the station while its tank has room for a barrel,
+// the coloured barrels' zone while its stack has room.
+bool Takes(Scene* scene, const ForkliftHolder* forks, const Velmor::Engines::Dravik::Base::ProductDefinitionBase* kind) {
+  if (!scene || !forks || !kind) return false;
+  if (kind == forks->gasProductDefinition) {
+    GasStation* station = scene->FindObjectOfType<GasStation>();
+    return station && station->CanTakeBarrel();
+  }
+  GameObject* zone = scene->FindWithTag("DropZone");
+  auto* stack = zone ? zone->GetComponent<ProductContainer>() : nullptr;
+  return stack && stack->Available();
 }
 
-ForkliftHolder* Forks(Forklift* f) { return f ? f->GetComponentInChildren<ForkliftHolder>() : nullptr; }
+// The kind of barrel on the last pallet the forks hold (null with empty forks).
+const Velmor::Engines::Dravik::Base::ProductDefinitionBase* ForksKind(const ForkliftHolder* h) {
+  ProductContainer* forks = h ? h->forkliftPalletteContainer.get() : nullptr;
+  if (!forks || forks->productCount() == 0 || !forks->products.back()) return nullptr;
+  Pallette* p = forks->products.back()->GetComponent<Pallette>();
+  ProductContainer* barrels = p ? p->BarrelContainer.get() : nullptr;
+  if (!barrels || barrels->productCount() == 0 || !barrels->products.back()) return nullptr;
+  return barrels->products.back()->definition;
+}
+
+// A machine whose bottom pallet is worth the trip and whose barrels a drop zone takes now.
+OutputMachine* LoadedMachine(Scene* scene, const ForkliftHolder* forks) {
+  for (OutputMachine* m : scene->FindObjectsOfType<OutputMachine>())
+    if (Pallette* p = BottomPallette(m); p && p->barrelCount() >= kWorthBarrels && Takes(scene, forks, m->fullBarrelDefinition))
+      return m;
+  return nullptr;
+}
 }  // namespace
 
 bool AutoplayForklift::Driving() {
@@ -49,7 +75,11 @@ bool AutoplayForklift::WorkWaiting() {
   Scene* scene = Scene::current();
   if (!scene) return false;
   Forklift* f = scene->FindObjectOfType<Forklift>();
-  return f && f->state == States::Parked && LoadedMachine(scene);
+  if (!f || f->state != States::Parked) return false;
+  // A pallet still on the forks goes first: worth nothing while its zone takes no more.
+  ForkliftHolder* h = Forks(f);
+  if (const auto* held = ForksKind(h)) return Takes(scene, h, held);
+  return LoadedMachine(scene, h) != nullptr;
 }
 
 void AutoplayForklift::Start() {
@@ -63,8 +93,9 @@ void AutoplayForklift::Next(Leg leg, GameObject* target) {
   leg_ = leg;
   target_ = target;
   legTime_ = still_ = 0;
+  walker_.Reset();
   lastLoad_ = ForksLoad();
-  static const char* kNames[] = {"none", "board", "approach", "load", "deliver", "unload"};
+  static const char* kNames[] = {"none", "board", "approach", "load", "deliver", "unload", "leave"};
   if (target) Log::Info("[BOT] forklift {0}: {1}", kNames[static_cast<int>(leg)], target->path());
 }
 
@@ -124,14 +155,20 @@ bool AutoplayForklift::Frame(float dt) {
   switch (leg_) {
     case Leg::Board:
       if (driving && ForksLoad() > 0) {
-        // Already driving with a load (a run taken over from an earlier bot): deliver it first.
+        // Already driving with a load (left on the forks by a zone that took no more, or a run taken over from an
+        // earlier bot): deliver it first. Parked inside the zone, the forks only unload on entering it again, so
+        // drive out of it first.
         if (GameObject* zone = DeliveryZone()) {
+          if (PlayerSteering::InsideTrigger(f->transform()->position(), zone)) {
+            Next(Leg::Leave, zone);
+            break;
+          }
           Next(Leg::Deliver, zone);
           break;
         }
       }
       if (driving) {
-        OutputMachine* m = LoadedMachine(scene);
+        OutputMachine* m = LoadedMachine(scene, Forks(f));
         GameObject* approach = m ? m->gameObject()->FindChild("ForkliftApproach") : nullptr;
         if (!m || !approach) {
           Finish("nothing to load");
@@ -170,14 +207,28 @@ bool AutoplayForklift::Frame(float dt) {
       }
       return false;
     }
+    case Leg::Leave:
+      // Straight away from the zone's middle until out of it, then back in.
+      if (target_ && !PlayerSteering::InsideTrigger(f->transform()->position(), target_.get())) {
+        Next(Leg::Deliver, target_.get());
+        break;
+      }
+      if (target_) {
+        Vec3 at = f->transform()->position(), mid = target_->transform()->position();
+        Input::SetJoystick(PlayerSteering::Towards(p, at, at + (at - mid) + Vec3{0, 0, -1}));
+      }
+      return true;
     case Leg::Deliver:
       if (target_ && PlayerSteering::Arrived(f->transform()->position(), target_.get())) Next(Leg::Unload, target_.get());
       break;
     case Leg::None: return false;
   }
   if (GameObject* t = target_.get()) {
-    Vec3 from = leg_ == Leg::Board ? p->transform()->position() : f->transform()->position();
-    Input::SetJoystick(PlayerSteering::Towards(p, from, t->transform()->position()));
+    // On foot round what is in the way; driving, straight (the forklift pushes small things aside).
+    if (leg_ == Leg::Board)
+      Input::SetJoystick(walker_.Towards(p, p->transform()->position(), t->transform()->position(), dt));
+    else
+      Input::SetJoystick(PlayerSteering::Towards(p, f->transform()->position(), t->transform()->position()));
   }
   return true;
 }

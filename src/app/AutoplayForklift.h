@@ -3,6 +3,7 @@
 // forklift, drives to the machine's approach point and into its pallet stack, carries what the forks lifted to
 // the drop zone for that barrel kind ("GasDropZone" for fuel, "DropZone" for the rest), and gets out with the
 // on-screen exit button. It steers with the joystick only, like a player.
+#include "app/PlayerSteering.h"
 #include "platform/scene/Object.h"
 
 class GameObject;
@@ -10,9 +11,10 @@ class Forklift;
 
 class AutoplayForklift {
  public:
-  enum class Leg { None, Board, Approach, Load, Deliver, Unload };
+  enum class Leg { None, Board, Approach, Load, Deliver, Unload, Leave };
 
-  // Whether a run is worth starting now: a parked forklift and a machine with a loaded bottom pallet.
+  // Whether a run is worth starting now: a parked forklift and a machine with a loaded bottom pallet whose
+  // barrels a drop zone takes (or a pallet left on the forks that its zone takes now).
   bool WorkWaiting();
   // The player sits in the forklift (a bot starting then takes the run over).
   bool Driving();
@@ -37,4 +39,5 @@ class AutoplayForklift {
   float legTime_ = 0;
   float still_ = 0;
   int lastLoad_ = 0;
+  PlayerSteering::Walker walker_;  // the walk to the forklift
 };

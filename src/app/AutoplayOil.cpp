@@ -27,6 +27,7 @@ constexpr float kCoastSeconds = 0.02f / 0.03f;
 constexpr float kBlockedSeconds = 0.5f;   // moved less than kBlockedDistance in this time: pushing against something
 constexpr float kBlockedDistance = 0.3f;
 constexpr float kSidestepSeconds = 1.0f;
+constexpr float kStuckDriving = 1.5f;     // driving: moved less than kBlockedDistance in this time is stuck
 
 PetrolHole* NearestFreeHole(const Vec3& at) {
   PetrolHole* best = nullptr;
@@ -47,6 +48,8 @@ void TapDrill(Driller* d) {
 }  // namespace
 
 GameObject* AutoplayOil::FreeDrillerPad() {
+  // A driller with no hole to drive to would keep the bot in its seat for good.
+  if (!NearestFreeHole(Vec3{})) return nullptr;
   for (DrillerGarage* g : Scene::current()->FindObjectsOfType<DrillerGarage>())
     if (g->unlocked() && g->timer() == 0 && g->unlockGameobject && g->unlockGameobject->activeInHierarchy())
       return g->unlockGameobject.get();
@@ -70,6 +73,17 @@ bool AutoplayOil::Frame(float dt) {
     float speed = d->rBdoy ? d->rBdoy->velocity.magnitude() : 0.0f;
     // Let go early enough to coast onto the hole: released, the driller keeps 97 % of its speed per physics
     // step, so it rolls about speed * 0.02 / 0.03 further.
+    // Pushed against another rig without getting nearer: deploy where it stands (the nearest hole within reach
+    // still gives its bonus), as a player would rather than push for good.
+    if ((driveCheck_ += dt) >= kStuckDriving) {
+      bool stuck = VectorExtensions::DistanceXZ(at, driveFrom_) < kBlockedDistance;
+      driveCheck_ = 0;
+      driveFrom_ = at;
+      if (stuck && stopped_ == 0) {
+        Log::Info("[BOT] the driller is stuck {0:.1f} from the hole; drilling here", left);
+        stopped_ = dt;
+      }
+    }
     if (hole && left > kOverHole + speed * kCoastSeconds && stopped_ == 0) {
       Input::SetJoystick(PlayerSteering::Towards(p, at, hole->transform()->position()));
       return true;
@@ -82,7 +96,7 @@ bool AutoplayOil::Frame(float dt) {
     }
     return true;
   }
-  stopped_ = 0;
+  stopped_ = driveCheck_ = 0;
 
   // Carrying hoses: into the tank's trigger, which plugs them in.
   auto* carrier = p->GetComponent<PlayerDrillConnecter>();

@@ -10,13 +10,16 @@ class AutoplayOil {
  public:
   // While the player drives a driller or carries a hose this takes the stick for the frame and returns true.
   bool Frame(float dt);
-  // The pad of an unlocked garage whose next driller is free (countdown over), or null: a place to stand still.
+  // The pad of an unlocked garage whose next driller is free (countdown over), while some petrol hole is free, or
+  // null: a place to stand still.
   static GameObject* FreeDrillerPad();
   // How full the pad's ring is, in percent (the pad goal's progress).
   static int PadProgress(GameObject* pad);
 
  private:
   float stopped_ = 0;   // seconds the driller has stood still at its hole
+  float driveCheck_ = 0;  // seconds since driveFrom_ was taken
+  Vec3 driveFrom_{};
   float blocked_ = 0;   // seconds since lastAt_ was taken
   float sidestep_ = 0;  // seconds of walking sideways left
   float side_ = 1;      // which way the next sidestep goes (−1 west, 1 east on screen)

@@ -31,17 +31,17 @@ int RunCommandLine(int argc, char** argv) {
   int code = 0;
   WindowResult r = RunWindow(options, code);
   if (r == WindowResult::NoDisplay) {
+    // A newcomer without a display still sees the game play: the bot plays in real time and the console shows
+    // its progress; the services' lines go to the log file only (to the console too with --verbose).
     Options headless = options;
     headless.headless = true;
-    if (!headless.seconds) {
-      headless.seconds = 60.0;
-      std::printf(
-          "crudeworks: no display could be opened, so there is no window; running the headless game for a minute "
-          "instead (run 'crudeworks --headless --seconds S' to choose the length)\n");
-    } else {
-      std::printf("crudeworks: no display could be opened, so there is no window; running the headless game for %g s "
-                  "instead\n", *headless.seconds);
-    }
+    headless.autoplay = true;
+    headless.realtime = true;
+    if (!options.verbose) Log::SetConsoleLevel(LogLevel::Warning);
+    if (!headless.seconds) headless.seconds = 60.0;
+    std::printf("crudeworks: no display could be opened, so there is no window; the bot plays %g s of the game "
+                "instead (money, constructions and cars served every 10 s; the log is in the data directory)\n",
+                *headless.seconds);
     std::fflush(stdout);
     return RunHeadless(headless, 10.0);
   }

@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "app/ProgressReport.h"
 #include "core/CurrentGame.h"
 #include "core/GameManager.h"
 #include "platform/log/Log.h"
@@ -19,9 +21,9 @@
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
-void PrintProgress(double t) {
-  std::printf("t=%5.0fs  money=%d  minutes=%d  constructions=%d\n", t, CurrentGame::money(),
-              GameManager::SessionMinutes(), GameManager::TotalConstructionsBought());
+void PrintProgress(double t, const RunStats& stats) {
+  std::printf("t=%5.0fs  money=%d  minutes=%d  constructions=%d  cars=%d\n", t, CurrentGame::money(),
+              GameManager::SessionMinutes(), GameManager::TotalConstructionsBought(), stats.carsServed());
   std::fflush(stdout);
 }
 }  // namespace
@@ -56,13 +58,19 @@ int RunHeadless(const Options& options, double progressEvery) {
   if (options.autoplay && progressEvery <= 0) progressEvery = 10;
   double nextProgress = progressEvery;
   AutoplayBot bot;
+  RunStats stats;
+  std::unique_ptr<ProgressReport> report;
+  if (!options.report.empty()) report = std::make_unique<ProgressReport>(options.report);
   auto wallStart = std::chrono::steady_clock::now();
+  double t = 0;
   for (long i = 1; i <= frames && session.running(); ++i) {
     if (options.autoplay) bot.Frame(kFrame);
     session.Frame(kFrame);
-    double t = i * static_cast<double>(kFrame);
+    t = i * static_cast<double>(kFrame);
+    std::vector<RunStats::Built> built = stats.Frame(t);
+    if (report) report->Frame(t, stats, built);
     if (progressEvery > 0 && t + 1e-9 >= nextProgress) {
-      PrintProgress(t);
+      PrintProgress(t, stats);
       nextProgress += progressEvery;
     }
     if (options.realtime) {
@@ -70,8 +78,9 @@ int RunHeadless(const Options& options, double progressEvery) {
       std::this_thread::sleep_until(due);
     }
   }
+  bool reported = !report || report->Finish(t, stats);
   if (options.dumpScene && session.scene()) DumpSceneJson(*session.scene());
   session.Quit();
   if (options.dumpStore) DumpStoreJson();
-  return 0;
+  return reported ? 0 : 1;
 }

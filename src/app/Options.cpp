@@ -43,6 +43,8 @@ Options:
   --scenario FILE         run a scenario script headless; exit 1 on the first failed check
   --autoplay              let the bot play: it pays into build zones, empties money piles and carries
                           products (headless, or in the window)
+  --report DIR            with --headless: write DIR/progression.csv (balance, money earned, constructions,
+                          oil, cars served over game time) and plot it to DIR/progression.png (gnuplot)
   --scene FILE            load another level file instead of content/scenes/oil.scene.json
   --dump-store            print every stored key with its kind and value as JSON at exit
   --dump-scene            print the object tree with every component's fields as JSON at exit
@@ -110,6 +112,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--report") {
+      if (!path(o.report, "a directory")) return false;
     } else if (a == "--scene") {
       if (!path(o.scene, "a file")) return false;
     } else if (a == "--dump-store") {

@@ -19,6 +19,7 @@ struct Options {
   std::string services;  // service settings merged over content/settings/services.json
   std::string scenario;
   bool autoplay = false;
+  std::string report;  // headless: the directory of the progression report; empty: none
   bool dumpStore = false;
   bool dumpScene = false;
   std::string screenshot;

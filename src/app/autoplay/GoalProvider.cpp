@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "app/autoplay/CrewGoals.h"
 #include "app/autoplay/MoneyGoals.h"
 #include "app/autoplay/OilGoals.h"
 #include "app/autoplay/ProductGoals.h"
+#include "app/autoplay/StationGoals.h"
+#include "app/autoplay/UpgradeGoals.h"
 #include "core/SceneUtility.h"
 #include "platform/scene/Scene.h"
 
@@ -12,10 +15,16 @@ namespace autoplay {
 
 std::vector<std::unique_ptr<GoalProvider>> MakeProviders() {
   std::vector<std::unique_ptr<GoalProvider>> out;
+  out.push_back(std::make_unique<PlugGunGoals>());
+  out.push_back(std::make_unique<ServePumpGoals>());
+  out.push_back(std::make_unique<AwaitPaymentGoals>());
+  out.push_back(std::make_unique<HireZoneGoals>());
+  out.push_back(std::make_unique<UpgradePadGoals>());
   out.push_back(std::make_unique<PayZoneGoals>());
   out.push_back(std::make_unique<MoneyPileGoals>());
   out.push_back(std::make_unique<DrillerPadGoals>());
   out.push_back(std::make_unique<DropOffGoals>());
+  out.push_back(std::make_unique<TrashGoals>());
   out.push_back(std::make_unique<PickUpGoals>());
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
   return out;
@@ -47,6 +56,12 @@ void Nearest::Offer(GameObject* g) {
     best_ = g;
     distance_ = d;
   }
+}
+
+void Cheapest::Offer(GameObject* g, int due) {
+  if (due <= 0 || due > due_) return;
+  if (due < due_) due_ = due, nearest_.Reset();
+  nearest_.Offer(g);
 }
 
 }  // namespace autoplay

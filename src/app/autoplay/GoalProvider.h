@@ -40,6 +40,9 @@ class GoalProvider {
   // two seconds without a change give the goal up.
   virtual int Progress(GameObject& target, Player& player) const = 0;
   virtual bool Finished(GameObject& target, Player& player) const = 0;
+  // A target that works as the player walks out of it (a trash bin): arrived, the bot keeps walking instead of
+  // standing still.
+  virtual bool WalkThrough() const { return false; }
 };
 
 // The providers of the game's systems, highest priority first.
@@ -58,6 +61,19 @@ class Nearest {
   Vec3 from_;
   GameObject* best_ = nullptr;
   float distance_ = std::numeric_limits<float>::max();
+};
+
+// Picks the offer with the smallest amount due (above 0), the nearest of equal ones (as Nearest does).
+class Cheapest {
+ public:
+  explicit Cheapest(const Vec3& from) : nearest_(from) {}
+  void Offer(GameObject* g, int due);
+  GameObject* best() const { return nearest_.best(); }
+  int due() const { return due_; }
+
+ private:
+  Nearest nearest_;
+  int due_ = std::numeric_limits<int>::max();
 };
 
 }  // namespace autoplay

@@ -1,8 +1,8 @@
 #include "app/autoplay/MoneyGoals.h"
 
-#include <limits>
-
+#include "app/autoplay/UpgradeGoals.h"
 #include "core/CurrentGame.h"
+#include "core/SceneUtility.h"
 #include "economy/MoneyStackerGeneric.h"
 #include "framework/main/buildings/MoneyInteractor.h"
 #include "platform/scene/TrackedComponents.h"
@@ -11,19 +11,24 @@ using Velmor::Engines::Dravik::Main::MoneyInteractor;
 
 namespace autoplay {
 
+namespace {
+constexpr float kPartPayReach = 15;  // a zone this near takes what the balance holds
+}  // namespace
+
 GameObject* PayZoneGoals::Propose(const GoalContext& ctx) {
-  if (CurrentGame::money() <= 0) return nullptr;
-  Nearest pick(ctx.at);
-  int cheapest = std::numeric_limits<int>::max();
+  int money = CurrentGame::money();
+  if (money <= 0) return nullptr;
+  Cheapest pick(ctx.at);
   for (MoneyInteractor* z : ctx.scene.system<TrackedComponents<MoneyInteractor>>().items()) {
     GameObject* g = z->gameObject();
-    if (!g->activeInHierarchy() || g == ctx.skip) continue;
-    int due = z->requiredMoney();
-    if (due <= 0) continue;
-    if (due < cheapest) cheapest = due, pick.Reset();
-    if (due == cheapest) pick.Offer(g);
+    if (g->activeInHierarchy() && g != ctx.skip && !IsUpgradePad(*g)) pick.Offer(g, z->requiredMoney());
   }
-  return pick.best();
+  // A long walk for a part of the price is time lost serving and carrying: far zones wait until the balance
+  // covers them.
+  GameObject* best = pick.best();
+  if (best && money < pick.due() && VectorExtensions::DistanceXZ(ctx.at, best->transform()->position()) > kPartPayReach)
+    return nullptr;
+  return best;
 }
 
 int PayZoneGoals::Progress(GameObject& target, Player&) const {

@@ -5,7 +5,8 @@
 namespace autoplay {
 
 // While the balance is above 0: the open pay zone with the smallest amount due (the progression's next
-// step), the nearest of equal ones. Finished when it is built or the money is spent.
+// step), the nearest of equal ones, once the balance covers it or when it is less than 15 away (then what the
+// balance holds goes in). Upgrade pads are UpgradePadGoals'. Finished when it is built or the money is spent.
 class PayZoneGoals : public GoalProvider {
  public:
   const char* name() const override { return "pay"; }

@@ -2,10 +2,15 @@
 
 #include "app/AutoplayOil.h"
 #include "core/Vehicle.h"
+#include "oil/OilTank.h"
+#include "platform/scene/Scene.h"
 
 namespace autoplay {
 
 GameObject* DrillerPadGoals::Propose(const GoalContext& ctx) {
+  // A full tank takes nothing from a new rig: the trip would be for nothing.
+  OilTank* tank = ctx.scene.FindObjectOfType<OilTank>();
+  if (tank && tank->GetRemainingVolume() <= 0) return nullptr;
   GameObject* pad = AutoplayOil::FreeDrillerPad();
   return pad && pad != ctx.skip ? pad : nullptr;
 }

@@ -5,7 +5,7 @@
 
 namespace autoplay {
 
-// An unlocked garage whose next driller is free: its pad. Finished once the player drives a vehicle or the pad
+// An unlocked garage whose next driller is free, while the oil tank has room: its pad. Finished once the player drives a vehicle or the pad
 // no longer offers a driller.
 class DrillerPadGoals : public GoalProvider {
  public:

@@ -6,12 +6,14 @@
 #include "framework/base/products/ProductContainerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/base/transfer/ProductAllocaterBase.h"
+#include "framework/main/transfer/StackCleaners.h"
 #include "platform/scene/TrackedComponents.h"
 #include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::ProductAllocaterBase;
 using Velmor::Engines::Dravik::Base::ProductContainerBase;
 using Velmor::Engines::Dravik::Base::ProductDefinitionBase;
+using Velmor::Engines::Dravik::Base::ProductItem;
 
 namespace autoplay {
 
@@ -38,22 +40,31 @@ ProductContainerBase* DropContainer(GameObject& g) {
 const std::vector<ProductAllocaterBase*>& Zones(Scene& scene) {
   return scene.system<TrackedComponents<ProductAllocaterBase>>().items();
 }
+
+// The nearest place that takes `item`'s kind now: an intake with room, or for empty barrels a platform with room.
+GameObject* Intake(Scene& scene, const Vec3& at, GameObject* skip, ProductItem* item) {
+  if (!item) return nullptr;
+  const ProductDefinitionBase* kind = item->definition;
+  Nearest pick(at);
+  for (ProductAllocaterBase* a : Zones(scene)) {
+    GameObject* g = a->gameObject();
+    if (g->activeInHierarchy() && g != skip && a->demandJob && HasRoom(a->container.get()) && Accepts(*a, kind))
+      pick.Offer(g);
+  }
+  if (item->GetComponent<EmptyBarrel>())
+    for (GameObject* g : scene.FindGameObjectsWithTag("Platform"))
+      if (g->activeInHierarchy() && g != skip && HasRoom(PlatformContainer(g))) pick.Offer(g);
+  return pick.best();
+}
+
+ProductItem* Carried(Player& p) {
+  ProductContainerBase* hands = Hands(p);
+  return hands && hands->productCount() > 0 ? hands->products.front().get() : nullptr;
+}
 }  // namespace
 
 GameObject* DropOffGoals::Propose(const GoalContext& ctx) {
-  ProductContainerBase* hands = Hands(ctx.player);
-  if (!hands || hands->productCount() == 0) return nullptr;
-  const ProductDefinitionBase* carried = hands->products.front() ? hands->products.front()->definition : nullptr;
-  Nearest pick(ctx.at);
-  for (ProductAllocaterBase* a : Zones(ctx.scene)) {
-    GameObject* g = a->gameObject();
-    if (g->activeInHierarchy() && g != ctx.skip && a->demandJob && HasRoom(a->container.get()) && Accepts(*a, carried))
-      pick.Offer(g);
-  }
-  if (hands->products.front() && hands->products.front()->GetComponent<EmptyBarrel>())
-    for (GameObject* g : ctx.scene.FindGameObjectsWithTag("Platform"))
-      if (g->activeInHierarchy() && g != ctx.skip && HasRoom(PlatformContainer(g))) pick.Offer(g);
-  return pick.best();
+  return Intake(ctx.scene, ctx.at, ctx.skip, Carried(ctx.player));
 }
 
 int DropOffGoals::Progress(GameObject&, Player& player) const {
@@ -72,10 +83,34 @@ GameObject* PickUpGoals::Propose(const GoalContext& ctx) {
   Nearest pick(ctx.at);
   for (ProductAllocaterBase* a : Zones(ctx.scene)) {
     GameObject* g = a->gameObject();
-    if (g->activeInHierarchy() && g != ctx.skip && a->supplyJob && (!a->container || a->container->productCount() > 0))
-      pick.Offer(g);
+    if (!g->activeInHierarchy() || g == ctx.skip || !a->supplyJob) continue;
+    ProductContainerBase* stock = a->container.get();
+    if (stock && stock->productCount() == 0) continue;
+    // Nothing takes what it hands out now (a full shelf): carrying it would only block the hands.
+    ProductItem* sample = stock ? stock->products.back().get() : nullptr;
+    if (sample && !Intake(ctx.scene, ctx.at, nullptr, sample)) continue;
+    pick.Offer(g);
   }
   return pick.best();
+}
+
+GameObject* TrashGoals::Propose(const GoalContext& ctx) {
+  ProductItem* item = Carried(ctx.player);
+  if (!item || Intake(ctx.scene, ctx.at, nullptr, item)) return nullptr;
+  Nearest pick(ctx.at);
+  for (PlayerProductContainerCleaner* c : ctx.scene.system<TrackedComponents<PlayerProductContainerCleaner>>().items())
+    if (c->gameObject()->activeInHierarchy() && c->gameObject() != ctx.skip) pick.Offer(c->gameObject());
+  return pick.best();
+}
+
+int TrashGoals::Progress(GameObject&, Player& player) const {
+  ProductContainerBase* hands = Hands(player);
+  return hands ? hands->productCount() : 0;
+}
+
+bool TrashGoals::Finished(GameObject&, Player& player) const {
+  ProductContainerBase* hands = Hands(player);
+  return !hands || hands->productCount() == 0;
 }
 
 int PickUpGoals::Progress(GameObject&, Player& player) const {

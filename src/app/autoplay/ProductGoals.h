@@ -16,8 +16,8 @@ class DropOffGoals : public GoalProvider {
   bool Finished(GameObject& target, Player& player) const override;
 };
 
-// Hands not full: the nearest zone that hands products out (a supply job with products, or a source).
-// Finished when the hands are full or the stock has run dry.
+// Hands not full: the nearest zone that hands products out (a supply job with products, or a source) whose
+// products something takes now. Finished when the hands are full or the stock has run dry.
 class PickUpGoals : public GoalProvider {
  public:
   const char* name() const override { return "pick up"; }
@@ -25,6 +25,19 @@ class PickUpGoals : public GoalProvider {
   GameObject* Propose(const GoalContext& ctx) override;
   int Progress(GameObject& target, Player& player) const override;
   bool Finished(GameObject& target, Player& player) const override;
+};
+
+// Carrying what nothing takes now (empty barrels with the shelf full while a pallet waits for the forklift,
+// which wants empty hands): the nearest trash bin, which empties the hands as the player walks out of it.
+// The bot walks through it; finished with empty hands.
+class TrashGoals : public GoalProvider {
+ public:
+  const char* name() const override { return "throw away"; }
+  int priority() const override { return 190; }
+  GameObject* Propose(const GoalContext& ctx) override;
+  int Progress(GameObject& target, Player& player) const override;
+  bool Finished(GameObject& target, Player& player) const override;
+  bool WalkThrough() const override { return true; }
 };
 
 }  // namespace autoplay

@@ -1,0 +1,69 @@
+#pragma once
+// What a run of the game achieved over game time: the balance, the money earned, the constructions built (each
+// with its name and time), the oil in the tank and at the station, and the cars served. The headless runner
+// watches every frame with RunStats for its progress lines; with `--report DIR` a ProgressReport also writes
+// DIR/progression.csv and renders DIR/progression.png with gnuplot.
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Object.h"
+
+class Pump;
+class CustomerCar;
+
+class RunStats {
+ public:
+  struct Built {
+    std::string name;
+    double time;
+  };
+
+  // Watches the frame that ended at game time `t`; returns the constructions completed in it (none stand built
+  // before the first call: those of a loaded save are listed at its time).
+  std::vector<Built> Frame(double t);
+
+  int balance() const { return balance_; }
+  // Every rise of the balance since the first frame watched (collected piles, mostly).
+  long earned() const { return earned_; }
+  int constructions() const { return static_cast<int>(built_.size()); }
+  int carsServed() const { return carsServed_; }
+  const std::vector<Built>& built() const { return built_; }
+  float tankOil() const;
+  float stationOil() const;
+
+ private:
+  bool started_ = false;
+  int balance_ = 0;
+  long earned_ = 0;
+  int carsServed_ = 0;
+  std::vector<Built> built_;
+  std::set<std::string> seenBuilt_;  // paths of the constructions listed
+  // The car waiting at each pump in the last frame: one that leaves full was served.
+  std::map<const Pump*, Ref<CustomerCar>> waiting_;
+};
+
+class ProgressReport {
+ public:
+  // Rows every `every` game seconds, at each construction and at each car served.
+  explicit ProgressReport(std::string dir, double every = 10);
+  ~ProgressReport();
+  // Whether DIR and its CSV could be opened (the reason is logged otherwise).
+  bool ok() const { return csv_ != nullptr; }
+  void Frame(double t, const RunStats& stats, const std::vector<RunStats::Built>& builtNow);
+  // Writes the last row and renders the plot; false (logged) when gnuplot could not make the PNG.
+  bool Finish(double t, const RunStats& stats);
+
+ private:
+  void Row(double t, const RunStats& stats, const std::string& built);
+  bool Plot(const RunStats& stats);
+
+  std::string dir_;
+  double every_;
+  double next_ = 0;
+  double lastRow_ = -1;
+  int lastCars_ = 0;
+  std::FILE* csv_ = nullptr;
+};

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Runs the autoplay bot headless on a fresh save with --report and checks its progression report.
+
+    check_progression.py [--min-cars N] [--income-by S] [--min-earned M] -- CRUDEWORKS ARGS...
+
+The game must exit 0 and write DIR/progression.csv and DIR/progression.png (DIR is the value of --report in
+ARGS); the CSV must carry the report's columns, rows in time order, and show cars paying: the first car served
+no later than --income-by game seconds, at least --min-cars served and --min-earned money earned by the end.
+The PNG must be a real picture (its header, a size, more than a blank page's bytes).
+"""
+import argparse
+import csv
+import os
+import struct
+import subprocess
+import sys
+
+COLUMNS = ["time_s", "balance", "earned_total", "constructions", "built", "tank_oil", "station_oil", "cars_served"]
+
+
+def fail(msg):
+    print("check_progression: " + msg)
+    sys.exit(1)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--min-cars", type=int, default=1)
+    ap.add_argument("--income-by", type=float, default=300)
+    ap.add_argument("--min-earned", type=int, default=125)
+    ap.add_argument("cmd", nargs=argparse.REMAINDER)
+    a = ap.parse_args()
+    cmd = a.cmd[1:] if a.cmd and a.cmd[0] == "--" else a.cmd
+    if "--report" not in cmd:
+        fail("the game's arguments need --report DIR")
+    out = cmd[cmd.index("--report") + 1]
+    for name in ("progression.csv", "progression.png"):
+        try:
+            os.remove(os.path.join(out, name))
+        except FileNotFoundError:
+            pass
+    run = subprocess.run(cmd, capture_output=True, text=True)
+    sys.stdout.write(run.stdout[-3000:])
+    if run.returncode != 0:
+        sys.stdout.write(run.stderr[-3000:])
+        fail("the game exited with %d" % run.returncode)
+
+    with open(os.path.join(out, "progression.csv"), newline="") as f:
+        rows = list(csv.reader(f))
+    if not rows or rows[0] != COLUMNS:
+        fail("the CSV header is %r, not %r" % (rows[0] if rows else None, COLUMNS))
+    data = [dict(zip(COLUMNS, r)) for r in rows[1:]]
+    if len(data) < 3:
+        fail("the CSV has %d rows" % len(data))
+    times = [float(r["time_s"]) for r in data]
+    if times != sorted(times):
+        fail("the rows are not in time order")
+    first_car = next((float(r["time_s"]) for r in data if int(r["cars_served"]) > 0), None)
+    last = data[-1]
+    print("first car served at %s s; at the end: %s cars, %s earned, %s constructions" %
+          (first_car, last["cars_served"], last["earned_total"], last["constructions"]))
+    if first_car is None or first_car > a.income_by:
+        fail("no car was served within %g s (first at %s)" % (a.income_by, first_car))
+    if int(last["cars_served"]) < a.min_cars:
+        fail("%s cars served, fewer than %d" % (last["cars_served"], a.min_cars))
+    if int(last["earned_total"]) < a.min_earned:
+        fail("%s earned, less than %d" % (last["earned_total"], a.min_earned))
+    built = [r["built"] for r in data if r["built"]]
+    if not built:
+        fail("no row names a construction built")
+
+    with open(os.path.join(out, "progression.png"), "rb") as f:
+        png = f.read()
+    if png[:8] != b"\x89PNG\r\n\x1a\n" or png[12:16] != b"IHDR":
+        fail("progression.png is not a PNG")
+    width, height = struct.unpack(">II", png[16:24])
+    if width < 640 or height < 400 or len(png) < 20000:
+        fail("progression.png is %dx%d and %d bytes: no plot" % (width, height, len(png)))
+    print("progression.png: %dx%d, %d bytes" % (width, height, len(png)))
+
+
+if __name__ == "__main__":
+    main()
