@@ -112,6 +112,26 @@ TEST_F(Triggers, EachPartOfAKinematicBodyMeetsOnlyTheZonesItOverlaps) {
   EXPECT_EQ(*zoneLog->log, (Strings{"TriggerEnter FarPart", "TriggerExit FarPart"}));
 }
 
+// A trigger part moved on its standing body (a carried barrel swaying in the hands) meets the zones where it now
+// is, and leaves the ones it no longer touches, though the body itself never moves.
+TEST_F(Triggers, ATriggerPartMovedOnItsBodyMeetsZonesWhereItNowIs) {
+  GameObject* carrier = Make("Carrier", {0, 0, 0});
+  carrier->AddComponent<Rigidbody>();
+  BoxCollider* item = MakeBox("Item", {0, 0, 0}, {0.6f, 0.6f, 0.6f}, true, carrier);
+  Recorder* itemLog = Record(item);
+  Record(MakeBox("Shelf", {3, 0, 0}, {1, 1, 1}, true));
+  step(3);
+  for (int i = 1; i <= 30; ++i) {  // sways out to the shelf a little every step
+    item->transform()->setLocalPosition({i * 0.1f, 0, 0});
+    step();
+  }
+  EXPECT_EQ(*itemLog->log, Strings{"TriggerEnter Shelf"});
+  item->transform()->setLocalPosition({0, 0, 0});
+  step(3);
+  EXPECT_EQ(*itemLog->log, (Strings{"TriggerEnter Shelf", "TriggerExit Shelf"}));
+  EXPECT_NEAR(carrier->transform()->position().x, 0, 1e-4f);
+}
+
 TEST_F(Triggers, KinematicPassengerFollowsItsCarrierAndSeesZones) {
   // The player riding the forklift: kinematic, a child of the moving body.
   GameObject* truck = Make("Forklift", {0, 0, 0});

@@ -319,12 +319,40 @@ void PhysicsWorld::BuildCollider(Collider* c) {
            Near(a.hx, b.hx) && Near(a.hy, b.hy) && Near(a.radius, b.radius) && a.count == b.count;
     for (int k = 0; same && k < 2 * a.count; ++k) same = Near(a.points[k], b.points[k]);
   }
+  // A trigger whose parts only moved on their body (a swaying carried stack) is reshaped where it stands:
+  // destroying and creating fixtures costs as much as the body has parts, so a body of many moving parts would
+  // pay that for each of them every step. Box2D moves the parts' broad-phase boxes with the body's next step
+  // (bodies never sleep here), and contacts test the shapes as they are then.
+  bool reshape = !same && rb && c->isTrigger && !c->needsBuild_ && !c->staticBody_ && c->attachedTo_ == rb &&
+                 key == c->builtKey_ && built.size() == c->built_.size() && c->fixtures_.size() == built.size();
+  for (size_t i = 0; reshape && i < built.size(); ++i)
+    reshape = built[i].circle == c->built_[i].circle && built[i].count == c->built_[i].count &&
+              c->fixtures_[i]->GetBody() == rb->body_;
   c->seenVersion_ = t->poseVersion();
   c->builtKey_ = key;
   c->builtPose_ = pose;
   c->hasBuiltPose_ = true;
   if (same) {
     FollowStaticBody(c, ownerPos, ownerAngle);
+    return;
+  }
+  if (reshape) {
+    for (size_t i = 0; i < built.size(); ++i) {
+      const Collider::BuiltPart& p = built[i];
+      b2Shape* shape = c->fixtures_[i]->GetShape();
+      if (p.circle) {
+        auto* circle = static_cast<b2CircleShape*>(shape);
+        circle->m_p.Set(p.cx, p.cy);
+        circle->m_radius = p.radius;
+      } else if (p.count > 0) {
+        b2Vec2 v[b2_maxPolygonVertices];
+        for (int k = 0; k < p.count; ++k) v[k].Set(p.points[2 * k], p.points[2 * k + 1]);
+        static_cast<b2PolygonShape*>(shape)->Set(v, p.count);
+      } else {
+        static_cast<b2PolygonShape*>(shape)->SetAsBox(p.hx, p.hy, b2Vec2(p.cx, p.cy), p.angle);
+      }
+    }
+    c->built_ = std::move(built);
     return;
   }
 
