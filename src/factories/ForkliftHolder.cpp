@@ -14,20 +14,11 @@ using Velmor::Engines::Dravik::Base::ProductItem;
 using Velmor::Engines::Dravik::Main::ProductContainer;
 
 namespace {
-template <class T>
-T* OnObject(GameObject* obj) {
-  if (obj)
-    for (auto& c : obj->components())
-      if (auto* found = dynamic_cast<T*>(c.get())) return found;
-  return nullptr;
-}
-
-template <class T>
-T* AmongParents(GameObject* obj) {
-  for (GameObject* g = obj; g; g = g->parent())
-    for (auto& c : g->components())
-      if (auto* found = dynamic_cast<T*>(c.get())) return found;
-  return nullptr;
+// The pallet's barrel at `index`, or null when the pallet or the barrel is gone.
+ProductItem* BarrelAt(Pallette* pallette, int index) {
+  ProductContainer* items = pallette ? pallette->BarrelContainer.get() : nullptr;
+  if (!items || index >= items->productCount()) return nullptr;
+  return items->products[static_cast<size_t>(index)].get();
 }
 
 Pallette* PalletteAt(ProductContainer* stack, int index) {
@@ -81,7 +72,7 @@ void ForkliftHolder::OnTriggerExit(Collider& other) {
   if (other.CompareTag("DropZone")) {
     _dropZoneInteracting = false;
   } else if (other.CompareTag("TireFactory")) {
-    if (auto* factory = OnObject<ITireBarrelTaker>(other.gameObject())) factory->toggleInteraction(false);
+    if (auto* factory = other.gameObject()->GetComponent<ITireBarrelTaker>()) factory->toggleInteraction(false);
   }
 }
 
@@ -103,7 +94,7 @@ Routine ForkliftHolder::PalletteRoutine(Ref<GameObject> zone) {
       if (!stack || !from || !to || from->productCount() == 0) break;
       Haptics::Light();
       ProductItem* barrel = from->UseProduct(from->productCount() - 1, gameObject());
-      if (auto* owner = AmongParents<IPalletteOwner>(from->gameObject())) owner->BarrelTakenOff();
+      if (auto* owner = from->gameObject()->GetComponentInParent<IPalletteOwner>(true)) owner->BarrelTakenOff();
       to->Pull(barrel, gameObject());
       if (from->productCount() == 0 && stack->productCount() > 1) {
         ProductItem* emptied = stack->UseProduct(stack->productCount() - 1, gameObject());
@@ -139,7 +130,7 @@ Routine ForkliftHolder::PalletteRoutine(Ref<GameObject> zone) {
 Routine ForkliftHolder::GasDropZoneRoutine(Ref<GameObject> zone) {
   // The station the zone belongs to; a drop zone standing beside the station rather than inside it serves the
   // level's station.
-  GasStation* found = zone ? AmongParents<GasStation>(zone.get()) : nullptr;
+  GasStation* found = zone ? zone->GetComponentInParent<GasStation>(true) : nullptr;
   if (!found && zone && zone->scene()) found = zone->scene()->FindObjectOfType<GasStation>();
   Ref<GasStation> station = found;
   if (!station || !station->HasSpace()) co_return;
@@ -167,7 +158,7 @@ Routine ForkliftHolder::GasDropZoneRoutine(Ref<GameObject> zone) {
 }
 
 Routine ForkliftHolder::TireFactoryRoutine(Ref<GameObject> zone) {
-  ITireBarrelTaker* factory = zone ? OnObject<ITireBarrelTaker>(zone.get()) : nullptr;
+  ITireBarrelTaker* factory = zone ? zone->GetComponent<ITireBarrelTaker>() : nullptr;
   Ref<Behaviour> factoryRef = dynamic_cast<Behaviour*>(factory);
   if (!factory || !factoryRef) co_return;
   factory->toggleInteraction(true);
@@ -197,6 +188,14 @@ Routine ForkliftHolder::TireFactoryRoutine(Ref<GameObject> zone) {
   }
 }
 
+void ForkliftHolder::HandOver(Pallette* pallette, ProductItem* barrel, ProductContainer* drop) {
+  ProductContainer* items = pallette ? pallette->BarrelContainer.get() : nullptr;
+  if (!barrel || !drop || !items) return;
+  if (items->UseProduct(barrel, gameObject()) != barrel) return;
+  drop->Pull(barrel, gameObject());
+  Haptics::Light();
+}
+
 Routine ForkliftHolder::DropZonePlasticRoutine(Ref<GameObject> zone) {
   Ref<ProductContainer> drop = zone ? zone->GetComponent<ProductContainer>() : nullptr;
   ProductContainer* forks = forkliftPalletteContainer.get();
@@ -205,17 +204,11 @@ Routine ForkliftHolder::DropZonePlasticRoutine(Ref<GameObject> zone) {
     Ref<Pallette> pallette = CarriedPallette(p);
     if (pallette && drop && drop->Available()) {
       for (int b = pallette->barrelCount() - 1; b >= 0; --b) {
-        ProductContainer* items = pallette ? pallette->BarrelContainer.get() : nullptr;
-        if (!items || !drop || b >= items->productCount()) continue;
-        ProductItem* item = items->products[static_cast<size_t>(b)].get();
+        ProductItem* item = drop ? BarrelAt(pallette.get(), b) : nullptr;
         if (!item || item->definition != carTireDefinition || !drop->Available()) continue;
         Ref<ProductItem> held = item;
         co_await WaitForSeconds(0.1f);
-        items = pallette ? pallette->BarrelContainer.get() : nullptr;
-        if (!held || !drop || !items) continue;
-        if (items->UseProduct(held.get(), gameObject()) != held.get()) continue;
-        drop->Pull(held.get(), gameObject());
-        Haptics::Light();
+        HandOver(pallette.get(), held.get(), drop.get());
       }
       RemoveIfEmpty(pallette.get(), 0.1f, Ease::InBack);
     }
@@ -242,19 +235,13 @@ Routine ForkliftHolder::DropZoneRoutine(Ref<GameObject> zone) {
     if (!PaletteCheck::isCompleted && _carriedPallette() > 1) PaletteCheck::Complete();
     if (!pallette) continue;
     for (int b = pallette->barrelCount() - 1; b >= 0; --b) {
-      ProductContainer* items = pallette ? pallette->BarrelContainer.get() : nullptr;
-      if (!items || b >= items->productCount()) continue;
-      ProductItem* item = items->products[static_cast<size_t>(b)].get();
+      ProductItem* item = BarrelAt(pallette.get(), b);
       if (!item || !item->definition) continue;
       auto* d = item->definition;
       if (d != greenProductDefinition && d != redProductDefinition && d != blueProductDefinition) continue;
       Ref<ProductItem> held = item;
       co_await WaitForSeconds(0.05f);
-      items = pallette ? pallette->BarrelContainer.get() : nullptr;
-      if (!held || !items || !drop) continue;
-      if (items->UseProduct(held.get(), gameObject()) != held.get()) continue;
-      drop->Pull(held.get(), gameObject());
-      Haptics::Light();
+      HandOver(pallette.get(), held.get(), drop.get());
     }
     RemoveIfEmpty(pallette.get(), 0.05f, Ease::OutQuad);
     co_await WaitForSeconds(0.05f);

@@ -52,6 +52,9 @@ class ForkliftHolder : public Behaviour {
   Routine DropZonePlasticRoutine(Ref<GameObject> zone);
   Routine DropZoneRoutine(Ref<GameObject> zone);
   Pallette* CarriedPallette(int index);
+  // Moves a barrel still on the pallet into the drop zone's container (a light tap when it goes).
+  void HandOver(Pallette* pallette, Velmor::Engines::Dravik::Base::ProductItem* barrel,
+                Velmor::Engines::Dravik::Main::ProductContainer* drop);
   // An empty pallet shrinks away over `seconds`, then leaves the forks and is destroyed.
   void RemoveIfEmpty(Pallette* pallette, float seconds, Ease ease);
 };
