@@ -7,6 +7,7 @@
 #include "core/SceneUtility.h"
 #include "framework/main/buildings/MoneyInteractor.h"
 #include "platform/camera/Camera.h"
+#include "platform/scene/TrackedComponents.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 
@@ -62,7 +63,9 @@ void Arrow::Guide() {
   if (!scene) return;
   std::vector<PayZoneChoice> choices;
   std::vector<Transform*> nodes;
-  for (auto* z : scene->FindObjectsOfType<Velmor::Engines::Dravik::Main::MoneyInteractor>()) {
+  // The scene's list of pay zones, not a walk over the whole tree four times a second.
+  for (auto* z : scene->system<TrackedComponents<Velmor::Engines::Dravik::Main::MoneyInteractor>>().items()) {
+    if (!z->gameObject()->activeInHierarchy()) continue;
     choices.push_back({z->transform()->position(), z->requiredMoney()});
     nodes.push_back(z->transform());
   }

@@ -85,4 +85,20 @@ TEST_F(Queries, OverlapSphereFindsFootprintsItTouches) {
   EXPECT_EQ(names(Physics::OverlapSphere({4.5f, 0, 0}, 1.6f)), (Strings{"A", "B"}));
   EXPECT_TRUE(Physics::OverlapSphere({4.5f, 0, 0}, 0.5f).empty());
 }
+// A trigger that moves with a body is seen by rays and spheres where the body now is.
+TEST_F(Queries, RaysAndSpheresSeeTriggersThatMoveWithABody) {
+  GameObject* carrier = Make("Carrier", {0, 0, 5});
+  carrier->AddComponent<Rigidbody>()->isKinematic = true;
+  MakeBox("Carried", {0, 0, 5}, {1, 1, 1}, true, carrier);
+  step();
+  auto ray = [](const Vec3& from) { return Physics::RaycastAll(from, {1, 0, 0}, 20); };
+  EXPECT_EQ(Names(ray({-5, 0, 5})), Strings{"Carried"});
+  EXPECT_NEAR(ray({-5, 0, 5}).front().distance, 4.5f, 1e-3f);
+  EXPECT_EQ(Names(Physics::RaycastAll({0, 3, 5}, {0, -1, 0}, 10)), Strings{"Carried"});
+  ASSERT_EQ(Physics::OverlapSphere({1, 0, 5}, 0.6f).size(), 1u);
+  carrier->transform()->setPosition({0, 0, 0});  // onto the row of A, B and C
+  EXPECT_TRUE(ray({-5, 0, 5}).empty());
+  EXPECT_EQ(Names(ray({-5, 0, 0})), (Strings{"Carried", "A", "B", "C"}));
+  EXPECT_TRUE(Physics::OverlapSphere({1, 0, 5}, 0.6f).empty());
+}
 }  // namespace

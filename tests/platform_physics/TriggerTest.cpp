@@ -1,5 +1,7 @@
 #include "PhysicsTestWorld.h"
 
+#include <box2d/box2d.h>
+
 #include <optional>
 
 namespace {
@@ -130,6 +132,43 @@ TEST_F(Triggers, ATriggerPartMovedOnItsBodyMeetsZonesWhereItNowIs) {
   step(3);
   EXPECT_EQ(*itemLog->log, (Strings{"TriggerEnter Shelf", "TriggerExit Shelf"}));
   EXPECT_NEAR(carrier->transform()->position().x, 0, 1e-4f);
+}
+
+// The player walking with a tall stack in its hands, past a shelf and through a worker carrying a barrel: each
+// carried trigger meets what it overlaps (a zone, the other body's triggers; the player's solid capsule meets the
+// worker's barrel), once, and
+// none of them is handed to Box2D's broad phase, where a stack's boxes lying on top of each other were paired
+// with each other at every step of a walk.
+TEST_F(Triggers, TriggersCarriedByAWalkingBodyMeetWhatEachOverlaps) {
+  GameObject* player = MakePlayer({0, 0, 0});
+  GameObject* worker = MakePlayer({8, 0, 0});
+  worker->name = "Worker";
+  worker->GetComponent<CapsuleCollider>()->isTrigger = true;  // walked through, not pushed along
+  Record(MakeBox("Shelf", {4, 0, 3}, {1, 1, 1}, true));
+  b2World& box2d = scene.system<PhysicsWorld>().box2d();
+  step();
+  const int proxies = box2d.GetProxyCount();
+  std::vector<Recorder*> stack;
+  for (int i = 0; i < 100; ++i)
+    stack.push_back(Record(MakeBox("Item" + std::to_string(i), {0, 0.5f + i * 0.9f, 0}, {0.6f, 0.9f, 0.6f}, true,
+                                   player)));
+  Recorder* reach = Record(MakeBox("Reach", {0, 0, 3}, {0.6f, 0.6f, 0.6f}, true, player));  // held out in front
+  Recorder* workerItem = Record(MakeBox("WorkerItem", {8, 1, 0}, {0.6f, 0.9f, 0.6f}, true, worker));
+  step();
+  EXPECT_EQ(box2d.GetProxyCount(), proxies);
+
+  while (player->transform()->position().x < 12) {  // through the shelf (the reach only), then the worker
+    player->transform()->Translate({0.1f, 0, 0}, true);
+    step();
+  }
+  step(5);
+  EXPECT_EQ(*reach->log, (Strings{"TriggerEnter Shelf", "TriggerExit Shelf"}));
+  for (Recorder* r : stack)
+    ASSERT_EQ(*r->log, (Strings{"TriggerEnter Worker", "TriggerEnter WorkerItem", "TriggerExit WorkerItem",
+                                "TriggerExit Worker"}));
+  ASSERT_EQ(workerItem->log->size(), 2u * (stack.size() + 1));  // every item, and the player's own capsule
+  EXPECT_EQ(workerItem->log->front(), "TriggerEnter Player");
+  EXPECT_NEAR(player->transform()->position().x, 12, 0.05f);
 }
 
 TEST_F(Triggers, KinematicPassengerFollowsItsCarrierAndSeesZones) {

@@ -91,6 +91,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (Rigidbody* rb : bodies_) {
     rb->worldIndex_ = -1;
     rb->body_ = nullptr;
+    rb->triggerHolder_ = nullptr;
     rb->colliders_.clear();
   }
   world_->SetContactListener(nullptr);
@@ -142,6 +143,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     world_->DestroyBody(rb->body_);
     rb->body_ = nullptr;
   }
+  if (rb->triggerHolder_) {
+    world_->DestroyBody(rb->triggerHolder_);
+    rb->triggerHolder_ = nullptr;
+  }
   Rigidbody* last = bodies_.back();
   bodies_[rb->worldIndex_] = last;
   last->worldIndex_ = rb->worldIndex_;
@@ -168,13 +173,15 @@ Rigidbody* PhysicsWorld::ResolveBody(const Collider* c) const {
 // --- shapes --------------------------------------------------------------------------------------------
 
 void PhysicsWorld::EndManual(b2Fixture* f) {
-  for (size_t i = 0; i < manual_.size();) {
-    if (manual_[i].first == f || manual_[i].second == f) {
-      auto pair = manual_[i];
-      manual_.erase(manual_.begin() + static_cast<long>(i));
-      OnManual(pair.first, pair.second, false);
-    } else {
-      ++i;
+  for (auto* pairs : {&manual_, &bodyTriggerPairs_}) {
+    for (size_t i = 0; i < pairs->size();) {
+      if ((*pairs)[i].first == f || (*pairs)[i].second == f) {
+        auto pair = (*pairs)[i];
+        pairs->erase(pairs->begin() + static_cast<long>(i));
+        OnManual(pair.first, pair.second, false);
+      } else {
+        ++i;
+      }
     }
   }
 }
@@ -320,14 +327,13 @@ void PhysicsWorld::BuildCollider(Collider* c) {
     for (int k = 0; same && k < 2 * a.count; ++k) same = Near(a.points[k], b.points[k]);
   }
   // A trigger whose parts only moved on their body (a swaying carried stack) is reshaped where it stands:
-  // destroying and creating fixtures costs as much as the body has parts, so a body of many moving parts would
-  // pay that for each of them every step. Box2D moves the parts' broad-phase boxes with the body's next step
-  // (bodies never sleep here), and contacts test the shapes as they are then.
+  // destroying and creating fixtures walks the holder's list of fixtures, so a body of many moving parts would
+  // pay that for each of them every step. BodyTriggerOverlaps tests the shapes as they are then.
   bool reshape = !same && rb && c->isTrigger && !c->needsBuild_ && !c->staticBody_ && c->attachedTo_ == rb &&
                  key == c->builtKey_ && built.size() == c->built_.size() && c->fixtures_.size() == built.size();
   for (size_t i = 0; reshape && i < built.size(); ++i)
     reshape = built[i].circle == c->built_[i].circle && built[i].count == c->built_[i].count &&
-              c->fixtures_[i]->GetBody() == rb->body_;
+              c->fixtures_[i]->GetBody() == rb->triggerHolder_;
   c->seenVersion_ = t->poseVersion();
   c->builtKey_ = key;
   c->builtPose_ = pose;
@@ -365,7 +371,7 @@ void PhysicsWorld::BuildCollider(Collider* c) {
       world_->DestroyBody(c->staticBody_);
       c->staticBody_ = nullptr;
     }
-    body = rb->body_;
+    body = c->isTrigger ? TriggerHolder(rb) : rb->body_;
   } else {
     if (!c->staticBody_) {
       b2BodyDef def;
@@ -416,6 +422,23 @@ void PhysicsWorld::BuildCollider(Collider* c) {
 
 // --- bodies --------------------------------------------------------------------------------------------
 
+b2Body* PhysicsWorld::TriggerHolder(Rigidbody* rb) {
+  if (!rb->triggerHolder_) {
+    b2BodyDef def;
+    def.type = b2_staticBody;  // never weighed: destroying a fixture does not walk the others for the mass
+    def.enabled = false;       // no broad-phase boxes and no contacts: BodyTriggerOverlaps meets its fixtures
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+    rb->triggerHolder_ = world_->CreateBody(&def);
+  }
+  return rb->triggerHolder_;
+}
+
+b2Body* PhysicsWorld::Mover(b2Fixture* f) const {
+  b2Body* b = f->GetBody();
+  Rigidbody* rb = BodyOf(b);
+  return rb && b == rb->triggerHolder_ && rb->body_ ? rb->body_ : b;
+}
+
 void PhysicsWorld::CreateBody(Rigidbody* rb) {
   rb->CheckValues();
   Transform* t = rb->transform();
@@ -454,13 +477,10 @@ void PhysicsWorld::ApplyMass(Rigidbody* rb) {
   rb->builtMass_ = rb->mass;
   if (b->GetType() != b2_dynamicBody) return;
   float m = std::max(rb->mass, 1e-4f);
-  bool solid = false;
+  bool solid = b->GetFixtureList() != nullptr;  // the body's own fixtures are its solid shapes
   float sensorMass = 0, sensorInertia = 0;  // about the body's origin
-  for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-    if (!f->IsSensor()) {
-      solid = true;
-      break;
-    }
+  for (b2Fixture* f = rb->triggerHolder_ && !solid ? rb->triggerHolder_->GetFixtureList() : nullptr; f;
+       f = f->GetNext()) {
     b2MassData d;
     f->GetShape()->ComputeMass(&d, 1.0f);
     sensorMass += d.mass;
@@ -640,6 +660,7 @@ void PhysicsWorld::Step(float dt) {
   if (dt <= 0) return;
   SyncTransforms();
   for (Rigidbody* rb : bodies_) SyncBody(rb, dt);
+  BodyTriggerOverlaps();  // where Box2D tests its contacts: before it moves the bodies
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   KinematicOverlaps();
   tracker_.ResolvePending();
@@ -693,18 +714,20 @@ void PhysicsWorld::OnManual(b2Fixture* fa, b2Fixture* fb, bool begin) {
   ContactInfo info;
   info.bodyA = BodyOf(fa->GetBody());
   info.bodyB = BodyOf(fb->GetBody());
-  b2Vec2 at = 0.5f * (fa->GetBody()->GetPosition() + fb->GetBody()->GetPosition());
+  b2Body* ba = Mover(fa);
+  b2Body* bb = Mover(fb);
+  b2Vec2 at = 0.5f * (ba->GetPosition() + bb->GetPosition());
   info.point = FromPlane(at, 0);
-  info.velocityA = Velocity3(fa->GetBody(), at);
-  info.velocityB = Velocity3(fb->GetBody(), at);
+  info.velocityA = Velocity3(ba, at);
+  info.velocityB = Velocity3(bb, at);
   if (begin)
     tracker_.Begin(ColliderOf(fa), ColliderOf(fb), true, info);
   else
     tracker_.End(ColliderOf(fa), ColliderOf(fb), true, info);
 }
 
-// Box2D only makes contacts where one side is dynamic. A kinematic body's triggers (or a kinematic body in
-// a trigger) must still see static and kinematic colliders, so those overlaps are tested here.
+// Box2D only makes contacts where one side is dynamic. A kinematic body in a static trigger must still hear of
+// it, so those overlaps are tested here (triggers that move with a body are met in BodyTriggerOverlaps).
 void PhysicsWorld::KinematicOverlaps() {
   std::vector<std::pair<b2Fixture*, b2Fixture*>> now;
   for (Rigidbody* rb : bodies_) {
@@ -736,6 +759,91 @@ void PhysicsWorld::KinematicOverlaps() {
   for (auto& [f, g] : begun) OnManual(f, g, true);
 }
 
+// Triggers that move with a rigid body sit on a disabled holder, outside Box2D's broad phase, and are met here.
+// Box2D pairs each fixture whose box moved with every fixture that box overlaps, those of its own body
+// included (it drops them only then); a carried stack, whose boxes lie on top of each other on the ground,
+// made each step of a walk cost the square of the stack's height. Here each body's triggers are tested against
+// what one query over their union finds, and against other bodies' triggers, so the cost grows with the
+// triggers and what lies around them. The test runs where Box2D tests its contacts (before the step moves the
+// bodies), and new pairs are reported in the order found: bodies, then each body's fixtures, then the tree's.
+void PhysicsWorld::BodyTriggerOverlaps() {
+  struct Held {
+    b2Fixture* f;
+    b2AABB box;
+  };
+  struct Group {
+    b2Body* body;
+    size_t from, to;
+    b2AABB box;
+  };
+  std::vector<Held> held;
+  std::vector<Group> groups;
+  for (Rigidbody* rb : bodies_) {
+    b2Body* holder = rb->triggerHolder_;
+    if (!holder || !holder->GetFixtureList() || !rb->body_) continue;
+    const b2Transform& xf = rb->body_->GetTransform();
+    Group g{rb->body_, held.size(), held.size(), {}};
+    for (b2Fixture* f = holder->GetFixtureList(); f; f = f->GetNext()) {
+      b2AABB box;
+      f->GetShape()->ComputeAABB(&box, xf, 0);
+      if (g.to == g.from)
+        g.box = box;
+      else
+        g.box.Combine(box);
+      held.push_back({f, box});
+      ++g.to;
+    }
+    groups.push_back(g);
+  }
+  std::vector<std::pair<b2Fixture*, b2Fixture*>> now;
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    const Group& group = groups[gi];
+    const b2Transform& xf = group.body->GetTransform();
+    Query(*world_, group.box, [&](b2Fixture* other) {
+      b2Body* body = other->GetBody();
+      if (body == group.body) return;
+      const b2AABB& box = other->GetAABB(0);
+      for (size_t i = group.from; i < group.to; ++i)
+        if (b2TestOverlap(held[i].box, box) &&
+            b2TestOverlap(held[i].f->GetShape(), 0, other->GetShape(), 0, xf, body->GetTransform()))
+          now.push_back({held[i].f, other});
+    });
+    for (size_t gj = gi + 1; gj < groups.size(); ++gj) {
+      const Group& o = groups[gj];
+      if (!b2TestOverlap(group.box, o.box)) continue;
+      const b2Transform& oxf = o.body->GetTransform();
+      for (size_t i = group.from; i < group.to; ++i)
+        for (size_t j = o.from; j < o.to; ++j)
+          if (b2TestOverlap(held[i].box, held[j].box) &&
+              b2TestOverlap(held[i].f->GetShape(), 0, held[j].f->GetShape(), 0, xf, oxf))
+            now.push_back(std::minmax(held[i].f, held[j].f));  // the same key whichever body comes first
+    }
+  }
+  auto sorted = [](std::vector<std::pair<b2Fixture*, b2Fixture*>> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const auto nowSorted = sorted(now), beforeSorted = sorted(bodyTriggerPairs_);
+  std::vector<std::pair<b2Fixture*, b2Fixture*>> ended, begun;
+  for (const auto& p : bodyTriggerPairs_)
+    if (!std::binary_search(nowSorted.begin(), nowSorted.end(), p)) ended.push_back(p);
+  for (const auto& p : now)
+    if (!std::binary_search(beforeSorted.begin(), beforeSorted.end(), p)) begun.push_back(p);
+  bodyTriggerPairs_ = std::move(now);
+  for (auto& [f, g] : ended) OnManual(f, g, false);
+  for (auto& [f, g] : begun) OnManual(f, g, true);
+}
+
+// Calls f(fixture, transform) for each trigger held off the broad phase, with the pose of the body it moves with.
+template <class F>
+void PhysicsWorld::ForEachHeld(F f) {
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->triggerHolder_ || !rb->body_) continue;
+    const b2Transform& xf = rb->body_->GetTransform();
+    for (b2Fixture* h = rb->triggerHolder_->GetFixtureList(); h; h = h->GetNext()) f(h, xf);
+  }
+}
+
 // --- queries -------------------------------------------------------------------------------------------
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float length) {
@@ -765,8 +873,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     b2AABB box;
     box.lowerBound = p1 - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = p1 + b2Vec2(1e-4f, 1e-4f);
-    Query(*world_, box, [&](b2Fixture* f) {
-      if (!f->TestPoint(p1)) return;
+    auto under = [&](b2Fixture* f, const b2Transform& xf) {
+      if (!f->GetShape()->TestPoint(xf, p1)) return;
       Collider* c = ColliderOf(f);
       Bounds bb = c->bounds();
       float lo = bb.min().y, hi = bb.max().y;
@@ -779,7 +887,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
         distance = std::max(0.0f, lo - origin.y);
       }
       if (distance <= len) add(c, distance, Vec3::zero());
-    });
+    };
+    Query(*world_, box, [&](b2Fixture* f) { under(f, f->GetBody()->GetTransform()); });
+    ForEachHeld(under);
   } else {
     struct Cast : b2RayCastCallback {
       std::function<void(b2Fixture*, const b2Vec2&, float)> on;
@@ -792,7 +902,17 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     // Box2D aborts on a segment that has no length as a float (a tiny ray, or one far out where a float
     // cannot tell its ends apart); such a ray meets only shapes it starts in, and those do not count.
     b2Vec2 p2 = p1 + len * b2Vec2(d.x, d.z);
-    if ((p2 - p1).LengthSquared() > 0) world_->RayCast(&cast, p1, p2);
+    if ((p2 - p1).LengthSquared() > 0) {
+      world_->RayCast(&cast, p1, p2);
+      b2RayCastInput in;
+      in.p1 = p1;
+      in.p2 = p2;
+      in.maxFraction = 1;
+      ForEachHeld([&](b2Fixture* f, const b2Transform& xf) {
+        b2RayCastOutput out;
+        if (f->GetShape()->RayCast(&out, in, xf, 0)) cast.on(f, out.normal, out.fraction);
+      });
+    }
   }
   for (auto& h : hits) {
     h.point = origin + d * h.distance;
@@ -815,10 +935,12 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   identity.SetIdentity();
   b2AABB box;
   circle.ComputeAABB(&box, identity, 0);
-  Query(*world_, box, [&](b2Fixture* f) {
+  auto touch = [&](b2Fixture* f, const b2Transform& xf) {
     Collider* c = ColliderOf(f);
     if (std::find(out.begin(), out.end(), c) != out.end()) return;
-    if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) out.push_back(c);
-  });
+    if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, xf)) out.push_back(c);
+  };
+  Query(*world_, box, [&](b2Fixture* f) { touch(f, f->GetBody()->GetTransform()); });
+  ForEachHeld(touch);
   return out;
 }

@@ -5,8 +5,10 @@
 // Each fixed step (FramePhase::PhysicsStep):
 //  1. Shapes are (re)built for colliders switched on, resized, rescaled or re-parented; bodies and static
 //     colliders whose transform code moved are moved to it (see Rigidbody.h for how dynamic bodies move).
-//  2. Box2D steps. Trigger overlaps between a kinematic body and static or kinematic colliders, which Box2D
-//     does not report, are found by an overlap test of the kinematic bodies' shapes.
+//  2. Triggers that move with a rigid body are met by the engine's own test against everything else (they sit
+//     on a holder body of their own, outside Box2D's broad phase), then Box2D steps. Overlaps between a
+//     kinematic body's solid shapes and static triggers, which Box2D does not report, are found by an
+//     overlap test of the kinematic bodies' shapes.
 //  3. Dynamic bodies (and kinematic ones moved by MovePosition) write x, z and yaw back to their
 //     transforms; height, pitch and roll are left alone.
 // The contacts are queued during the step and delivered in FramePhase::PhysicsCallbacks (ContactTracker).
@@ -71,6 +73,13 @@ class PhysicsWorld : public SceneSystem {
   void CreateBody(Rigidbody* rb);
   void ApplyMass(Rigidbody* rb);
   void KinematicOverlaps();
+  void BodyTriggerOverlaps();
+  // The disabled body that holds the triggers moving with `rb` (made when first needed).
+  b2Body* TriggerHolder(Rigidbody* rb);
+  // The body a fixture moves with: its own, or for a trigger on a holder the rigid body's.
+  b2Body* Mover(b2Fixture* f) const;
+  template <class F>
+  void ForEachHeld(F f);
   void EndManual(b2Fixture* f);
   bool WriteBack(Rigidbody* rb);
   Rigidbody* ResolveBody(const Collider* c) const;
@@ -85,5 +94,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Rigidbody*> bodies_;
   // Trigger overlaps of kinematic shapes found by our own test, (kinematic fixture, other fixture).
   std::vector<std::pair<b2Fixture*, b2Fixture*>> manual_;
+  // Overlaps of triggers that move with a body, (trigger on a holder, other fixture), in the order found.
+  std::vector<std::pair<b2Fixture*, b2Fixture*>> bodyTriggerPairs_;
   bool attachDirty_ = false;
 };

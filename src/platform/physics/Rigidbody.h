@@ -70,7 +70,9 @@ class Rigidbody : public Behaviour {
   void CheckValues();
   int worldIndex_ = -1;
   b2Body* body_ = nullptr;
-  std::vector<Collider*> colliders_;  // colliders whose fixtures sit on this body
+  // Holds the fixtures of the triggers that move with this body, out of Box2D's broad phase (PhysicsWorld).
+  b2Body* triggerHolder_ = nullptr;
+  std::vector<Collider*> colliders_;  // colliders whose fixtures sit on this body (or its trigger holder)
   uint64_t seenVersion_ = 0;
   Vec3 writtenVelocity_{};
   Vec3 writtenAngularVelocity_{};
