@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/PlayerSteering.h"
+#include "app/autoplay/ProductGoals.h"
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
@@ -89,9 +90,20 @@ void AutoplayBot::Choose() {
     if (!forkliftAsked && provider->priority() < forkliftPriority) {
       forkliftAsked = true;
       auto* hands = p->GetComponent<Velmor::Engines::Dravik::Base::ProductContainerBase>();
-      if (hands && hands->productCount() == 0 && forklift_.WorkWaiting()) {
-        forklift_.Start();
-        return;
+      if (hands && forklift_.WorkWaiting()) {
+        if (hands->productCount() == 0) {
+          forklift_.Start();
+          return;
+        }
+        // The forklift wants empty hands: what is carried goes down first, where it is taken or else in a bin
+        // (carried about for good while the intakes are full, it would keep the forklift parked and the station dry).
+        for (auto& q : providers_)
+          if (dynamic_cast<autoplay::DropOffGoals*>(q.get()) || dynamic_cast<autoplay::TrashGoals*>(q.get()))
+            if (GameObject* t = q->Propose(ctx)) {
+              goal_ = q.get();
+              target_ = t;
+              return;
+            }
       }
     }
     if (GameObject* t = provider->Propose(ctx)) {

@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 
 #include "core/CurrentGame.h"
+#include "factories/InholeProductContainer.h"
+#include "factories/OutputMachine.h"
+#include "factories/RoboticArm.h"
 #include "framework/main/buildings/Constructor.h"
 #include "oil/OilTank.h"
 #include "platform/log/Log.h"
@@ -61,6 +64,24 @@ float RunStats::stationOil() const {
   return station ? station->oilAmount() : 0;
 }
 
+int RunStats::palletBarrels() const {
+  Scene* scene = Scene::current();
+  int n = 0;
+  if (scene)
+    for (OutputMachine* m : scene->system<TrackedComponents<OutputMachine>>().items())
+      if (m->gameObject()->activeInHierarchy()) n += m->_barrelCount();
+  return n;
+}
+
+int RunStats::armBarrels() const {
+  Scene* scene = Scene::current();
+  int n = 0;
+  if (scene)
+    for (RoboticArm* a : scene->system<TrackedComponents<RoboticArm>>().items())
+      if (a->gameObject()->activeInHierarchy() && a->inholeProductContainer) n += a->inholeProductContainer->productCount();
+  return n;
+}
+
 // --- the CSV and the plot -------------------------------------------------------------------------------
 
 namespace {
@@ -85,7 +106,8 @@ ProgressReport::ProgressReport(std::string dir, double every) : dir_(std::move(d
     Log::Error("[REPORT] cannot write {0}: {1}; no report is made", path, std::strerror(errno));
     return;
   }
-  std::fprintf(csv_, "time_s,balance,earned_total,constructions,built,tank_oil,station_oil,cars_served\n");
+  std::fprintf(csv_, "time_s,balance,earned_total,constructions,built,tank_oil,station_oil,cars_served,pallet_barrels,"
+                     "arm_barrels\n");
   std::fflush(csv_);
 }
 
@@ -95,8 +117,9 @@ ProgressReport::~ProgressReport() {
 
 void ProgressReport::Row(double t, const RunStats& stats, const std::string& built) {
   if (!csv_) return;
-  std::fprintf(csv_, "%.2f,%d,%ld,%d,%s,%.0f,%.0f,%d\n", t, stats.balance(), stats.earned(), stats.constructions(),
-               built.c_str(), stats.tankOil(), stats.stationOil(), stats.carsServed());
+  std::fprintf(csv_, "%.2f,%d,%ld,%d,%s,%.0f,%.0f,%d,%d,%d\n", t, stats.balance(), stats.earned(),
+               stats.constructions(), built.c_str(), stats.tankOil(), stats.stationOil(), stats.carsServed(),
+               stats.palletBarrels(), stats.armBarrels());
   // A run killed at any moment leaves every row so far.
   std::fflush(csv_);
   lastRow_ = t;

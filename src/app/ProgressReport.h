@@ -33,6 +33,10 @@ class RunStats {
   const std::vector<Built>& built() const { return built_; }
   float tankOil() const;
   float stationOil() const;
+  // Where the barrels wait: full ones on the output machines' pallets (for the forklift), empty ones in the
+  // robotic arm's intake (for the machines). A stalled chain shows which end runs short.
+  int palletBarrels() const;
+  int armBarrels() const;
 
  private:
   bool started_ = false;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Runs the autoplay bot headless on a fresh save with --report and checks its progression report.
 
-    check_progression.py [--min-cars N] [--income-by S] [--min-earned M] -- CRUDEWORKS ARGS...
+    check_progression.py [--min-cars N] [--income-by S] [--min-earned M] [--max-dry S] -- CRUDEWORKS ARGS...
 
 The game must exit 0 and write DIR/progression.csv and DIR/progression.png (DIR is the value of --report in
 ARGS); the CSV must carry the report's columns, rows in time order, and show cars paying: the first car served
-no later than --income-by game seconds, at least --min-cars served and --min-earned money earned by the end.
+no later than --income-by game seconds, at least --min-cars served and --min-earned money earned by the end. With --max-dry, the station may stand empty while a
+forklift's worth of full barrels waits on the machines' pallets for at most S game seconds at a time (a forklift
+run takes about a minute; a chain that stalls leaves it dry for good).
 The PNG must be a real picture (its header, a size, more than a blank page's bytes).
 """
 import argparse
@@ -15,7 +17,9 @@ import struct
 import subprocess
 import sys
 
-COLUMNS = ["time_s", "balance", "earned_total", "constructions", "built", "tank_oil", "station_oil", "cars_served"]
+COLUMNS = ["time_s", "balance", "earned_total", "constructions", "built", "tank_oil", "station_oil", "cars_served",
+           "pallet_barrels", "arm_barrels"]
+FORKLIFT_LOAD = 6  # full barrels on a pallet that make a forklift run worth it
 
 
 def fail(msg):
@@ -28,6 +32,7 @@ def main():
     ap.add_argument("--min-cars", type=int, default=1)
     ap.add_argument("--income-by", type=float, default=300)
     ap.add_argument("--min-earned", type=int, default=125)
+    ap.add_argument("--max-dry", type=float, default=None)
     ap.add_argument("cmd", nargs=argparse.REMAINDER)
     a = ap.parse_args()
     cmd = a.cmd[1:] if a.cmd and a.cmd[0] == "--" else a.cmd
@@ -68,6 +73,19 @@ def main():
     built = [r["built"] for r in data if r["built"]]
     if not built:
         fail("no row names a construction built")
+    if a.max_dry is not None:
+        longest, since, at = 0.0, None, None
+        for r in data:
+            t = float(r["time_s"])
+            if float(r["station_oil"]) < 1 and int(r["pallet_barrels"]) >= FORKLIFT_LOAD:
+                since = t if since is None else since
+                if t - since > longest:
+                    longest, at = t - since, since
+            else:
+                since = None
+        print("longest stretch of a dry station with full barrels waiting: %g s (from %s s)" % (longest, at))
+        if longest > a.max_dry:
+            fail("the station stood dry for %g s from %s s while full barrels waited on the pallets" % (longest, at))
 
     with open(os.path.join(out, "progression.png"), "rb") as f:
         png = f.read()

@@ -23,6 +23,7 @@ std::vector<std::unique_ptr<GoalProvider>> MakeProviders() {
   out.push_back(std::make_unique<PayZoneGoals>());
   out.push_back(std::make_unique<MoneyPileGoals>());
   out.push_back(std::make_unique<DrillerPadGoals>());
+  out.push_back(std::make_unique<DrillerPadGoals>(true));
   out.push_back(std::make_unique<DropOffGoals>());
   out.push_back(std::make_unique<TrashGoals>());
   out.push_back(std::make_unique<PickUpGoals>());

@@ -11,6 +11,7 @@ GameObject* DrillerPadGoals::Propose(const GoalContext& ctx) {
   // A full tank takes nothing from a new rig: the trip would be for nothing.
   OilTank* tank = ctx.scene.FindObjectOfType<OilTank>();
   if (tank && tank->GetRemainingVolume() <= 0) return nullptr;
+  if (urgent_ && (!tank || tank->_currentVolume() >= kUrgentShare * tank->maxVolume)) return nullptr;
   GameObject* pad = AutoplayOil::FreeDrillerPad();
   return pad && pad != ctx.skip ? pad : nullptr;
 }
