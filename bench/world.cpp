@@ -1,15 +1,18 @@
-// The real level under growing load: µs per simulated frame while the bot plays, and the start-up of a save
+// The real level under growing load: µs per simulated frame while the level runs, and the start-up of a save
 // holding that load (loading the level and restoring the save, up to the first frame).
 //
 // Load k (1, 4, 16): 44·k barrels stacked in the player's hands, restored from the save and carried (and
-// swaying) as the bot walks, on a save where the bot, given ample money, built what it can. The bench's copy
-// of the content raises the hands' capacity to the stack so that the whole stack is restored. Later systems
-// (workers, cars, rigs) add their carriers to this load.
+// swaying) as the player walks, on a save where the bot, given ample money, built what it can. The bench's copy
+// of the content raises the hands' capacity to the stack so that the whole stack is restored. In the frame
+// benchmark the barrel crew also has 2·k workers fetching and carrying barrels. Later systems (cars, rigs) add
+// their carriers to this load.
 //
 // Goal: from 1× to 16× both figures grow at most 16-fold, and the 16× (704-product) save starts in under 50 ms.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +21,9 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "framework/base/products/ProductContainerBase.h"
+#include "framework/main/actors/ActorManager.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/store/DataDir.h"
@@ -63,7 +69,7 @@ class World {
   }
 
   // A data directory holding a copy of the save with `products` barrels in the player's hands.
-  std::string FreshSave(int products) {
+  std::string FreshSave(int products, float x = 0, float z = 0, bool place = false) {
     std::string dir = root_ + "/run";
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -73,6 +79,7 @@ class World {
     std::string items;
     for (int i = 0; i < products; ++i) items += std::string(i ? "," : "") + "\"EmptyBarrel\"";
     Store::Get().SetString("Player", "{\"productItems\":[" + items + "]}");
+    if (place) Store::Get().SetString("PlayerPosition", fmt::format("{{\"x\":{0},\"y\":0,\"z\":{1}}}", x, z));
     Store::Set(nullptr);
     return dir;
   }
@@ -138,23 +145,60 @@ void BM_WorldStartup(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldStartup)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// 60 game seconds of the bot playing after 5 s of settling in; the time is per frame.
+// 60 game seconds of the level running (cars at the pumps, machines, crews) while the player walks a circle with
+// the stack in its hands (it sways) and the barrel crew's 2·k workers fetch and carry barrels; the time is per
+// frame. The player walks by the joystick, as a player does, where no zone takes its barrels, so the load stays
+// what it is (the bot would drop or throw the stack away). The circle's centre and the stick's turn rate are
+// the bench's own choice: an open stretch of ground beside the garage.
+constexpr float kCircleX = -14, kCircleZ = -96;
+constexpr float kTurnsPerSecond = 1.0f / 8;
+
+void WalkCircle(GameSession& s, double seconds, double& t) {
+  for (long i = 0; i < static_cast<long>(seconds / kFrame); ++i, t += kFrame) {
+    float a = static_cast<float>(2 * 3.14159265358979 * kTurnsPerSecond * t);
+    Input::SetJoystick({std::cos(a), std::sin(a)});
+    s.Frame(kFrame);
+  }
+}
+
 void BM_WorldFrame(benchmark::State& state) {
   World& w = World::Get();
   int products = Products(state);
   Resources::SetContentRoot(w.Content(products));
-  GameSession s(SessionOptions(w.FreshSave(products)));
+  GameSession s(SessionOptions(w.FreshSave(products, kCircleX, kCircleZ, true)));
   s.Start();
-  AutoplayBot bot;
-  Play(s, bot, 5);
+  double t = 0;
+  WalkCircle(s, 5, t);  // the level's load cascade builds what the save holds
+  GameObject* crew = s.scene()->Find("OilShop/BarrelCrew");
+  auto* manager = crew ? crew->GetComponent<Velmor::Engines::Dravik::Main::ActorManager>() : nullptr;
+  if (!manager) {
+    state.SkipWithError("the level has no barrel crew");
+    return;
+  }
+  const int workers = 2 * static_cast<int>(state.range(0));
+  manager->ChangeActorCount(workers);
+  WalkCircle(s, 10, t);  // the workers come out and start their rounds
   for (auto _ : state) {
-    bot.Frame(kFrame);
+    float a = static_cast<float>(2 * 3.14159265358979 * kTurnsPerSecond * t);
+    Input::SetJoystick({std::cos(a), std::sin(a)});
     s.Frame(kFrame);
+    t += kFrame;
+  }
+  Input::SetJoystick({0, 0});
+  GameObject* player = s.scene()->Find("Player");
+  auto* hands = player ? player->GetComponent<Velmor::Engines::Dravik::Base::ProductContainerBase>() : nullptr;
+  const int carried = hands ? hands->productCount() : -1;
+  // The top of a tall swaying stack can brush a zone now and then; the load must stay what the figure says.
+  if (carried < products * 95 / 100) {
+    Log::Error("bench_world: {0} of {1} barrels still carried", carried, products);
+    state.SkipWithError("the player no longer carries the stack");
   }
   s.Quit();
   Store::Set(nullptr);
   Resources::SetContentRoot("");
   state.counters["products"] = products;
+  state.counters["workers"] = workers;
+  state.counters["carried_at_end"] = carried;
 }
 BENCHMARK(BM_WorldFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
