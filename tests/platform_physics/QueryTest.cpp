@@ -100,5 +100,12 @@ TEST_F(Queries, RaysAndSpheresSeeTriggersThatMoveWithABody) {
   EXPECT_TRUE(ray({-5, 0, 5}).empty());
   EXPECT_EQ(Names(ray({-5, 0, 0})), (Strings{"Carried", "A", "B", "C"}));
   EXPECT_TRUE(Physics::OverlapSphere({1, 0, 5}, 0.6f).empty());
+  step();
+  // Moved on its body (swaying in the hands) to beyond C: met there, and no longer where it was.
+  scene.Find("Carried")->transform()->setLocalPosition({12, 0, 0});
+  EXPECT_EQ(Names(ray({-5, 0, 0})), (Strings{"A", "B", "C", "Carried"}));
+  EXPECT_NEAR(ray({-5, 0, 0}).back().distance, 16.5f, 1e-3f);
+  ASSERT_EQ(Physics::OverlapSphere({12, 0, 0}, 0.6f).size(), 1u);
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.4f).empty());
 }
 }  // namespace

@@ -192,7 +192,7 @@ void PhysicsWorld::DestroyFixtures(Collider* c) {
     f->GetBody()->DestroyFixture(f);
   }
   c->fixtures_.clear();
-  if (c->attachedTo_) c->attachedTo_->massDirty_ = true;
+  if (c->attachedTo_) c->attachedTo_->massDirty_ = c->attachedTo_->heldBoundsDirty_ = true;
 }
 
 void PhysicsWorld::Detach(Collider* c) {
@@ -359,6 +359,7 @@ void PhysicsWorld::BuildCollider(Collider* c) {
       }
     }
     c->built_ = std::move(built);
+    rb->heldBoundsDirty_ = true;
     return;
   }
 
@@ -416,7 +417,7 @@ void PhysicsWorld::BuildCollider(Collider* c) {
     rb->colliders_.push_back(c);
   }
   c->attachedTo_ = rb;
-  if (rb) rb->massDirty_ = true;
+  if (rb) rb->massDirty_ = rb->heldBoundsDirty_ = true;
   c->needsBuild_ = false;
 }
 
@@ -834,12 +835,43 @@ void PhysicsWorld::BodyTriggerOverlaps() {
   for (auto& [f, g] : begun) OnManual(f, g, true);
 }
 
-// Calls f(fixture, transform) for each trigger held off the broad phase, with the pose of the body it moves with.
+// Calls f(fixture, transform) for each trigger held off the broad phase whose body's held triggers may reach into
+// `near`, with the pose of the body it moves with.
 template <class F>
-void PhysicsWorld::ForEachHeld(F f) {
+void PhysicsWorld::ForEachHeld(const b2AABB& near, F f) {
   for (Rigidbody* rb : bodies_) {
-    if (!rb->triggerHolder_ || !rb->body_) continue;
+    if (!rb->triggerHolder_ || !rb->body_ || !rb->triggerHolder_->GetFixtureList()) continue;
+    if (rb->heldBoundsDirty_) {
+      b2Transform identity;
+      identity.SetIdentity();
+      b2AABB local;
+      bool first = true;
+      for (b2Fixture* h = rb->triggerHolder_->GetFixtureList(); h; h = h->GetNext()) {
+        b2AABB box;
+        h->GetShape()->ComputeAABB(&box, identity, 0);
+        if (first)
+          local = box;
+        else
+          local.Combine(box);
+        first = false;
+      }
+      rb->heldBounds_[0] = local.lowerBound.x;
+      rb->heldBounds_[1] = local.lowerBound.y;
+      rb->heldBounds_[2] = local.upperBound.x;
+      rb->heldBounds_[3] = local.upperBound.y;
+      rb->heldBoundsDirty_ = false;
+    }
     const b2Transform& xf = rb->body_->GetTransform();
+    // The local box turned with the body, boxed again: a little larger than the shapes, never smaller.
+    b2AABB world;
+    world.lowerBound = world.upperBound = b2Mul(xf, b2Vec2(rb->heldBounds_[0], rb->heldBounds_[1]));
+    for (b2Vec2 corner : {b2Vec2(rb->heldBounds_[2], rb->heldBounds_[1]), b2Vec2(rb->heldBounds_[0], rb->heldBounds_[3]),
+                          b2Vec2(rb->heldBounds_[2], rb->heldBounds_[3])}) {
+      b2Vec2 p = b2Mul(xf, corner);
+      world.lowerBound = b2Min(world.lowerBound, p);
+      world.upperBound = b2Max(world.upperBound, p);
+    }
+    if (!b2TestOverlap(world, near)) continue;
     for (b2Fixture* h = rb->triggerHolder_->GetFixtureList(); h; h = h->GetNext()) f(h, xf);
   }
 }
@@ -889,7 +921,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
       if (distance <= len) add(c, distance, Vec3::zero());
     };
     Query(*world_, box, [&](b2Fixture* f) { under(f, f->GetBody()->GetTransform()); });
-    ForEachHeld(under);
+    ForEachHeld(box, under);
   } else {
     struct Cast : b2RayCastCallback {
       std::function<void(b2Fixture*, const b2Vec2&, float)> on;
@@ -908,7 +940,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
       in.p1 = p1;
       in.p2 = p2;
       in.maxFraction = 1;
-      ForEachHeld([&](b2Fixture* f, const b2Transform& xf) {
+      b2AABB along;
+      along.lowerBound = b2Min(p1, p2);
+      along.upperBound = b2Max(p1, p2);
+      ForEachHeld(along, [&](b2Fixture* f, const b2Transform& xf) {
         b2RayCastOutput out;
         if (f->GetShape()->RayCast(&out, in, xf, 0)) cast.on(f, out.normal, out.fraction);
       });
@@ -941,6 +976,6 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, xf)) out.push_back(c);
   };
   Query(*world_, box, [&](b2Fixture* f) { touch(f, f->GetBody()->GetTransform()); });
-  ForEachHeld(touch);
+  ForEachHeld(box, touch);
   return out;
 }

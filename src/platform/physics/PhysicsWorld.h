@@ -26,6 +26,7 @@ class b2Body;
 class b2Fixture;
 class b2Contact;
 struct b2Vec2;
+struct b2AABB;
 class Collider;
 class Rigidbody;
 
@@ -79,7 +80,7 @@ class PhysicsWorld : public SceneSystem {
   // The body a fixture moves with: its own, or for a trigger on a holder the rigid body's.
   b2Body* Mover(b2Fixture* f) const;
   template <class F>
-  void ForEachHeld(F f);
+  void ForEachHeld(const b2AABB& near, F f);
   void EndManual(b2Fixture* f);
   bool WriteBack(Rigidbody* rb);
   Rigidbody* ResolveBody(const Collider* c) const;

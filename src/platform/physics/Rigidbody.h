@@ -72,6 +72,10 @@ class Rigidbody : public Behaviour {
   b2Body* body_ = nullptr;
   // Holds the fixtures of the triggers that move with this body, out of Box2D's broad phase (PhysicsWorld).
   b2Body* triggerHolder_ = nullptr;
+  // A box round the held triggers' shapes in the body's own frame (lower x, y, upper x, y), for queries that
+  // pass far from the body; worked out again when those shapes change.
+  float heldBounds_[4] = {0, 0, 0, 0};
+  bool heldBoundsDirty_ = true;
   std::vector<Collider*> colliders_;  // colliders whose fixtures sit on this body (or its trigger holder)
   uint64_t seenVersion_ = 0;
   Vec3 writtenVelocity_{};
