@@ -62,9 +62,16 @@ void Forklift::SetLevel(int _level) {
 
 void Forklift::OnGearChangeButtonClicked() { forward = !forward; }
 
-void Forklift::OnCollisionEnter(Collision& collision) {
-  if (state != States::Parked || !collision.gameObject || !collision.gameObject->CompareTag("Player")) return;
-  auto* driver = collision.gameObject->GetComponent<PlayerOil>();
+void Forklift::OnCollisionEnter(Collision& collision) { Board(collision.gameObject); }
+
+void Forklift::OnTriggerEnter(Collider& other) {
+  // The forks' zones (stacks, drop zones) are the forks' business; only the player boards.
+  Board(other.attachedRigidbody() ? other.attachedRigidbody()->gameObject() : other.gameObject());
+}
+
+void Forklift::Board(GameObject* who) {
+  if (state != States::Parked || !who || !who->CompareTag("Player")) return;
+  auto* driver = who->GetComponent<PlayerOil>();
   if (!driver) return;
   Haptics::Medium();
   Enter(driver);

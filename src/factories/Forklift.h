@@ -61,7 +61,10 @@ class Forklift : public Behaviour, public IVehicle {
   void Awake() override;
   void OnDestroy() override;
   void FixedUpdate() override;
+  // The player gets in by walking into the body, or onto the forks (their trigger is the forklift's too: the
+  // forks stand out in front of the body, where a player coming along the side meets them first).
   void OnCollisionEnter(Collision& collision) override;
+  void OnTriggerEnter(Collider& other) override;
 
   // Stores the level, sets the forks' capacity to level + 1 and shows that level's body.
   virtual void SetLevel(int _level);
@@ -72,4 +75,8 @@ class Forklift : public Behaviour, public IVehicle {
   // The player leaves, beside exitPosition.
   void Land() override;
   Transform* VehicleTransform() override { return transform(); }
+
+ private:
+  // Seats `who` if it is the player and the forklift stands parked.
+  void Board(GameObject* who);
 };
