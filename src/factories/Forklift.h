@@ -30,6 +30,9 @@ class Forklift : public Behaviour, public IVehicle {
   Ref<Velmor::Engines::Dravik::Base::PlayerOil> player;
   // Where the player is put on leaving.
   Ref<Transform> exitPosition;
+  // Where the player sits while driving, facing the forklift's way: placed so that what it carries (the stack in
+  // front of it) rides on the forks. Without one the player stays where it got in.
+  Ref<Transform> seat;
   Ref<Rigidbody> rBody;
   States state = States::Parked;
   // Signed speed along the forward axis (negative when reversing), units per second.

@@ -44,6 +44,12 @@ void PlayerOil::Update() {
   float dt = Time::deltaTime();
   // Collisions may stop the player but never push it around.
   if (rbody) rbody->velocity = Vec3::zero();
+  if (seated_) {
+    // The vehicle carries the player, seated as it put it (its carried stack with it): no walking, no turning.
+    SlowDown(dt);
+    SetWalking(false);
+    return;
+  }
   Vec2 dir = joystickDirection();
   if (NoInput(dir) || !isJoystickEnabled) {
     SlowDown(dt);
