@@ -62,9 +62,16 @@ void Forklift::SetLevel(int _level) {
 
 void Forklift::OnGearChangeButtonClicked() { forward = !forward; }
 
-void Forklift::OnCollisionEnter(Collision& collision) {
-  if (state != States::Parked || !collision.gameObject || !collision.gameObject->CompareTag("Player")) return;
-  auto* driver = collision.gameObject->GetComponent<PlayerOil>();
+void Forklift::OnCollisionEnter(Collision& collision) { Board(collision.gameObject); }
+
+void Forklift::OnTriggerEnter(Collider& other) {
+  // The forks' zones (stacks, drop zones) are the forks' business; only the player boards.
+  Board(other.attachedRigidbody() ? other.attachedRigidbody()->gameObject() : other.gameObject());
+}
+
+void Forklift::Board(GameObject* who) {
+  if (state != States::Parked || !who || !who->CompareTag("Player")) return;
+  auto* driver = who->GetComponent<PlayerOil>();
   if (!driver) return;
   Haptics::Medium();
   Enter(driver);
@@ -79,6 +86,8 @@ void Forklift::Enter(PlayerOil* _player) {
   _player->transform()->SetParent(transform(), true);
   if (GameObject* figure = drivingPlayer.get()) figure->SetActive(true);
   _player->Deactivate();
+  // Seated the player is kinematic and has no collider: the move is a jump, not a push against the forklift.
+  if (Transform* at = seat.get()) _player->transform()->SetPositionAndRotation(at->position(), at->rotation());
   GameServices::ads().showInterstitial(InterstitialPlacement::ForkliftEnterExit, nullptr);
   if (cam) cam->follow = transform();
   state = States::Moving;
@@ -154,6 +163,7 @@ void Forklift::FixedUpdate() {
 REGISTER_TYPE(Forklift) {
   t.Field("player", &Forklift::player);
   t.Field("exitPosition", &Forklift::exitPosition);
+  t.Field("seat", &Forklift::seat);
   t.Field("state", &Forklift::state);
   t.Field("currentSpeed", &Forklift::currentSpeed);
   t.Field("angle", &Forklift::angle);

@@ -30,6 +30,9 @@ class Forklift : public Behaviour, public IVehicle {
   Ref<Velmor::Engines::Dravik::Base::PlayerOil> player;
   // Where the player is put on leaving.
   Ref<Transform> exitPosition;
+  // Where the player sits while driving, facing the forklift's way: placed so that what it carries (the stack in
+  // front of it) rides on the forks. Without one the player stays where it got in.
+  Ref<Transform> seat;
   Ref<Rigidbody> rBody;
   States state = States::Parked;
   // Signed speed along the forward axis (negative when reversing), units per second.
@@ -61,7 +64,10 @@ class Forklift : public Behaviour, public IVehicle {
   void Awake() override;
   void OnDestroy() override;
   void FixedUpdate() override;
+  // The player gets in by walking into the body, or onto the forks (their trigger is the forklift's too: the
+  // forks stand out in front of the body, where a player coming along the side meets them first).
   void OnCollisionEnter(Collision& collision) override;
+  void OnTriggerEnter(Collider& other) override;
 
   // Stores the level, sets the forks' capacity to level + 1 and shows that level's body.
   virtual void SetLevel(int _level);
@@ -72,4 +78,8 @@ class Forklift : public Behaviour, public IVehicle {
   // The player leaves, beside exitPosition.
   void Land() override;
   Transform* VehicleTransform() override { return transform(); }
+
+ private:
+  // Seats `who` if it is the player and the forklift stands parked.
+  void Board(GameObject* who);
 };

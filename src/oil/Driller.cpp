@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "camera/CameraFocusManager.h"
+#include "camera/ShotCopy.h"
 #include "core/GameManager.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
@@ -15,7 +17,6 @@
 #include "oil/OilShop.h"
 #include "oil/OilTank.h"
 #include "oil/PetrolHole.h"
-#include "platform/camera/CameraBrain.h"
 #include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collision.h"
@@ -99,12 +100,9 @@ Color CloseColor(float c) {
   return Color(2 - h, 1, 0, 1);
 }
 
-VirtualCamera* LiveCamera() {
-  Scene* scene = Scene::current();
-  if (!scene) return nullptr;
-  if (auto* brain = scene->FindObjectOfType<CameraBrain>()) return brain->ActiveVirtualCamera();
-  return nullptr;
-}
+// The live shot the view stays on. During a focus flight the flight's own shot shows; it follows the area shown
+// and goes when the flight ends, so a driller that took it would drive off while the view stayed behind.
+VirtualCamera* LiveCamera() { return ShotCopy::Live(CameraFocusManager::kPriority); }
 
 }  // namespace
 

@@ -30,9 +30,12 @@ void PlayerOil::Awake() {
 void PlayerOil::Start() {
   Player::Start();
   Container = GetComponent<Main::ProductContainer>();
-  // No steering while the camera shows a newly unlocked area.
+  // No steering while the camera shows a newly unlocked area. A flight that ends while the player sits in the
+  // forklift gives the stick back to the forklift alone: the hidden player would walk off inside it.
   UnlockRequests::OnTransitionStarted.Subscribe(this, [this] { DisableJoystick(); });
-  UnlockRequests::OnTransitionFinished.Subscribe(this, [this] { EnableJoystick(); });
+  UnlockRequests::OnTransitionFinished.Subscribe(this, [this] {
+    if (!seated_) EnableJoystick();
+  });
 }
 
 bool PlayerOil::carrying() const { return Container && Container->productCount() > 0; }
@@ -41,6 +44,12 @@ void PlayerOil::Update() {
   float dt = Time::deltaTime();
   // Collisions may stop the player but never push it around.
   if (rbody) rbody->velocity = Vec3::zero();
+  if (seated_) {
+    // The vehicle carries the player, seated as it put it (its carried stack with it): no walking, no turning.
+    SlowDown(dt);
+    SetWalking(false);
+    return;
+  }
   Vec2 dir = joystickDirection();
   if (NoInput(dir) || !isJoystickEnabled) {
     SlowDown(dt);
@@ -120,6 +129,7 @@ void PlayerOil::SetModelVisible(bool visible) {
 }
 
 void PlayerOil::Deactivate() {
+  seated_ = true;
   StopAllCoroutines();
   isJoystickEnabled = false;
   if (auto* c = GetComponent<CapsuleCollider>()) c->setEnabled(false);
@@ -128,6 +138,7 @@ void PlayerOil::Deactivate() {
 }
 
 void PlayerOil::Activate() {
+  seated_ = false;
   isJoystickEnabled = true;
   if (auto* c = GetComponent<CapsuleCollider>()) c->setEnabled(true);
   if (rbody) rbody->isKinematic = false;

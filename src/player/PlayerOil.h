@@ -52,6 +52,7 @@ class PlayerOil : public Player {
  private:
   bool carrying() const;
   void SetModelVisible(bool visible);
+  bool seated_ = false;
 };
 
 }  // namespace Velmor::Engines::Dravik::Base

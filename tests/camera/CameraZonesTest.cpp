@@ -2,6 +2,8 @@
 // and signs kept parallel to the view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "camera/Billboard.h"
 #include "camera/CameraFocusManager.h"
 #include "camera/CameraZone.h"
@@ -9,7 +11,9 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Colliders.h"
+#include "player/PlayerOil.h"
 #include "support/Expect.h"
 #include "support/GameWorld.h"
 
@@ -178,4 +182,81 @@ TEST(FocusFlights, RequestsOfOneFrameFlyInOrderWithTheJoystickOffAndOnlyFlightsC
   w.step();
   EXPECT_TRUE(p.player->isJoystickEnabled);
   EXPECT_FALSE(UnlockRequests::flying());
+}
+
+// Whatever happens while the view is away (a second area asked for mid-flight, the stick held through the
+// flight, the player seated in a vehicle), the view comes back to the player's own camera, framing the player
+// and following where it walks, and the stick works again only once the player is on foot.
+TEST(FocusFlights, TheViewComesBackToThePlayerAndTheStickOnlyToAPlayerOnFoot) {
+  const struct {
+    const char* name;
+    double secondRequestAt;  // seconds into the first flight; below 0: none
+    bool stickHeld;
+    bool seated;
+  } cases[] = {
+      {"one flight", -1, false, false},
+      {"a second area asked for mid-flight", 1.5, false, false},
+      {"the stick held through the flight", -1, true, false},
+      {"seated in a vehicle", -1, false, true},
+      {"seated, a second area mid-flight, the stick held", 0.5, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameWorld w;
+    auto& p = w.MakeOilPlayer();
+    auto* brain = p.camera->AddComponent<CameraBrain>();
+    GameObject* follow = w.Create("PlayerCamera");
+    follow->transform()->setEulerAngles({50, 0, 0});
+    auto* own = follow->AddComponent<VirtualCamera>();
+    own->priority = 10;
+    own->follow = p.root->transform();
+    own->cameraDistance = 20;
+    CameraFocusManager* m = w.MakeFocusManager();
+    m->blendDefinition = {CameraBlendStyle::Linear, 1};
+    m->waitDuration = 1;
+    GameObject* a = w.Create("A");
+    a->transform()->setPosition({30, 0, 30});
+    GameObject* b = w.Create("B");
+    b->transform()->setPosition({-30, 0, 30});
+    w.step(2);
+    ASSERT_EQ(brain->ActiveVirtualCamera(), own);
+
+    if (c.seated) p.player->Deactivate();
+    if (c.stickHeld) Input::SetJoystick({1, 0});
+    UnlockRequests::Request(a);
+    double flights = 1;
+    if (c.secondRequestAt >= 0) {
+      w.advance(c.secondRequestAt);
+      ASSERT_TRUE(UnlockRequests::flying());
+      UnlockRequests::Request(b);
+      ++flights;
+    }
+    // Each flight is 1 s there and 1 s held, then 1 s of blend back.
+    w.advance(flights * 2 + 1.5 - std::max(0.0, c.secondRequestAt));
+    ASSERT_FALSE(UnlockRequests::flying());
+    ASSERT_TRUE(m->history.empty());
+
+    if (c.seated) {
+      EXPECT_FALSE(p.player->isJoystickEnabled) << "the flight's end gives no stick to a seated player";
+      Vec3 seat = p.root->transform()->position();
+      w.Walk({1, 0}, 1);
+      EXPECT_LT(Vec3::Distance(p.root->transform()->position(), seat), 1e-4f) << "a seated player does not walk off";
+      p.player->Activate();
+    }
+    EXPECT_TRUE(p.player->isJoystickEnabled);
+    EXPECT_EQ(brain->ActiveVirtualCamera(), own);
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_EQ(own->follow.get(), p.root->transform());
+
+    // The view frames the player and goes where it walks.
+    Vec3 from = p.root->transform()->position();
+    Vec3 viewFrom = brain->output().position;
+    w.Walk({1, 0}, 1.5);
+    w.Release();
+    w.step();
+    Vec3 walked = p.root->transform()->position() - from;
+    EXPECT_GT(walked.x, 1) << "the stick walks the player again";
+    ExpectNear(brain->output().position - viewFrom, walked, 1e-3f);
+    Input::SetJoystick({0, 0});
+  }
 }

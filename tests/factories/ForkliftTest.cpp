@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Instantiate.h"
 #include "player/PlayerOil.h"
+#include "support/Expect.h"
 #include "support/LogCapture.h"
 
 namespace factories_test {
@@ -133,6 +134,41 @@ TEST_F(ForkliftTest, ThePlayerGetsInDrivesSwitchesGearAndGetsOutThroughTheButton
   EXPECT_EQ(forklift->rBody->velocity.x, 0);
   forklift->Enter(player);
   EXPECT_TRUE(forklift->forward) << "every entry starts in forward gear";
+}
+
+// Getting in, the player is put on the forklift's seat, facing the forklift's way (so what it carries rides where
+// the seat puts it), and stays there while the forklift drives and turns with the stick pushed, whatever the
+// camera's yaw. Getting out it walks again.
+TEST_F(ForkliftTest, TheSeatedPlayerKeepsItsSeatWhileTheForkliftDrivesAndTurns) {
+  MakeForklift();
+  GameObject* seatObj = world.Create("Seat", forklift->gameObject());
+  seatObj->transform()->setLocalPosition({0, -0.5f, 1.3f});
+  forklift->seat = seatObj->transform();
+  GameObject* exit = world.Create("ExitPoint", forklift->gameObject());
+  exit->transform()->setLocalPosition({-3, 0, 0});
+  forklift->exitPosition = exit->transform();
+  GameObject* playerObj = Instantiate(TemplateRef{"Player", {}});
+  playerObj->transform()->setPosition({-2, 0, 0.5f});
+  world.step();
+  auto* player = playerObj->GetComponent<PlayerOil>();
+  forklift->Enter(player);
+  world.step();
+  ExpectNear(playerObj->transform()->position(), seatObj->transform()->position(), "seated");
+  EXPECT_NEAR(Quat::Angle(playerObj->transform()->rotation(), forklift->transform()->rotation()), 0, 1e-3f);
+
+  // Pushed right, the forklift speeds up and turns; the seat goes with it.
+  Input::SetJoystick({1, 0.3f});
+  world.advance(3);
+  EXPECT_GT(Quat::Angle(forklift->transform()->rotation(), Quat::identity()), 10) << "the forklift turned";
+  ExpectNear(playerObj->transform()->localPosition(), seatObj->transform()->localPosition(), "still seated", 1e-3f);
+  EXPECT_NEAR(Quat::Angle(playerObj->transform()->localRotation(), Quat::identity()), 0, 1e-3f);
+  Input::SetJoystick({0, 0});
+
+  gm->OnForkliftExit();
+  Input::SetJoystick({0, 1});
+  world.advance(1);
+  Input::SetJoystick({0, 0});
+  EXPECT_GT(player->currentSpeed, 1) << "on foot the stick walks the player again";
 }
 
 TEST_F(ForkliftTest, TheForksLiftLoadedPalletsAndTheMachineKeepsOne) {

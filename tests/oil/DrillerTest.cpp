@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Lazy.h"
+#include "core/UnlockRequests.h"
 #include "oil/OilWorld.h"
+#include "platform/camera/CameraBrain.h"
 #include "platform/input/Input.h"
 #include "platform/json/FieldJson.h"
 #include "platform/store/KeyValueStore.h"
@@ -40,6 +43,39 @@ class DrillerTest : public ::testing::Test {
   }
   OilWorld w;
 };
+
+// A driller that takes the player in while the view is away on a focus flight (the player stood still on the
+// garage's pad meanwhile) is what the view comes back to: the player's camera then follows the driller, not the
+// spot where the player got in. Out of the garage with no flight, the same camera follows it.
+TEST(DrillerCamera, TheViewFollowsADrillerEnteredDuringAFocusFlight) {
+  for (bool duringFlight : {true, false}) {
+    SCOPED_TRACE(duringFlight ? "during a flight" : "no flight");
+    OilWorld o;
+    o.MakeField(0);
+    o.MakeTank(3);
+    o.MakeGarage();
+    auto* brain = Lazy::mainCameraTransform->gameObject()->AddComponent<CameraBrain>();
+    GameObject* f = o.world.Create("PlayerCamera");
+    auto* own = f->AddComponent<VirtualCamera>();
+    own->follow = o.player->transform();
+    o.focus->blendDefinition = {CameraBlendStyle::Linear, 1};
+    o.focus->waitDuration = 1;
+    o.world.step(2);
+    if (duringFlight) {
+      UnlockRequests::Request(o.world.Create("Area"));
+      o.world.advance(0.5);
+      ASSERT_TRUE(UnlockRequests::flying());
+      ASSERT_NE(brain->ActiveVirtualCamera(), own);
+    }
+    o.garage->AddDriller(-1);
+    Driller* d = o.Drillers().back();
+    o.world.advance(5);
+    ASSERT_FALSE(UnlockRequests::flying());
+    EXPECT_EQ(brain->ActiveVirtualCamera(), own);
+    EXPECT_EQ(own->follow.get(), d->transform());
+    EXPECT_EQ(d->vCam.get(), own);
+  }
+}
 
 TEST_F(DrillerTest, ANewDrillerTakesTheNextNumberAndDrivesOutWithThePlayerInside) {
   w.garage->AddDriller(-1);
