@@ -1,5 +1,6 @@
 #include "player/Arrow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,7 +87,13 @@ void Arrow::Update() {
   }
   if (renderer) renderer->setEnabled(true);
   Transform* t = transform();
-  if (player) t->setPosition(player->position());
+  if (player) {
+    // On the ground at the player's feet; a player seated lower (the forklift's seat lies under its deck, so that
+    // the carried stack rides on the forks) keeps its arrow on the ground, where it shows.
+    Vec3 at = player->position();
+    at.y = std::max(at.y, 0.0f);
+    t->setPosition(at);
+  }
   Vec3 d = to->position() - t->position();
   d.y = 0;
   if (d.sqrMagnitude() > 1e-12f) t->setRotation(Quat::LookRotation(d));

@@ -44,6 +44,9 @@ TEST(Arrow, PointsAtTheTargetAndTurnsFromRedToGreen) {
   rig.root->transform()->setPosition({-6, 0, 2});
   world.step();
   EXPECT_TRUE(Near(arrowObj->transform()->forward(), {0.6f, 0, 0.8f}, 1e-4f));  // level, towards the tank
+  rig.root->transform()->setPosition({-6, -0.51f, 2});  // seated under a vehicle's deck: the arrow stays on the ground
+  world.step();
+  EXPECT_TRUE(Near(arrowObj->transform()->position(), {-6, 0, 2}, 1e-5f));
 
   arrow->targetSet = false;  // the driller connected
   world.step();
