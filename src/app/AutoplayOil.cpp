@@ -28,6 +28,10 @@ constexpr float kBlockedSeconds = 0.5f;   // moved less than kBlockedDistance in
 constexpr float kBlockedDistance = 0.3f;
 constexpr float kSidestepSeconds = 1.0f;
 constexpr float kStuckDriving = 1.5f;     // driving: moved less than kBlockedDistance in this time is stuck
+// The tank plugs hoses in as the player walks into it. Standing in it with a hose still carried (a slot freed
+// meanwhile), walk out for a moment and in again.
+constexpr float kReenterAfter = 1.0f;
+constexpr float kLeaveSeconds = 1.5f;
 
 PetrolHole* NearestFreeHole(const Vec3& at) {
   PetrolHole* best = nullptr;
@@ -47,9 +51,19 @@ void TapDrill(Driller* d) {
 }
 }  // namespace
 
+bool AutoplayOil::TankHasFreeSlot() {
+  Scene* scene = Scene::current();
+  OilTank* tank = scene ? scene->FindObjectOfType<OilTank>() : nullptr;
+  if (!tank) return false;
+  for (const OilTankDrillerConnection& c : tank->connections)
+    if (!c.driller) return true;
+  return false;
+}
+
 GameObject* AutoplayOil::FreeDrillerPad() {
-  // A driller with no hole to drive to would keep the bot in its seat for good.
-  if (!NearestFreeHole(Vec3{})) return nullptr;
+  // A driller with no hole to drive to would keep the bot in its seat for good, and a hose with no slot in the
+  // tank would be carried about for nothing (full slots free only as their rigs run dry).
+  if (!NearestFreeHole(Vec3{}) || !TankHasFreeSlot()) return nullptr;
   for (DrillerGarage* g : Scene::current()->FindObjectsOfType<DrillerGarage>())
     if (g->unlocked() && g->timer() == 0 && g->unlockGameobject && g->unlockGameobject->activeInHierarchy())
       return g->unlockGameobject.get();
@@ -102,12 +116,28 @@ bool AutoplayOil::Frame(float dt) {
   auto* carrier = p->GetComponent<PlayerDrillConnecter>();
   if (!carrier || carrier->drillers.empty() || !p->gameObject()->activeInHierarchy()) return false;
   OilTank* tank = Scene::current()->FindObjectOfType<OilTank>();
-  if (!tank) return false;
+  // Every slot taken: the hose waits in the hands (the tank takes it once a rig has run dry and freed its slot);
+  // standing at the tank meanwhile would stall the barrels that let the tank empty.
+  if (!tank || !TankHasFreeSlot()) {
+    atTank_ = leaving_ = 0;
+    return false;
+  }
   Vec3 from = p->transform()->position();
-  if (PlayerSteering::Arrived(from, tank->gameObject())) {
-    Input::SetJoystick({0, 0});
+  Vec3 tankAt = tank->transform()->position();
+  if (leaving_ > 0) {
+    leaving_ -= dt;
+    Input::SetJoystick(PlayerSteering::Towards(p, from, from + (from - tankAt)));
     return true;
   }
+  if (PlayerSteering::Arrived(from, tank->gameObject())) {
+    Input::SetJoystick({0, 0});
+    if ((atTank_ += dt) >= kReenterAfter) {
+      atTank_ = 0;
+      leaving_ = kLeaveSeconds;
+    }
+    return true;
+  }
+  atTank_ = 0;
   // The rig the player just stepped out of may stand in the way: when a push gets nowhere, back off to one
   // side (the other side the next time) and try again from there.
   if (sidestep_ > 0) {
@@ -124,6 +154,6 @@ bool AutoplayOil::Frame(float dt) {
     blocked_ = 0;
     lastAt_ = from;
   }
-  Input::SetJoystick(PlayerSteering::Towards(p, from, tank->transform()->position()));
+  Input::SetJoystick(PlayerSteering::Towards(p, from, tankAt));
   return true;
 }

@@ -8,10 +8,13 @@ class GameObject;
 
 class AutoplayOil {
  public:
-  // While the player drives a driller or carries a hose this takes the stick for the frame and returns true.
+  // While the player drives a driller or carries a hose that the tank can take this takes the stick for the
+  // frame and returns true. A hose the tank has no free slot for is carried on while the bot does other work.
   bool Frame(float dt);
-  // The pad of an unlocked garage whose next driller is free (countdown over), while some petrol hole is free, or
-  // null: a place to stand still.
+  // Whether the level's oil tank has a slot with no rig plugged in.
+  static bool TankHasFreeSlot();
+  // The pad of an unlocked garage whose next driller is free (countdown over), while some petrol hole is free and
+  // the tank has a slot for its hose, or null: a place to stand still.
   static GameObject* FreeDrillerPad();
   // How full the pad's ring is, in percent (the pad goal's progress).
   static int PadProgress(GameObject* pad);
@@ -24,4 +27,6 @@ class AutoplayOil {
   float sidestep_ = 0;  // seconds of walking sideways left
   float side_ = 1;      // which way the next sidestep goes (−1 west, 1 east on screen)
   Vec3 lastAt_{};
+  float atTank_ = 0;    // seconds stood in the tank's trigger with a hose still carried
+  float leaving_ = 0;   // seconds of walking out of the tank's trigger left (to walk in again)
 };
