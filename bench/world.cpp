@@ -153,12 +153,16 @@ BENCHMARK(BM_WorldStartup)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecon
 constexpr float kCircleX = -14, kCircleZ = -96;
 constexpr float kTurnsPerSecond = 1.0f / 8;
 
+// One frame of the walk at game time `t`, which moves on by the frame.
+void CircleFrame(GameSession& s, double& t) {
+  float a = static_cast<float>(2 * 3.14159265358979 * kTurnsPerSecond * t);
+  Input::SetJoystick({std::cos(a), std::sin(a)});
+  s.Frame(kFrame);
+  t += kFrame;
+}
+
 void WalkCircle(GameSession& s, double seconds, double& t) {
-  for (long i = 0; i < static_cast<long>(seconds / kFrame); ++i, t += kFrame) {
-    float a = static_cast<float>(2 * 3.14159265358979 * kTurnsPerSecond * t);
-    Input::SetJoystick({std::cos(a), std::sin(a)});
-    s.Frame(kFrame);
-  }
+  for (long i = 0; i < static_cast<long>(seconds / kFrame); ++i) CircleFrame(s, t);
 }
 
 void BM_WorldFrame(benchmark::State& state) {
@@ -178,12 +182,7 @@ void BM_WorldFrame(benchmark::State& state) {
   const int workers = 2 * static_cast<int>(state.range(0));
   manager->ChangeActorCount(workers);
   WalkCircle(s, 10, t);  // the workers come out and start their rounds
-  for (auto _ : state) {
-    float a = static_cast<float>(2 * 3.14159265358979 * kTurnsPerSecond * t);
-    Input::SetJoystick({std::cos(a), std::sin(a)});
-    s.Frame(kFrame);
-    t += kFrame;
-  }
+  for (auto _ : state) CircleFrame(s, t);
   Input::SetJoystick({0, 0});
   GameObject* player = s.scene()->Find("Player");
   auto* hands = player ? player->GetComponent<Velmor::Engines::Dravik::Base::ProductContainerBase>() : nullptr;

@@ -67,7 +67,11 @@ std::string WhyIdle(AutoplayForklift& forklift) {
 }
 }  // namespace
 
-AutoplayBot::AutoplayBot() : providers_(autoplay::MakeProviders()) {}
+AutoplayBot::AutoplayBot() : providers_(autoplay::MakeProviders()) {
+  for (auto& q : providers_)
+    if (dynamic_cast<autoplay::DropOffGoals*>(q.get()) || dynamic_cast<autoplay::TrashGoals*>(q.get()))
+      putDown_.push_back(q.get());
+}
 AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::Choose() {
@@ -97,13 +101,12 @@ void AutoplayBot::Choose() {
         }
         // The forklift wants empty hands: what is carried goes down first, where it is taken or else in a bin
         // (carried about for good while the intakes are full, it would keep the forklift parked and the station dry).
-        for (auto& q : providers_)
-          if (dynamic_cast<autoplay::DropOffGoals*>(q.get()) || dynamic_cast<autoplay::TrashGoals*>(q.get()))
-            if (GameObject* t = q->Propose(ctx)) {
-              goal_ = q.get();
-              target_ = t;
-              return;
-            }
+        for (autoplay::GoalProvider* q : putDown_)
+          if (GameObject* t = q->Propose(ctx)) {
+            goal_ = q;
+            target_ = t;
+            return;
+          }
       }
     }
     if (GameObject* t = provider->Propose(ctx)) {

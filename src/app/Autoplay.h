@@ -37,6 +37,8 @@ class AutoplayBot {
   int Progress() const;
 
   std::vector<std::unique_ptr<autoplay::GoalProvider>> providers_;
+  // Among them, the ways to empty the hands (drop off, then throw away), for when the forklift waits.
+  std::vector<autoplay::GoalProvider*> putDown_;
   autoplay::GoalProvider* goal_ = nullptr;
   Ref<GameObject> target_;
   int lastProgress_ = 0;

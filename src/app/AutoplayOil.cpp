@@ -51,11 +51,8 @@ void TapDrill(Driller* d) {
 }
 }  // namespace
 
-bool AutoplayOil::TankHasFreeSlot() {
-  Scene* scene = Scene::current();
-  OilTank* tank = scene ? scene->FindObjectOfType<OilTank>() : nullptr;
-  if (!tank) return false;
-  for (const OilTankDrillerConnection& c : tank->connections)
+bool AutoplayOil::HasFreeSlot(const OilTank& tank) {
+  for (const OilTankDrillerConnection& c : tank.connections)
     if (!c.driller) return true;
   return false;
 }
@@ -63,7 +60,8 @@ bool AutoplayOil::TankHasFreeSlot() {
 GameObject* AutoplayOil::FreeDrillerPad() {
   // A driller with no hole to drive to would keep the bot in its seat for good, and a hose with no slot in the
   // tank would be carried about for nothing (full slots free only as their rigs run dry).
-  if (!NearestFreeHole(Vec3{}) || !TankHasFreeSlot()) return nullptr;
+  OilTank* tank = Scene::current()->FindObjectOfType<OilTank>();
+  if (!NearestFreeHole(Vec3{}) || !tank || !HasFreeSlot(*tank)) return nullptr;
   for (DrillerGarage* g : Scene::current()->FindObjectsOfType<DrillerGarage>())
     if (g->unlocked() && g->timer() == 0 && g->unlockGameobject && g->unlockGameobject->activeInHierarchy())
       return g->unlockGameobject.get();
@@ -118,7 +116,7 @@ bool AutoplayOil::Frame(float dt) {
   OilTank* tank = Scene::current()->FindObjectOfType<OilTank>();
   // Every slot taken: the hose waits in the hands (the tank takes it once a rig has run dry and freed its slot);
   // standing at the tank meanwhile would stall the barrels that let the tank empty.
-  if (!tank || !TankHasFreeSlot()) {
+  if (!tank || !HasFreeSlot(*tank)) {
     atTank_ = leaving_ = 0;
     return false;
   }

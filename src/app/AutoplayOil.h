@@ -5,14 +5,15 @@
 #include "platform/math/Math.h"
 
 class GameObject;
+class OilTank;
 
 class AutoplayOil {
  public:
   // While the player drives a driller or carries a hose that the tank can take this takes the stick for the
   // frame and returns true. A hose the tank has no free slot for is carried on while the bot does other work.
   bool Frame(float dt);
-  // Whether the level's oil tank has a slot with no rig plugged in.
-  static bool TankHasFreeSlot();
+  // Whether the tank has a slot with no rig plugged in.
+  static bool HasFreeSlot(const OilTank& tank);
   // The pad of an unlocked garage whose next driller is free (countdown over), while some petrol hole is free and
   // the tank has a slot for its hose, or null: a place to stand still.
   static GameObject* FreeDrillerPad();

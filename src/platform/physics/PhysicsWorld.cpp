@@ -728,22 +728,20 @@ void PhysicsWorld::OnManual(b2Fixture* fa, b2Fixture* fb, bool begin) {
 }
 
 // Box2D only makes contacts where one side is dynamic. A kinematic body in a static trigger must still hear of
-// it, so those overlaps are tested here (triggers that move with a body are met in BodyTriggerOverlaps).
+// it, so those overlaps are tested here. A body's own fixtures are its solid shapes (its triggers are held and met
+// in BodyTriggerOverlaps), and the only triggers in the tree are static ones.
 void PhysicsWorld::KinematicOverlaps() {
   std::vector<std::pair<b2Fixture*, b2Fixture*>> now;
   for (Rigidbody* rb : bodies_) {
     b2Body* body = rb->body_;
     if (body->GetType() != b2_kinematicBody || !body->GetFixtureList()) continue;
-    // One query over the whole body, not one per fixture: a body made of many parts (the player holding a tall
-    // stack while it sits in a vehicle) would otherwise find every one of its own parts from each of them.
+    // One query over the whole body, not one per fixture.
     b2AABB box = body->GetFixtureList()->GetAABB(0);
     for (b2Fixture* f = body->GetFixtureList()->GetNext(); f; f = f->GetNext()) box.Combine(f->GetAABB(0));
     Query(*world_, box, [&](b2Fixture* g) {
+      if (!g->IsSensor()) return;  // solid against solid: no report between bodies that are not dynamic
       b2Body* other = g->GetBody();
-      if (other == body || other->GetType() == b2_dynamicBody) return;  // Box2D's own business
-      if (other->GetType() == b2_kinematicBody && other < body) return;  // seen from the other side
       for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-        if (!f->IsSensor() && !g->IsSensor()) continue;
         if (!b2TestOverlap(f->GetAABB(0), g->GetAABB(0))) continue;
         if (b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, body->GetTransform(), other->GetTransform()))
           now.push_back({f, g});

@@ -93,7 +93,7 @@ class PhysicsWorld : public SceneSystem {
   ContactTracker tracker_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
-  // Trigger overlaps of kinematic shapes found by our own test, (kinematic fixture, other fixture).
+  // Static triggers met by kinematic bodies, found by our own test, (kinematic body's fixture, static trigger).
   std::vector<std::pair<b2Fixture*, b2Fixture*>> manual_;
   // Overlaps of triggers that move with a body, (trigger on a holder, other fixture), in the order found.
   std::vector<std::pair<b2Fixture*, b2Fixture*>> bodyTriggerPairs_;
