@@ -169,7 +169,7 @@ Routine OutputMachine::RequestQueueCheckRoutine() {
     co_await WaitForSeconds(0.3f);
     RoboticArm* arm = roboticArm.get();
     if (!arm || !canRequest || _barrelCount() >= outputBarrelCapacity - 1) continue;
-    arm->productionRequestIndexQueue.push_back(index);
+    arm->RequestBarrel(index);
     Log::Debug("REQUEST: {0}", index);
     canRequest = false;
   }

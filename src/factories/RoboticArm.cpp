@@ -38,11 +38,11 @@ void RoboticArm::IntroduceArea() {
 
 void RoboticArm::AddOutputMachine(OutputMachine* machine) {
   if (!machine) return;
-  for (int i = 0; i <= machine->index && i < static_cast<int>(mainLaneParts.size()); ++i)
+  for (int i = 0; i <= machine->LaneIndex() && i < static_cast<int>(mainLaneParts.size()); ++i)
     if (GameObject* part = mainLaneParts[static_cast<size_t>(i)].get()) part->SetActive(true);
   outputMachines.emplace_back(machine);
   std::stable_sort(outputMachines.begin(), outputMachines.end(), [](const Ref<OutputMachine>& a, const Ref<OutputMachine>& b) {
-    int ia = a ? a->index : 0, ib = b ? b->index : 0;
+    int ia = a ? a->LaneIndex() : 0, ib = b ? b->LaneIndex() : 0;
     return ia < ib;
   });
 }
@@ -52,10 +52,12 @@ bool RoboticArm::ProductionAvailable() {
   return !productionRequestIndexQueue.empty() && t && t->CanReserveVolume(kOilToStart);
 }
 
+void RoboticArm::RequestBarrel(int laneIndex) { productionRequestIndexQueue.push_back(laneIndex); }
+
 void RoboticArm::RequestProduction() {
   for (auto& m : outputMachines)
     if (OutputMachine* machine = m.get(); machine && machine->canRequest) {
-      productionRequestIndexQueue.push_back(machine->index);
+      RequestBarrel(machine->LaneIndex());
       return;
     }
 }
