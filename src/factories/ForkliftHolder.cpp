@@ -8,10 +8,12 @@
 #include "platform/services/Haptics.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
-#include "station/GasStation.h"
 
+using Velmor::Engines::Dravik::Base::IProductTaker;
+using Velmor::Engines::Dravik::Base::ProductDefinitionBase;
 using Velmor::Engines::Dravik::Base::ProductItem;
 using Velmor::Engines::Dravik::Main::ProductContainer;
+using Velmor::Engines::Dravik::Main::ProductDefinition;
 
 namespace {
 // The pallet's barrel at `index`, or null when the pallet or the barrel is gone.
@@ -59,21 +61,59 @@ void ForkliftHolder::RemoveIfEmpty(Pallette* pallette, float seconds, Ease ease)
   });
 }
 
+// The zones the forks unload at. "TireFactory" and "DropZonePlastic" have no object in the level yet (the tire
+// factory and the plastic line are not built yet).
+constexpr ForkliftHolder::UnloadZone kUnloadZones[] = {
+    // The fuel station's zone: fuel barrels while the station takes them; the next pallet follows at once.
+    {.tag = "GasDropZone",
+     .kinds = {&ForkliftHolder::gasProductDefinition},
+     .room = ForkliftHolder::UnloadZone::Room::AskedAtStart,
+     .afterPallette = 0},
+    // The tire factory's zone (doors open while the forks are in it): green barrels while its tank has room.
+    {.tag = "TireFactory",
+     .kinds = {&ForkliftHolder::greenProductDefinition},
+     .room = ForkliftHolder::UnloadZone::Room::AskedAtStart},
+    // The plastic line's zone: tires while its container has room; a pallet is skipped when it has none.
+    {.tag = "DropZonePlastic",
+     .kinds = {&ForkliftHolder::carTireDefinition},
+     .room = ForkliftHolder::UnloadZone::Room::AskedPerPallette,
+     .showsAd = false},
+    // The drop zone: coloured barrels put down whatever room its container has; every pallet counts for the
+    // pallet gate.
+    {.tag = "DropZone",
+     .kinds = {&ForkliftHolder::greenProductDefinition, &ForkliftHolder::redProductDefinition,
+               &ForkliftHolder::blueProductDefinition},
+     .putsPallettesDown = true,
+     .perBarrel = 0.05f,
+     .shrink = 0.05f,
+     .shrinkEase = Ease::OutQuad,
+     .afterPallette = 0.05f},
+};
+
+const ForkliftHolder::UnloadZone* ForkliftHolder::UnloadZoneOf(const GameObject& zone) {
+  for (const UnloadZone& kind : kUnloadZones)
+    if (zone.CompareTag(kind.tag)) return &kind;
+  return nullptr;
+}
+
+bool ForkliftHolder::Unloads(const UnloadZone& kind, const ProductDefinitionBase* definition) const {
+  if (!definition) return false;
+  for (ProductDefinition* ForkliftHolder::*k : kind.kinds)
+    if (k && this->*k == definition) return true;
+  return false;
+}
+
 void ForkliftHolder::OnTriggerEnter(Collider& other) {
   Ref<GameObject> zone = other.gameObject();
   if (other.CompareTag("Pallette")) StartCoroutine(PalletteRoutine(zone));
-  else if (other.CompareTag("GasDropZone")) StartCoroutine(GasDropZoneRoutine(zone));
-  else if (other.CompareTag("TireFactory")) StartCoroutine(TireFactoryRoutine(zone));
-  else if (other.CompareTag("DropZonePlastic")) StartCoroutine(DropZonePlasticRoutine(zone));
-  else if (other.CompareTag("DropZone")) StartCoroutine(DropZoneRoutine(zone));
+  else if (const UnloadZone* kind = UnloadZoneOf(*zone)) StartCoroutine(UnloadRoutine(zone, kind));
 }
 
 void ForkliftHolder::OnTriggerExit(Collider& other) {
-  if (other.CompareTag("DropZone")) {
-    _dropZoneInteracting = false;
-  } else if (other.CompareTag("TireFactory")) {
-    if (auto* factory = other.gameObject()->GetComponent<ITireBarrelTaker>()) factory->toggleInteraction(false);
-  }
+  const UnloadZone* kind = UnloadZoneOf(*other.gameObject());
+  if (!kind) return;
+  if (kind->putsPallettesDown) _dropZoneInteracting = false;
+  if (auto* taker = other.gameObject()->GetComponentInParent<IProductTaker>(true)) taker->toggleInteraction(false);
 }
 
 Routine ForkliftHolder::PalletteRoutine(Ref<GameObject> zone) {
@@ -127,124 +167,70 @@ Routine ForkliftHolder::PalletteRoutine(Ref<GameObject> zone) {
   }
 }
 
-Routine ForkliftHolder::GasDropZoneRoutine(Ref<GameObject> zone) {
-  // The station the zone belongs to; a drop zone standing beside the station rather than inside it serves the
-  // level's station.
-  GasStation* found = zone ? zone->GetComponentInParent<GasStation>(true) : nullptr;
-  if (!found && zone && zone->scene()) found = zone->scene()->FindObjectOfType<GasStation>();
-  Ref<GasStation> station = found;
-  if (!station || !station->HasSpace()) co_return;
-  ProductContainer* forks = forkliftPalletteContainer.get();
-  if (!forks) co_return;
-  if (forks->productCount() > 0) GameServices::ads().showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
-  for (int p = forks->productCount() - 1; p >= 0; --p) {
-    Ref<Pallette> pallette = CarriedPallette(p);
-    if (!pallette) continue;
-    for (int b = pallette->barrelCount() - 1; b >= 0; --b) {
-      ProductContainer* barrels = pallette ? pallette->BarrelContainer.get() : nullptr;
-      if (!barrels || !station || b >= barrels->productCount()) continue;
-      ProductItem* barrel = barrels->products[static_cast<size_t>(b)].get();
-      if (!barrel || barrel->definition != gasProductDefinition || !station->CanTakeBarrel()) continue;
-      Ref<ProductItem> held = barrel;
-      co_await WaitForSeconds(0.1f);
-      barrels = pallette ? pallette->BarrelContainer.get() : nullptr;
-      if (!held || !station || !barrels) continue;
-      if (barrels->UseProduct(held.get(), gameObject()) != held.get()) continue;
-      station->GiveBarrel(held->gameObject());
-      Haptics::Light();
-    }
-    RemoveIfEmpty(pallette.get(), 0.1f, Ease::InBack);
-  }
-}
-
-Routine ForkliftHolder::TireFactoryRoutine(Ref<GameObject> zone) {
-  ITireBarrelTaker* factory = zone ? zone->GetComponent<ITireBarrelTaker>() : nullptr;
-  Ref<Behaviour> factoryRef = dynamic_cast<Behaviour*>(factory);
-  if (!factory || !factoryRef) co_return;
-  factory->toggleInteraction(true);
-  ProductContainer* forks = forkliftPalletteContainer.get();
-  if (!forks) co_return;
-  if (forks->productCount() > 0) GameServices::ads().showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
-  for (int p = forks->productCount() - 1; p >= 0; --p) {
-    Ref<Pallette> pallette = CarriedPallette(p);
-    if (!pallette) continue;
-    for (int b = pallette->barrelCount() - 1; b >= 0; --b) {
-      ProductContainer* barrels = pallette ? pallette->BarrelContainer.get() : nullptr;
-      if (!barrels || b >= barrels->productCount()) continue;
-      ProductItem* barrel = barrels->products[static_cast<size_t>(b)].get();
-      factory = dynamic_cast<ITireBarrelTaker*>(factoryRef.get());
-      if (!barrel || !factory || barrel->definition != greenProductDefinition || !factory->HasRoomForBarrel()) continue;
-      Ref<ProductItem> held = barrel;
-      co_await WaitForSeconds(0.1f);
-      factory = dynamic_cast<ITireBarrelTaker*>(factoryRef.get());
-      barrels = pallette ? pallette->BarrelContainer.get() : nullptr;
-      if (!held || !factory || !barrels) continue;
-      if (barrels->UseProduct(held.get(), gameObject()) != held.get()) continue;
-      factory->GiveBarrel(held.get());
-      Haptics::Light();
-    }
-    RemoveIfEmpty(pallette.get(), 0.1f, Ease::InBack);
-    co_await WaitForSeconds(0.1f);
-  }
-}
-
-void ForkliftHolder::HandOver(Pallette* pallette, ProductItem* barrel, ProductContainer* drop) {
+void ForkliftHolder::HandOver(Pallette* pallette, ProductItem* barrel, IProductTaker& taker) {
   ProductContainer* items = pallette ? pallette->BarrelContainer.get() : nullptr;
-  if (!barrel || !drop || !items) return;
+  if (!barrel || !items) return;
   if (items->UseProduct(barrel, gameObject()) != barrel) return;
-  drop->Pull(barrel, gameObject());
+  taker.Take(barrel, gameObject());
   Haptics::Light();
 }
 
-Routine ForkliftHolder::DropZonePlasticRoutine(Ref<GameObject> zone) {
-  Ref<ProductContainer> drop = zone ? zone->GetComponent<ProductContainer>() : nullptr;
-  ProductContainer* forks = forkliftPalletteContainer.get();
-  if (!drop || !forks) co_return;
-  for (int p = forks->productCount() - 1; p >= 0; --p) {
-    Ref<Pallette> pallette = CarriedPallette(p);
-    if (pallette && drop && drop->Available()) {
-      for (int b = pallette->barrelCount() - 1; b >= 0; --b) {
-        ProductItem* item = drop ? BarrelAt(pallette.get(), b) : nullptr;
-        if (!item || item->definition != carTireDefinition || !drop->Available()) continue;
-        Ref<ProductItem> held = item;
-        co_await WaitForSeconds(0.1f);
-        HandOver(pallette.get(), held.get(), drop.get());
-      }
-      RemoveIfEmpty(pallette.get(), 0.1f, Ease::InBack);
-    }
-    co_await WaitForSeconds(0.1f);
+Routine ForkliftHolder::UnloadRoutine(Ref<GameObject> zone, const UnloadZone* kind) {
+  // 1. The zone's receiver, on the zone's object or above it; it may go between two barrels.
+  IProductTaker* found = zone ? zone->GetComponentInParent<IProductTaker>(true) : nullptr;
+  Ref<Behaviour> receiver = dynamic_cast<Behaviour*>(found);
+  if (!receiver) {
+    Log::Warning("[FORKLIFT] {0}: a \"{1}\" zone with no receiver (IProductTaker); nothing unloaded",
+                 zone ? zone->path() : std::string("(gone)"), kind->tag);
+    co_return;
   }
-}
-
-Routine ForkliftHolder::DropZoneRoutine(Ref<GameObject> zone) {
-  Ref<ProductContainer> drop = zone ? zone->GetComponent<ProductContainer>() : nullptr;
+  auto taker = [&receiver]() { return dynamic_cast<IProductTaker*>(receiver.get()); };
+  found->toggleInteraction(true);
+  if (kind->room == UnloadZone::Room::AskedAtStart && !found->IsTaking()) co_return;
   ProductContainer* forks = forkliftPalletteContainer.get();
   if (!forks) co_return;
-  _dropZoneInteracting = true;
+
+  // 2. Pallets put down here are announced and counted; leaving the zone stops before the next pallet.
   int n = forks->productCount();
-  Log::Debug("[VELMOR][ADS] Pallette res placed");
-  Log::Debug("[VELMOR][ANALYTICS] Pallette res placed");
-  if (n > 0) GameServices::ads().showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
+  if (kind->putsPallettesDown) {
+    _dropZoneInteracting = true;
+    Log::Debug("[VELMOR][ADS] Pallette res placed");
+    Log::Debug("[VELMOR][ANALYTICS] Pallette res placed");
+  }
+  if (kind->showsAd && n > 0) GameServices::ads().showInterstitial(InterstitialPlacement::ResourceGive, nullptr);
+
+  // 3. Pallet by pallet from the last, barrel by barrel from the last: each barrel of the zone's kinds for
+  //    which the receiver has room goes after a wait; an emptied pallet shrinks away.
+  const bool asksRoom = kind->room != UnloadZone::Room::NotAsked;
   for (int p = n - 1; p >= 0; --p) {
-    if (!_dropZoneInteracting) break;
+    if (kind->putsPallettesDown && !_dropZoneInteracting) break;
     forks = forkliftPalletteContainer.get();
     if (!forks) co_return;
     if (p >= forks->productCount()) continue;
     Ref<Pallette> pallette = CarriedPallette(p);
-    set_carriedPallette(_carriedPallette() + 1);
-    if (!PaletteCheck::isCompleted && _carriedPallette() > 1) PaletteCheck::Complete();
-    if (!pallette) continue;
-    for (int b = pallette->barrelCount() - 1; b >= 0; --b) {
-      ProductItem* item = BarrelAt(pallette.get(), b);
-      if (!item || !item->definition) continue;
-      auto* d = item->definition;
-      if (d != greenProductDefinition && d != redProductDefinition && d != blueProductDefinition) continue;
-      Ref<ProductItem> held = item;
-      co_await WaitForSeconds(0.05f);
-      HandOver(pallette.get(), held.get(), drop.get());
+    if (kind->putsPallettesDown) {
+      set_carriedPallette(_carriedPallette() + 1);
+      if (!PaletteCheck::isCompleted && _carriedPallette() > 1) PaletteCheck::Complete();
     }
-    RemoveIfEmpty(pallette.get(), 0.05f, Ease::OutQuad);
-    co_await WaitForSeconds(0.05f);
+    if (!pallette) continue;
+    IProductTaker* to = taker();
+    if (!to) co_return;
+    if (kind->room != UnloadZone::Room::AskedPerPallette || to->IsTaking()) {
+      for (int b = pallette->barrelCount() - 1; b >= 0; --b) {
+        ProductItem* barrel = BarrelAt(pallette.get(), b);
+        if (!barrel || !Unloads(*kind, barrel->definition)) continue;
+        to = taker();
+        if (!to) co_return;
+        if (asksRoom && !to->HasRoomFor(*barrel)) continue;
+        Ref<ProductItem> held = barrel;
+        co_await WaitForSeconds(kind->perBarrel);
+        to = taker();
+        if (!to) co_return;
+        HandOver(pallette.get(), held.get(), *to);
+      }
+      RemoveIfEmpty(pallette.get(), kind->shrink, kind->shrinkEase);
+    }
+    if (kind->afterPallette > 0) co_await WaitForSeconds(kind->afterPallette);
   }
 }
 

@@ -1,24 +1,15 @@
 #pragma once
 // The forklift's forks: a trigger volume and the container of the pallets on them. Entering a tagged trigger
-// starts one routine for it (they may overlap): "Pallette" loads from a pallet stack, "GasDropZone" unloads
-// fuel barrels into the fuel station (the GasStation above the zone, else the level's), "TireFactory" its barrel kind into the tire factory, "DropZonePlastic"
-// tires into the plastic drop zone and "DropZone" coloured barrels into the zone's container.
+// starts one routine for it (they may overlap): "Pallette" loads from a pallet stack; every other kind of zone
+// is a row of the unload table (kUnloadZones in the .cpp): the barrels of the row's kinds go, pallet by pallet
+// from the last, to the zone's receiver (the IProductTaker on the zone's object or above it).
 #include "framework/base/products/ProductDefinitionBase.h"
+#include "framework/base/transfer/IProductTaker.h"
 #include "framework/main/products/ProductContainer.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/Ease.h"
 
 class Pallette;
-
-// The tire factory as the forks see it ("TireFactory"): it sits on the zone's object.
-class ITireBarrelTaker {
- public:
-  virtual ~ITireBarrelTaker() = default;
-  virtual void toggleInteraction(bool open) = 0;
-  // maxVolume >= current volume + oil of one barrel.
-  virtual bool HasRoomForBarrel() = 0;
-  virtual void GiveBarrel(Velmor::Engines::Dravik::Base::ProductItem* barrel) = 0;
-};
 
 class ForkliftHolder : public Behaviour {
   REFLECT(ForkliftHolder, Behaviour)
@@ -34,6 +25,24 @@ class ForkliftHolder : public Behaviour {
   // The forks are inside a "DropZone".
   bool _dropZoneInteracting = false;
 
+  // One kind of zone the forks unload at: its tag, what goes there and at what pace. Times in seconds.
+  struct UnloadZone {
+    const char* tag = nullptr;
+    // The holder's definitions of the kinds unloaded here (null entries unused).
+    Velmor::Engines::Dravik::Main::ProductDefinition* ForkliftHolder::*kinds[3] = {};
+    // When the receiver is asked for room: not at all, before the first pallet, or before every pallet; in
+    // the last two cases also before every barrel (HasRoomFor).
+    enum class Room { NotAsked, AskedAtStart, AskedPerPallette } room = Room::NotAsked;
+    bool showsAd = true;           // an interstitial at ResourceGive when pallets are on the forks
+    bool putsPallettesDown = false;  // "DropZone": each pallet counted, leaving stops before the next one
+    float perBarrel = 0.1f;        // wait before each barrel
+    float shrink = 0.1f;           // an emptied pallet shrinks away over this
+    Ease shrinkEase = Ease::InBack;
+    float afterPallette = 0.1f;    // wait after each pallet (0: the next follows at once)
+  };
+  // The row for the zone's tag, or null.
+  static const UnloadZone* UnloadZoneOf(const GameObject& zone);
+
   // Pallets whose unloading started at a drop zone, ever; stored under "carriedpallette".
   static int _carriedPallette();
   static void set_carriedPallette(int v);
@@ -47,14 +56,13 @@ class ForkliftHolder : public Behaviour {
 
  private:
   Routine PalletteRoutine(Ref<GameObject> zone);
-  Routine GasDropZoneRoutine(Ref<GameObject> zone);
-  Routine TireFactoryRoutine(Ref<GameObject> zone);
-  Routine DropZonePlasticRoutine(Ref<GameObject> zone);
-  Routine DropZoneRoutine(Ref<GameObject> zone);
+  // The one unload loop, for every row of the table; `kind` points into the table.
+  Routine UnloadRoutine(Ref<GameObject> zone, const UnloadZone* kind);
+  bool Unloads(const UnloadZone& kind, const Velmor::Engines::Dravik::Base::ProductDefinitionBase* definition) const;
   Pallette* CarriedPallette(int index);
-  // Moves a barrel still on the pallet into the drop zone's container (a light tap when it goes).
+  // Takes a barrel still on the pallet off it and hands it to the receiver (a light tap when it goes).
   void HandOver(Pallette* pallette, Velmor::Engines::Dravik::Base::ProductItem* barrel,
-                Velmor::Engines::Dravik::Main::ProductContainer* drop);
+                Velmor::Engines::Dravik::Base::IProductTaker& taker);
   // An empty pallet shrinks away over `seconds`, then leaves the forks and is destroyed.
   void RemoveIfEmpty(Pallette* pallette, float seconds, Ease ease);
 };

@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/services/Haptics.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::ProductItem;
 using Velmor::Engines::Dravik::Main::ProductContainer;
@@ -64,6 +65,78 @@ Pallette* OutputMachine::AddEmptyPallette(ProductDefinition* definition) {
   return p;
 }
 
+Transform* OutputMachine::Way(WayPoint point) const {
+  size_t i = static_cast<size_t>(point);
+  return i < machineNodes.size() ? machineNodes[i].get() : nullptr;
+}
+
+float OutputMachine::StepSeconds(Step step) {
+  int L = _oilPipeLevel();
+  switch (step) {
+    case Step::ToPump: return Timing(laneStartToPumpTimes, L);
+    case Step::UntilOilDrops: return Timing(oilDropStartTimes, L);
+    case Step::OilDrop: return Timing(oilDropEndTimes, L);
+    case Step::ToEnd: return Timing(pumpToEndTimes, L);
+  }
+  return 0;
+}
+
+void OutputMachine::StrikeLever() {
+  GameObject* lever = machineHandle.get();
+  if (lever && machineHandleHitTransform)
+    Tweens::LocalRotate(lever->transform(), machineHandleHitTransform->localRotation(), 0.25f);
+}
+
+void OutputMachine::LeverBack() {
+  GameObject* lever = machineHandle.get();
+  if (lever && machineHandleIdleTransform)
+    Tweens::LocalRotate(lever->transform(), machineHandleIdleTransform->localRotation(), 0.3f);
+}
+
+void OutputMachine::Pump() {
+  if (Animator* pump = pumpAnimator.get()) pump->SetTrigger("PumpTrigger");
+}
+
+void OutputMachine::PourOil(bool pouring) {
+  ParticleSystem* fx = oilDropFx.get();
+  if (!fx) return;
+  if (pouring) fx->Play();
+  else fx->Stop();
+}
+
+ProductItem* OutputMachine::MakeFullBarrel(Transform* at) {
+  if (!fullBarrelDefinition || !at) return nullptr;
+  ProductItem* full = fullBarrelDefinition->Generate(at);
+  if (full) {
+    full->transform()->SetParent(nullptr, true);
+    full->transform()->setPosition(at->position());
+    full->transform()->setRotation(at->rotation());
+  }
+  return full;
+}
+
+void OutputMachine::MakeRoomOnPallettes(ProductDefinition* pallette) {
+  Pallette* last = LastPallette();
+  if (!last || last->barrelCount() >= last->barrelCapacity) {
+    Log::Debug("IF ({0}, {1})", pallette ? pallette->name : std::string("None"),
+               palletteContainer ? palletteContainer->gameObject()->name : std::string("None"));
+    AddEmptyPallette(pallette);
+  }
+}
+
+void OutputMachine::PlaceFullBarrel(ProductItem* full) {
+  if (!full) return;
+  set_barrelCount(_barrelCount() + 1);
+  Pallette* last = LastPallette();
+  ProductContainer* barrels = last ? last->BarrelContainer.get() : nullptr;
+  if (!barrels) {
+    Destroy(full->gameObject());
+    return;
+  }
+  barrels->Pull(full, gameObject());
+  last->ReserveBarrelSpace(1);
+}
+
 void OutputMachine::PalletteGrabbedCallback(int barrelOnPallette) {
   set_barrelCount(_barrelCount() - barrelOnPallette);
   ProductContainer* stack = palletteContainer.get();
@@ -96,7 +169,7 @@ Routine OutputMachine::RequestQueueCheckRoutine() {
     co_await WaitForSeconds(0.3f);
     RoboticArm* arm = roboticArm.get();
     if (!arm || !canRequest || _barrelCount() >= outputBarrelCapacity - 1) continue;
-    arm->productionRequestIndexQueue.push_back(index);
+    arm->RequestBarrel(index);
     Log::Debug("REQUEST: {0}", index);
     canRequest = false;
   }

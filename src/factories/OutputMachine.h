@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "factories/IFillingMachine.h"
 #include "factories/Pallette.h"
 #include "framework/base/buildings/IIndexedMachine.h"
 #include "framework/base/upgrades/IUpgradable.h"
@@ -20,7 +21,8 @@ class RoboticArm;
 class OutputMachine : public Behaviour,
                       public Velmor::Engines::Dravik::Base::IUpgradable,
                       public Velmor::Engines::Dravik::Base::IIndexedMachine,
-                      public IPalletteOwner {
+                      public IPalletteOwner,
+                      public IFillingMachine {
   REFLECT(OutputMachine, Behaviour)
  public:
   static constexpr int kStartBarrels = 12;
@@ -75,6 +77,20 @@ class OutputMachine : public Behaviour,
   Pallette* AddEmptyPallette(Velmor::Engines::Dravik::Main::ProductDefinition* definition);
   // The timing lists at pipe level L (clamped to the lists).
   float Timing(const std::vector<float>& list, int L) const;
+
+  // The robotic arm's production line drives the machine through these (IFillingMachine).
+  int LaneIndex() const override { return index; }
+  bool HasBarrelWay() const override { return machineNodes.size() >= static_cast<size_t>(kWayPoints); }
+  Transform* Way(WayPoint point) const override;
+  float StepSeconds(Step step) override;
+  void StrikeLever() override;
+  void LeverBack() override;
+  void Pump() override;
+  void PourOil(bool pouring) override;
+  Velmor::Engines::Dravik::Base::ProductItem* MakeFullBarrel(Transform* at) override;
+  void ReadyForNextBarrel() override { canRequest = true; }
+  void MakeRoomOnPallettes(Velmor::Engines::Dravik::Main::ProductDefinition* pallette) override;
+  void PlaceFullBarrel(Velmor::Engines::Dravik::Base::ProductItem* full) override;
 
  private:
   Routine RequestQueueCheckRoutine();

@@ -38,11 +38,11 @@ void RoboticArm::IntroduceArea() {
 
 void RoboticArm::AddOutputMachine(OutputMachine* machine) {
   if (!machine) return;
-  for (int i = 0; i <= machine->index && i < static_cast<int>(mainLaneParts.size()); ++i)
+  for (int i = 0; i <= machine->LaneIndex() && i < static_cast<int>(mainLaneParts.size()); ++i)
     if (GameObject* part = mainLaneParts[static_cast<size_t>(i)].get()) part->SetActive(true);
   outputMachines.emplace_back(machine);
   std::stable_sort(outputMachines.begin(), outputMachines.end(), [](const Ref<OutputMachine>& a, const Ref<OutputMachine>& b) {
-    int ia = a ? a->index : 0, ib = b ? b->index : 0;
+    int ia = a ? a->LaneIndex() : 0, ib = b ? b->LaneIndex() : 0;
     return ia < ib;
   });
 }
@@ -52,10 +52,12 @@ bool RoboticArm::ProductionAvailable() {
   return !productionRequestIndexQueue.empty() && t && t->CanReserveVolume(kOilToStart);
 }
 
+void RoboticArm::RequestBarrel(int laneIndex) { productionRequestIndexQueue.push_back(laneIndex); }
+
 void RoboticArm::RequestProduction() {
   for (auto& m : outputMachines)
     if (OutputMachine* machine = m.get(); machine && machine->canRequest) {
-      productionRequestIndexQueue.push_back(machine->index);
+      RequestBarrel(machine->LaneIndex());
       return;
     }
 }
@@ -114,7 +116,7 @@ Routine RoboticArm::ProductionLineRoutine(Ref<ProductItem> barrel) {
   Ref<OutputMachine> machine;
   int head = productionRequestIndexQueue.empty() ? -1 : productionRequestIndexQueue.front();
   for (auto& m : outputMachines)
-    if (m && m->index == head) {
+    if (m && m->LaneIndex() == head) {
       machine = m;
       productionRequestIndexQueue.pop_front();
       break;
@@ -125,29 +127,31 @@ Routine RoboticArm::ProductionLineRoutine(Ref<ProductItem> barrel) {
         machine = m;
         break;
       }
-  if (!machine || machine->machineNodes.size() < 6) {
+  if (!machine || !machine->HasBarrelWay()) {
     // No machine to take it: the barrel would stand at the head of the line for ever.
     Log::Warning("[FACTORIES] {0}: no output machine for a released barrel", gameObject()->path());
     Destroy(barrel->gameObject());
     co_return;
   }
+  // The line drives the machine only through its filling interface; `m` lives while `machine` does.
+  IFillingMachine* m = machine.get();
+  using Way = IFillingMachine::WayPoint;
+  using Step = IFillingMachine::Step;
   Ref<OilTank> oil = Tank();
   if (oil) oil->ReserveVolume(oilPerPump);
   int reserved = oilPerPump;
-  float T = mainLaneConstantTimePerLane * static_cast<float>(machine->index + 1);
-  if (Transform* n0 = machine->machineNodes[0].get()) Tweens::Move(barrel->transform(), n0->position(), T).SetEase(Ease::Linear);
+  float T = mainLaneConstantTimePerLane * static_cast<float>(m->LaneIndex() + 1);
+  if (Transform* n0 = m->Way(Way::kLaneEntry)) Tweens::Move(barrel->transform(), n0->position(), T).SetEase(Ease::Linear);
   co_await WaitForSeconds(T);
   if (!barrel || !machine) co_return;
 
   // 3. The lever strikes.
-  GameObject* lever = machine->machineHandle.get();
-  if (lever && machine->machineHandleHitTransform)
-    Tweens::LocalRotate(lever->transform(), machine->machineHandleHitTransform->localRotation(), 0.25f);
+  m->StrikeLever();
   co_await WaitForSeconds(0.15f);
   if (!barrel || !machine) co_return;
 
   // 4. The barrel jumps into the machine, shaking.
-  if (Transform* n1 = machine->machineNodes[1].get()) {
+  if (Transform* n1 = m->Way(Way::kInside)) {
     Tweens::Kill(barrel->transform());
     Tweens::Jump(barrel->transform(), n1->position(), 1, 1, 0.5f);
     Tweens::ShakeRotation(barrel->transform(), 0.2f, 90, 10, 90, true);
@@ -156,51 +160,37 @@ Routine RoboticArm::ProductionLineRoutine(Ref<ProductItem> barrel) {
   if (!barrel || !machine) co_return;
 
   // 5. Lever back, under the pump; the oil is taken now.
-  int L = machine->_oilPipeLevel();
-  lever = machine->machineHandle.get();
-  if (lever && machine->machineHandleIdleTransform)
-    Tweens::LocalRotate(lever->transform(), machine->machineHandleIdleTransform->localRotation(), 0.3f);
-  if (Transform* n2 = machine->machineNodes[2].get())
-    Tweens::Move(barrel->transform(), n2->position(), machine->Timing(machine->laneStartToPumpTimes, L)).SetEase(Ease::Linear);
-  if (Animator* pump = machine->pumpAnimator.get()) pump->SetTrigger("PumpTrigger");
+  m->LeverBack();
+  if (Transform* n2 = m->Way(Way::kUnderPump))
+    Tweens::Move(barrel->transform(), n2->position(), m->StepSeconds(Step::ToPump)).SetEase(Ease::Linear);
+  m->Pump();
   if (oil) {
     oil->UnReserveVolume(reserved);
     oil->UseVolume(reserved);
   }
-  float startWait = machine->Timing(machine->oilDropStartTimes, L);
+  float startWait = m->StepSeconds(Step::UntilOilDrops);
   Log::Debug("WAITTIME: {0}", startWait);
   co_await WaitForSeconds(startWait);
   if (!barrel || !machine) co_return;
 
   // 6. Oil pours.
-  L = machine->_oilPipeLevel();
-  if (ParticleSystem* fx = machine->oilDropFx.get()) fx->Play();
-  co_await WaitForSeconds(machine->Timing(machine->oilDropEndTimes, L));
+  m->PourOil(true);
+  co_await WaitForSeconds(m->StepSeconds(Step::OilDrop));
   if (!barrel || !machine) co_return;
 
   // 7. The empty barrel becomes a full one; the machine may ask for the next.
-  L = machine->_oilPipeLevel();
-  if (ParticleSystem* fx = machine->oilDropFx.get()) fx->Stop();
-  Ref<ProductItem> full;
-  if (machine->fullBarrelDefinition) {
-    Transform* at = barrel->transform();
-    full = machine->fullBarrelDefinition->Generate(at);
-    if (full) {
-      full->transform()->SetParent(nullptr, true);
-      full->transform()->setPosition(at->position());
-      full->transform()->setRotation(at->rotation());
-    }
-  }
+  m->PourOil(false);
+  Ref<ProductItem> full = m->MakeFullBarrel(barrel->transform());
   Destroy(barrel->gameObject());
-  machine->canRequest = true;
+  m->ReadyForNextBarrel();
   if (!full) co_return;
-  float toEnd = machine->Timing(machine->pumpToEndTimes, L);
-  if (Transform* n3 = machine->machineNodes[3].get()) Tweens::Move(full->transform(), n3->position(), toEnd).SetEase(Ease::Linear);
+  float toEnd = m->StepSeconds(Step::ToEnd);
+  if (Transform* n3 = m->Way(Way::kLaneEnd)) Tweens::Move(full->transform(), n3->position(), toEnd).SetEase(Ease::Linear);
   co_await WaitForSeconds(toEnd);
   if (!full || !machine) co_return;
 
   // 8. Over the edge.
-  if (Transform* n4 = machine->machineNodes[4].get()) {
+  if (Transform* n4 = m->Way(Way::kEdge)) {
     Tweens::Kill(full->transform());
     Tweens::Move(full->transform(), n4->position(), 0.2f);
     Tweens::LocalRotate(full->transform(), n4->localRotation(), 0.2f);
@@ -209,7 +199,7 @@ Routine RoboticArm::ProductionLineRoutine(Ref<ProductItem> barrel) {
   if (!full || !machine) co_return;
 
   // 9. Onto the pallet.
-  if (Transform* n5 = machine->machineNodes[5].get()) {
+  if (Transform* n5 = m->Way(Way::kOnPallette)) {
     Tweens::Kill(full->transform());
     Tweens::Move(full->transform(), n5->position(), 1).SetEase(Ease::InCubic);
     Tweens::Rotate(full->transform(), n5->rotation(), 1).SetEase(Ease::InCubic);
@@ -218,25 +208,12 @@ Routine RoboticArm::ProductionLineRoutine(Ref<ProductItem> barrel) {
   if (!full || !machine) co_return;
 
   // 10. A full top pallet gets a new empty one after it.
-  Pallette* last = machine->LastPallette();
-  if (!last || last->barrelCount() >= last->barrelCapacity) {
-    Log::Debug("IF ({0}, {1})", palletteDefinition ? palletteDefinition->name : std::string("None"),
-               machine->palletteContainer ? machine->palletteContainer->gameObject()->name : std::string("None"));
-    machine->AddEmptyPallette(palletteDefinition);
-  }
+  m->MakeRoomOnPallettes(palletteDefinition);
   co_await WaitForSeconds(0.1f);
   if (!full || !machine) co_return;
 
   // 11. Counted and placed.
-  machine->set_barrelCount(machine->_barrelCount() + 1);
-  last = machine->LastPallette();
-  ProductContainer* barrels = last ? last->BarrelContainer.get() : nullptr;
-  if (!barrels) {
-    Destroy(full->gameObject());
-    co_return;
-  }
-  barrels->Pull(full.get(), machine->gameObject());
-  last->ReserveBarrelSpace(1);
+  m->PlaceFullBarrel(full.get());
 }
 
 REGISTER_TYPE(RoboticArm) {

@@ -56,6 +56,8 @@ class RoboticArm : public Behaviour {
   void Release();
   // Queues the first machine that may ask for a barrel.
   void RequestProduction();
+  // A machine asks for its next barrel: its lane joins the end of the queue.
+  void RequestBarrel(int laneIndex);
 
  private:
   Routine ProductionRoutine();

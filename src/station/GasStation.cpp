@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
@@ -102,6 +103,8 @@ bool GasStation::HasSpace() {
 }
 
 bool GasStation::CanTakeBarrel() { return capacity() >= oilAmount() + static_cast<float>(gasPerPump); }
+
+void GasStation::Take(Velmor::Engines::Dravik::Base::ProductItem* barrel, GameObject*) { GiveBarrel(barrel ? barrel->gameObject() : nullptr); }
 
 void GasStation::GiveBarrel(GameObject* barrel) {
   setOilAmount(oilAmount() + static_cast<float>(gasPerPump));

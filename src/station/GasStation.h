@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/base/buildings/StorableBehaviour.h"
+#include "framework/base/transfer/IProductTaker.h"
 #include "framework/base/upgrades/IUpgradable.h"
 #include "platform/resources/Asset.h"
 #include "platform/routine/Routine.h"
@@ -20,7 +21,8 @@ class ProductCapacityCanvas;
 }
 
 class GasStation : public Velmor::Engines::Dravik::Base::StorableBehaviour,
-                   public Velmor::Engines::Dravik::Base::IUpgradable {
+                   public Velmor::Engines::Dravik::Base::IUpgradable,
+                   public Velmor::Engines::Dravik::Base::IProductTaker {
   REFLECT(GasStation, StorableBehaviour)
  public:
   Ref<SplinePath> pathEntry;
@@ -53,6 +55,11 @@ class GasStation : public Velmor::Engines::Dravik::Base::StorableBehaviour,
   bool CanTakeBarrel();
   // Takes a fuel barrel already removed from its container and empties it into the tank.
   void GiveBarrel(GameObject* barrel);
+  // As the receiver of the forks' fuel barrels: taking while HasSpace, room for a barrel while CanTakeBarrel,
+  // each barrel taken through GiveBarrel.
+  bool IsTaking() override { return HasSpace(); }
+  bool HasRoomFor(Velmor::Engines::Dravik::Base::ProductItem&) override { return CanTakeBarrel(); }
+  void Take(Velmor::Engines::Dravik::Base::ProductItem* barrel, GameObject* carrier) override;
   void WithdrawOil(float amount);
   void RegisterPump(Pump* pump);
   void Upgrade() override;

@@ -5,12 +5,16 @@
 #include "core/Vehicle.h"
 #include "factories/Forklift.h"
 #include "factories/ForkliftHolder.h"
+#include "framework/main/transfer/ProductTakerLink.h"
 #include "framework/main/products/CarryProductSequencer.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/mesh/Renderer.h"
 #include "player/PlayerOil.h"
+#include "station/FuelTank.h"
+#include "station/GasStation.h"
 #include "support/Expect.h"
 #include "support/LogCapture.h"
 
@@ -18,7 +22,23 @@ namespace factories_test {
 namespace {
 
 using Velmor::Engines::Dravik::Base::PlayerOil;
+using Velmor::Engines::Dravik::Base::IProductTaker;
 using Velmor::Engines::Dravik::Main::CarryProductSequencer;
+using Velmor::Engines::Dravik::Main::ProductTakerLink;
+
+// A receiver with room for `room` barrels that keeps what it takes and notes its doors (a factory's zone).
+class FakeTaker : public Behaviour, public IProductTaker {
+ public:
+  void toggleInteraction(bool open) override { doors += open ? "open " : "closed "; }
+  bool HasRoomFor(ProductItem&) override { return taken < room; }
+  void Take(ProductItem* item, GameObject*) override {
+    ++taken;
+    if (item) Destroy(item->gameObject());
+  }
+  int room = 0;
+  int taken = 0;
+  std::string doors;
+};
 
 class ForkliftTest : public FactoriesTest {
  protected:
@@ -262,6 +282,89 @@ TEST_F(ForkliftTest, LeavingADropZoneStopsBeforeTheNextPallet) {
   EXPECT_EQ(drop->productCount(), 4) << "the pallet begun is finished";
   EXPECT_EQ(forks->productCount(), 2);
   EXPECT_EQ(world.store().GetInt("carriedpallette", 0), 1);
+}
+
+// One unload loop serves every kind of zone: each takes only its own kinds, from the last pallet, at its own
+// pace, as far as its receiver has room (a drop zone's room is not asked), and an emptied pallet goes. The
+// forks carry fuel x3, green x2 and tires x2, in that order.
+TEST_F(ForkliftTest, EachKindOfZoneTakesItsOwnKindsThroughItsReceiver) {
+  struct Case {
+    const char* tag;
+    int room;                        // of the receiver, in barrels
+    int takenEarly;                  // handed over within the first 11 frames (0.18 s)
+    int taken;                       // handed over in all
+    std::vector<int> left;           // barrels on each pallet left on the forks
+    const char* doors;               // toggles seen by a factory's receiver
+  } cases[] = {
+      // Station at 800 / 1000: two barrels fit whole; 0.1 s a barrel, no wait after a pallet.
+      {"GasDropZone", 2, 1, 2, {1, 2, 2}, ""},
+      // 0.1 s after each pallet: the green pallet starts at 0.1 s, its first barrel goes at 0.2 s.
+      {"TireFactory", 1, 0, 1, {3, 1, 2}, "open closed "},
+      {"DropZonePlastic", 1, 1, 1, {3, 2, 1}, ""},
+      // Room not asked; 0.05 s a barrel and after each pallet: both green barrels by 0.15 s.
+      {"DropZone", 1, 2, 2, {3, 2}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Reset();
+    PaletteCheck::isCompleted = false;
+    MakeForklift();
+    forklift->SetLevel(2);
+    ProductDefinition* green = holder->greenProductDefinition;
+    ProductDefinition* tire = Resources::Load<ProductDefinition>("Tire");
+    holder->carTireDefinition = tire;
+    forks->Pull(Loaded(3, fuel), nullptr);
+    forks->Pull(Loaded(2, green), nullptr);
+    forks->Pull(Loaded(2, tire), nullptr);
+
+    BoxCollider* trigger = TaggedTrigger("Zone", c.tag);
+    std::function<int()> taken;
+    FakeTaker* factory = nullptr;
+    if (std::string(c.tag) == "GasDropZone") {
+      // As in the level: the zone stands away from the station and links to it.
+      GameObject* s = world.Create("GasStation");
+      GameObject* t = world.Create("Tank", s);
+      auto* tank = t->AddComponent<FuelTank>();
+      tank->tankMesh = t->AddComponent<SkinnedMeshRenderer>();
+      auto* station = s->AddComponent<GasStation>();
+      station->fuelTanks.emplace_back(tank);
+      station->carSpawnReady = false;
+      station->setOilAmount(1000 - 100.0f * static_cast<float>(c.room));
+      trigger->gameObject()->AddComponent<ProductTakerLink>()->taker = station;
+      taken = [station, c] { return static_cast<int>(station->oilAmount() - (1000 - 100.0f * c.room)) / 100; };
+    } else if (std::string(c.tag) == "TireFactory") {
+      factory = trigger->gameObject()->AddComponent<FakeTaker>();
+      factory->room = c.room;
+      taken = [factory] { return factory->taken; };
+    } else {
+      ProductContainer* drop = Grid(trigger->gameObject(), c.room);
+      taken = [drop] { return drop->productCount(); };
+    }
+    world.step();
+    holder->OnTriggerEnter(*trigger);
+    world.step(11);
+    EXPECT_EQ(taken(), c.takenEarly);
+    world.advance(3);
+    holder->OnTriggerExit(*trigger);
+    EXPECT_EQ(taken(), c.taken);
+    std::vector<int> left;
+    for (int i = 0; i < forks->productCount(); ++i) left.push_back(BarrelsAt(forks, i));
+    EXPECT_EQ(left, c.left);
+    if (factory) EXPECT_EQ(factory->doors, c.doors);
+  }
+}
+
+// A zone of a known kind with nothing to take the barrels says so and keeps the forks as they are.
+TEST_F(ForkliftTest, AZoneWithoutAReceiverIsReportedAndUnloadsNothing) {
+  MakeForklift();
+  forks->Pull(Loaded(2, fuel), nullptr);
+  BoxCollider* trigger = TaggedTrigger("Lonely", "GasDropZone");
+  LogCapture log;
+  holder->OnTriggerEnter(*trigger);
+  world.advance(1);
+  EXPECT_EQ(log.Count("Lonely: a \"GasDropZone\" zone with no receiver"), 1);
+  ASSERT_EQ(forks->productCount(), 1);
+  EXPECT_EQ(BarrelsAt(forks, 0), 2);
 }
 
 }  // namespace

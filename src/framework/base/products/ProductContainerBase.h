@@ -8,6 +8,7 @@
 #include "framework/base/products/ProductContainerSequencerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/base/buildings/StorableBehaviour.h"
+#include "framework/base/transfer/IProductTaker.h"
 
 namespace Velmor::Engines::Dravik::Base {
 
@@ -17,7 +18,7 @@ struct ProductContainerSaveData {
   std::vector<std::string> productItems;
 };
 
-class ProductContainerBase : public StorableBehaviour {
+class ProductContainerBase : public StorableBehaviour, public IProductTaker {
   REFLECT(ProductContainerBase, StorableBehaviour)
  public:
   std::vector<Ref<ProductItem>> products;
@@ -36,6 +37,10 @@ class ProductContainerBase : public StorableBehaviour {
   virtual ProductItem* ReserveProduct(ProductDefinitionBase* _definition, GameObject* _reservedFor);
   virtual ProductItem* ReserveProduct(int _index, GameObject* _reservedFor);
   virtual void Pull(ProductItem* _product, GameObject* _interactor);
+  // As a drop zone a carrier unloads into: room is Available(), taking is Pull.
+  bool IsTaking() override { return Available(); }
+  bool HasRoomFor(ProductItem&) override { return Available(); }
+  void Take(ProductItem* item, GameObject* carrier) override { Pull(item, carrier); }
   // The three removals detach the item (keeping its world pose) and hand it back; null, and nothing changed,
   // when the item is not held, no item is of that kind (the last one of the kind is taken), or the index is out
   // of range.
