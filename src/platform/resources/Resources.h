@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/json/Json.h"
-#include "platform/resources/Asset.h"
+#include "platform/object/Asset.h"
 
 class Resources {
  public:
