@@ -12,7 +12,7 @@
 #include "app/AutoplayOil.h"
 #include "app/PlayerSteering.h"
 #include "app/autoplay/GoalProvider.h"
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 class GameObject;
 

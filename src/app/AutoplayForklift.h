@@ -4,7 +4,7 @@
 // the drop zone for that barrel kind ("GasDropZone" for fuel, "DropZone" for the rest), and gets out with the
 // on-screen exit button. It steers with the joystick only, like a player.
 #include "app/PlayerSteering.h"
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 class GameObject;
 class Forklift;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 class Pump;
 class CustomerCar;

@@ -22,11 +22,11 @@
 #include "platform/camera/CameraRig.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/input/Input.h"
-#include "platform/json/FieldJson.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneJson.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/Review.h"
@@ -682,7 +682,7 @@ class Scenario {
       err = "no field " + t->name + "." + name + " at " + address;
       return false;
     }
-    FieldJsonContext ctx;
+    SceneJsonContext ctx(c->gameObject()->scene());
     json have = FieldToJson(*f->type, FieldAddress(*f, c), ctx);
     for (const std::string& m : members) {
       if (!have.is_object() || !have.contains(m)) {

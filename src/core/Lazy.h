@@ -1,6 +1,6 @@
 #pragma once
 // Scene-wide references, each written once by the component named when it is created with the scene.
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 class GameManager;
 class MainHud;

@@ -8,8 +8,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/math/Math.h"
+#include "platform/object/Asset.h"
 #include "platform/random/Random.h"
-#include "platform/resources/Asset.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
 

@@ -7,7 +7,7 @@
 //   class Forklift : public Behaviour, public IVehicle { ... };
 //   void Forklift::Awake() { Vehicles::forklift = this; }
 //   void Forklift::OnDestroy() { Vehicles::Forget(this); }
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 class Transform;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/base/buildings/StorableBehaviour.h"
-#include "platform/resources/Asset.h"
+#include "platform/object/Asset.h"
 #include "platform/routine/Routine.h"
 
 class Animator;

@@ -8,8 +8,8 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/math/Math.h"
 #include "platform/mesh/Renderer.h"
+#include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/resources/Asset.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
 

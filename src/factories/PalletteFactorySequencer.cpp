@@ -2,7 +2,7 @@
 
 #include "framework/base/buildings/BuildingBase.h"
 #include "framework/base/products/ProductContainerBase.h"
-#include "platform/json/FieldJson.h"
+#include "platform/scene/SceneJson.h"
 #include "platform/store/KeyValueStore.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;

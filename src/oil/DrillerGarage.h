@@ -7,8 +7,8 @@
 
 #include "framework/main/buildings/Constructor.h"
 #include "platform/anim/Animator.h"
+#include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/resources/Asset.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/resources/Asset.h"
 #include "platform/scene/Scene.h"
 
 class Driller;

@@ -4,7 +4,7 @@
 
 #include "core/Lazy.h"
 #include "framework/base/products/ProductContainerBase.h"
-#include "platform/json/FieldJson.h"
+#include "platform/scene/SceneJson.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerOil.h"
 

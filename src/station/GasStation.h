@@ -8,7 +8,7 @@
 #include "framework/base/buildings/StorableBehaviour.h"
 #include "framework/base/transfer/IProductTaker.h"
 #include "framework/base/upgrades/IUpgradable.h"
-#include "platform/resources/Asset.h"
+#include "platform/object/Asset.h"
 #include "platform/routine/Routine.h"
 
 class CarWasher;

@@ -4,8 +4,10 @@
 #include "SceneFileSupport.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneJson.h"
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 namespace {
 const char* kCrate = R"(/* a crate with a lid and a handle from another template */
@@ -436,6 +438,40 @@ TEST_F(SceneFileTest, ComponentValuesCopyBetweenObjectsKeepingTheirTargets) {
   EXPECT_FALSE(CopyComponentValues(*from, *other));
   EXPECT_EQ(other->n, 3);
   EXPECT_TRUE(log.Has("CopyComponentValues: SfLink and SfOther are not the same registered type"));
+}
+
+TEST_F(SceneFileTest, ReferencesResolveInTheContextsSceneAndNotWithoutOne) {
+  WriteContent();
+  // Two scenes with the same path: the context's scene decides, not the current one.
+  GameObject* here = scene.CreateGameObject("Depot");
+  here->AddComponent<SfLink>();
+  Scene other("other");
+  GameObject* there = other.CreateGameObject("Depot");
+  auto* link = there->AddComponent<SfLink>();
+  ASSERT_EQ(Scene::current(), &scene);
+  SceneJsonContext ctx(&other);
+  std::string why;
+  EXPECT_EQ(ctx.ReadReference(Json("ref:/Depot#SfLink"), why), link);
+  EXPECT_EQ(ctx.ReadReference(Json("ref:/Depot"), why), there);
+  EXPECT_EQ(ctx.ReadReference(Json("ref:Depot"), why), nullptr);
+  EXPECT_THAT(why, HasSubstr("has no object to start from"));
+  EXPECT_EQ(ctx.ReadReference(Json("product:Water"), why), Resources::Load("Water"));
+  // A component read into an object field gives its object; an object read into a component field its component.
+  SfSlot slot;
+  ASSERT_TRUE(FieldFromJson(*FieldTypeOf<Ref<GameObject>>::get(), &slot.target, Json("ref:/Depot#SfLink"), ctx,
+                            "target"));
+  EXPECT_EQ(slot.target.get(), there);
+  Ref<SfLink> found;
+  ASSERT_TRUE(FieldFromJson(*FieldTypeOf<Ref<SfLink>>::get(), &found, Json("ref:/Depot"), ctx, "link"));
+  EXPECT_EQ(found.get(), link);
+  EXPECT_EQ(ctx.WriteReference(*link), "ref:/Depot#SfLink");
+
+  // A record read on its own has no scene: its reference is skipped with a warning, the rest is read.
+  SfSlot alone;
+  EXPECT_FALSE(RecordFromJsonText(alone, R"({"count": 2, "target": "ref:/Depot"})"));
+  EXPECT_EQ(alone.count, 2);
+  EXPECT_EQ(alone.target.get(), nullptr);
+  EXPECT_TRUE(log.Has("field 'target': no reference resolves here"));
 }
 
 TEST_F(SceneFileTest, DumpLoadsBackAsTheSameScene) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/anim/AnimationCurve.h"
+#include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -58,6 +59,22 @@ void ReadCurve(const J& j, AnimationCurve& curve) {
   }
   curve.setKeys(std::move(keys));
 }
+
+// Curve fields of registered classes (scene files, templates, records) read and write through these.
+[[maybe_unused]] const bool gCurveFields = [] {
+  CurveCodec codec;
+  codec.write = [](const void* field) {
+    Json j;
+    WriteCurve(j, *static_cast<const AnimationCurve*>(field));
+    return j;
+  };
+  codec.read = [](const Json& value, void* field) {
+    ReadCurve(value, *static_cast<AnimationCurve*>(field));
+    return true;
+  };
+  RegisterCurveCodec(codec);
+  return true;
+}();
 }  // namespace
 
 void to_json(nlohmann::json& j, const AnimationCurve& curve) { WriteCurve(j, curve); }

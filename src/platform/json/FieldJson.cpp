@@ -1,20 +1,8 @@
 #include "platform/json/FieldJson.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <typeinfo>
-#include <vector>
 
 #include "platform/log/Log.h"
-#include "platform/resources/Resources.h"
-#include "platform/scene/Scene.h"
-
-#if __has_include("platform/anim/AnimationCurve.h")
-#include "platform/anim/AnimationCurve.h"
-#define CRUDEWORKS_HAVE_CURVE 1
-#endif
 
 namespace {
 
@@ -50,39 +38,11 @@ void WriteEnumRaw(void* p, int size, int64_t value) {
   }
 }
 
-#ifdef CRUDEWORKS_HAVE_CURVE
-// The curve class brings its own to_json/from_json (for nlohmann::json or for any basic_json).
-template <class C>
-bool CurveToJson(const C& c, Json& out) {
-  if constexpr (requires(Json& j, const C& cc) { to_json(j, cc); }) {
-    to_json(out, c);
-    return true;
-  } else if constexpr (requires(nlohmann::json& j, const C& cc) { to_json(j, cc); }) {
-    nlohmann::json j;
-    to_json(j, c);
-    out = Json(j);
-    return true;
-  } else {
-    return false;
-  }
+// The curve class's codec, registered by the class (see RegisterCurveCodec).
+CurveCodec& Curves() {
+  static CurveCodec codec;
+  return codec;
 }
-template <class C>
-bool CurveFromJson(const Json& in, C& c) {
-  try {
-    if constexpr (requires(const Json& j, C& cc) { from_json(j, cc); }) {
-      from_json(in, c);
-      return true;
-    } else if constexpr (requires(const nlohmann::json& j, C& cc) { from_json(j, cc); }) {
-      from_json(nlohmann::json(in), c);
-      return true;
-    } else {
-      return false;
-    }
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-#endif
 
 // The text after a "prefix:" or the whole string when it has no such prefix; false for other prefixes.
 bool NameAfterPrefix(const std::string& s, const char* prefix, std::string& out) {
@@ -110,32 +70,8 @@ bool ReadReferenceField(const FieldType& type, void* field, const Json& value, F
     Problem(ctx, path, owner, why.empty() ? "unresolved reference " + value.dump() : why);
     return false;
   }
-  if (type.kind == FieldKind::ObjectRef) {
-    if (auto* c = dynamic_cast<Component*>(target)) target = c->gameObject();
-    if (!type.setTarget(field, target)) {
-      Problem(ctx, path, owner, value.dump() + " is not a game object");
-      return false;
-    }
-    return true;
-  }
-  if (type.kind == FieldKind::ComponentRef) {
-    if (auto* g = dynamic_cast<GameObject*>(target)) {
-      for (auto& c : g->components())
-        if (type.setTarget(field, c.get())) return true;
-      Problem(ctx, path, owner, "no " + type.refType + " on '" + g->path() + "' (" + value.dump() + ")");
-      return false;
-    }
-    if (!type.setTarget(field, target)) {
-      Problem(ctx, path, owner, value.dump() + " is not a " + type.refType);
-      return false;
-    }
-    return true;
-  }
-  // Assets
-  if (!type.setTarget(field, target)) {
-    const TypeInfo* t = TypeOfObject(target);
-    Problem(ctx, path, owner,
-            value.dump() + " is a " + (t ? t->name : std::string("?")) + ", not a " + type.refType);
+  if (!ctx.AssignReference(type, field, target, value, why)) {
+    Problem(ctx, path, owner, why);
     return false;
   }
   return true;
@@ -180,45 +116,31 @@ class RecordContext : public FieldJsonContext {
 
 }  // namespace
 
+void RegisterCurveCodec(CurveCodec codec) { Curves() = codec; }
+
 // --- context defaults ------------------------------------------------------------------------------------
 
 Json FieldJsonContext::WriteReference(const Object& target) {
   if (auto* a = dynamic_cast<const Asset*>(&target)) return "product:" + a->name;
-  return AbsoluteRefText(target);
+  return "ref:?";
 }
 
 Object* FieldJsonContext::ReadReference(const Json& value, std::string& why) {
-  if (!value.is_string()) {
-    why = "expected a reference, got " + JsonKindName(value);
-    return nullptr;
-  }
-  const std::string& s = value.get_ref<const std::string&>();
-  if (s.rfind("product:", 0) == 0) {
-    std::string name = s.substr(8);
-    Asset* a = Resources::Load(name);
-    if (!a) why = "unknown product '" + name + "'";
-    return a;
-  }
-  std::string path, type;
-  if (!ParseRefText(s, path, type)) {
-    why = "not a reference: " + JsonKindName(value);
-    return nullptr;
-  }
-  if (path.empty() || path[0] != '/') {
-    why = "relative reference \"" + s + "\" has no object to start from";
-    return nullptr;
-  }
-  Scene* scene = Scene::current();
-  GameObject* g = scene ? scene->FindIncludingInactive(path) : nullptr;
-  if (!g) {
-    why = "unresolved reference \"" + s + "\"";
-    return nullptr;
-  }
-  if (type.empty()) return g;
-  Component* c = FindComponentByTypeName(*g, type);
-  if (!c) why = "unresolved reference \"" + s + "\": no " + type + " on '" + g->path() + "'";
-  return c;
+  why = "no reference resolves here: " + value.dump();
+  return nullptr;
 }
+
+bool FieldJsonContext::AssignReference(const FieldType& type, void* field, Object* target, const Json& value,
+                                       std::string& why) {
+  if (type.setTarget(field, target)) return true;
+  const TypeInfo* t = TypeOfObject(target);
+  why = value.dump() + " is a " + (t ? t->name : std::string("?")) + ", not a " + type.refType;
+  return false;
+}
+
+bool FieldJsonContext::TemplateExists(const std::string&, std::string&) { return true; }
+
+bool FieldJsonContext::AssignLiveTemplate(TemplateRef&, Object*) { return false; }
 
 void FieldJsonContext::Report(const std::string& problem) {
   ++problems;
@@ -242,13 +164,8 @@ Json FieldToJson(const FieldType& type, const void* field, FieldJsonContext& ctx
       if (v >= 0 && v < static_cast<int64_t>(type.enumNames.size())) return type.enumNames[static_cast<size_t>(v)];
       return v;
     }
-    case FieldKind::Curve: {
-#ifdef CRUDEWORKS_HAVE_CURVE
-      Json out;
-      if (CurveToJson(*static_cast<const AnimationCurve*>(field), out)) return out;
-#endif
-      return nullptr;
-    }
+    case FieldKind::Curve:
+      return Curves().write ? Curves().write(field) : Json(nullptr);
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef:
     case FieldKind::AssetRef: {
@@ -258,7 +175,7 @@ Json FieldToJson(const FieldType& type, const void* field, FieldJsonContext& ctx
     case FieldKind::TemplateRef: {
       auto* t = static_cast<const TemplateRef*>(field);
       if (!t->name.empty()) return "template:" + t->name;
-      if (GameObject* g = t->live.get()) return ctx.WriteReference(*g);
+      if (Object* g = t->live.object()) return ctx.WriteReference(*g);
       return nullptr;
     }
     case FieldKind::Sprite: {
@@ -353,13 +270,17 @@ bool FieldFromJson(const FieldType& type, void* field, const Json& value, FieldJ
       return true;
     }
     case FieldKind::Curve: {
-#ifdef CRUDEWORKS_HAVE_CURVE
-      if (CurveFromJson(value, *static_cast<AnimationCurve*>(field))) return true;
-      return Expected(ctx, path, owner, "a curve", value);
-#else
-      Problem(ctx, path, owner, "curves cannot be read yet (skipped)");
-      return false;
-#endif
+      if (!Curves().read) {
+        Problem(ctx, path, owner, "curves cannot be read yet (skipped)");
+        return false;
+      }
+      bool read = false;
+      try {
+        read = Curves().read(value, field);
+      } catch (const std::exception&) {
+        read = false;
+      }
+      return read || Expected(ctx, path, owner, "a curve", value);
     }
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef:
@@ -381,8 +302,9 @@ bool FieldFromJson(const FieldType& type, void* field, const Json& value, FieldJ
           *t = TemplateRef{};
           return true;
         }
-        if (!Resources::TemplateExists(name)) {
-          Problem(ctx, path, owner, "unknown template '" + name + "' (" + Resources::TemplatePath(name) + ")");
+        std::string why;
+        if (!ctx.TemplateExists(name, why)) {
+          Problem(ctx, path, owner, why);
           return false;
         }
         *t = TemplateRef{name, nullptr};
@@ -391,13 +313,10 @@ bool FieldFromJson(const FieldType& type, void* field, const Json& value, FieldJ
       // A live object to copy.
       std::string why;
       Object* target = ctx.ReadReference(value, why);
-      if (auto* c = dynamic_cast<Component*>(target)) target = c->gameObject();
-      auto* g = dynamic_cast<GameObject*>(target);
-      if (!g) {
+      if (!target || !ctx.AssignLiveTemplate(*t, target)) {
         Problem(ctx, path, owner, why.empty() ? value.dump() + " is not a template or object" : why);
         return false;
       }
-      *t = TemplateRef{"", g};
       return true;
     }
     case FieldKind::Sprite: {
@@ -490,52 +409,4 @@ bool ParseRefText(const std::string& text, std::string& path, std::string& type)
     type = rest.substr(hash + 1);
   }
   return true;
-}
-
-namespace {
-// The demangled C++ name of an unregistered component's class, worked out once per class.
-const std::string& UnregisteredTypeName(const Component& c) {
-  static std::vector<std::string> names;  // by class slot; empty: not worked out yet
-  uint32_t slot = c.classSlot();
-  if (slot >= names.size()) names.resize(slot + 16);
-  std::string& name = names[slot];
-  if (name.empty()) {
-    const char* mangled = typeid(c).name();
-    int status = 0;
-    char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    name = (status == 0 && d) ? d : mangled;
-    std::free(d);
-  }
-  return name;
-}
-}  // namespace
-
-std::string ComponentTypeName(const Component& c) {
-  if (const TypeInfo* t = TypeOfObject(&c)) return t->name;
-  if (&c == c.gameObject()->transform()) return "Transform";
-  return UnregisteredTypeName(c);
-}
-
-std::string AbsoluteRefText(const Object& target) {
-  if (auto* g = dynamic_cast<const GameObject*>(&target)) return "ref:/" + g->path();
-  if (auto* c = dynamic_cast<const Component*>(&target)) {
-    if (c == c->gameObject()->transform()) return "ref:/" + c->gameObject()->path() + "#Transform";
-    return "ref:/" + c->gameObject()->path() + "#" + ComponentTypeName(*c);
-  }
-  return "ref:?";
-}
-
-Component* FindComponentByTypeName(const GameObject& obj, const std::string& typeName) {
-  if (typeName == "Transform") return obj.transform();
-  // Registered names are unique, so walking the bases compares records, not strings.
-  const TypeInfo* wanted = TypeRegistry::Get().Find(typeName);
-  for (auto& c : obj.components()) {
-    if (const TypeInfo* t = TypeOfObject(c.get())) {
-      for (; wanted && t; t = t->Base())
-        if (t == wanted) return c.get();
-    } else if (c.get() != obj.transform() && UnregisteredTypeName(*c) == typeName) {
-      return c.get();
-    }
-  }
-  return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Values of registered fields as JSON, through the type registry. One writer and one reader serve saved
 // records, scene and template files, live-object copies, component copies and scene dumps; what differs
-// between them is how references are written and resolved, which a FieldJsonContext decides.
+// between them is how references are written and resolved, which a FieldJsonContext decides: values know no
+// scene and no content folder here, so scene files, copies and dumps use the scene's context
+// (platform/scene/SceneJson.h) and asset files the content's (platform/resources/Resources.h).
 //
 // Value forms by field kind:
 //   int, float, bool, string   JSON number / bool / string (ints also read from integral floats, bools from 0/1;
@@ -15,6 +17,8 @@
 //   asset                      "product:Name" (loaded through Resources)
 //   template                   "template:Name", or a reference to a live object to copy
 //   sprite                     "sprite:Name" (a plain "Name" reads too)
+// References and templates are read and written by the context; the forms above are the scene's and the
+// content's.
 #include <string>
 
 #include "platform/json/Json.h"
@@ -23,12 +27,21 @@
 class FieldJsonContext {
  public:
   virtual ~FieldJsonContext() = default;
-  // How a non-null reference (scene object, component or asset) is written. Default: "ref:/Path#Type" for
-  // scene objects and components, "product:Name" for assets.
+  // How a non-null reference (scene object, component or asset) is written. Default: "product:Name" for
+  // assets, "ref:?" for anything else.
   virtual Json WriteReference(const Object& target);
   // Resolves a reference value (anything but null). Null with `why` set when it does not resolve. Default:
-  // "product:Name" through Resources, "ref:/Absolute/Path[#Type]" in the current scene.
+  // nothing resolves (values read on their own, such as saved records, hold no references).
   virtual Object* ReadReference(const Json& value, std::string& why);
+  // Puts a resolved target into a reference field of `type` (an object, component or asset reference); `value`
+  // names it in `why` when it does not fit (false). Default: the target as it is.
+  virtual bool AssignReference(const FieldType& type, void* field, Object* target, const Json& value,
+                               std::string& why);
+  // A template named by a value ("template:Name"): false with `why` set when there is none. Default: any name.
+  virtual bool TemplateExists(const std::string& name, std::string& why);
+  // A template given as a live object to copy (a resolved reference): false when the target is not one.
+  // Default: none is.
+  virtual bool AssignLiveTemplate(TemplateRef& out, Object* target);
   // A value that was skipped ("field 'speed' on Pump: expected a number, got string \"fast\"").
   virtual void Report(const std::string& problem);
   // Report members of records that match no field (scene files do; saved records ignore them).
@@ -84,14 +97,19 @@ bool RecordFromJsonText(T& record, const std::string& text, std::string* error =
   return RecordFromJson(record, *j, error);
 }
 
+// --- curves ---------------------------------------------------------------------------------------------
+
+// Curve fields are written by the curve class itself (platform/anim/AnimationCurve.h, which sits above json):
+// it registers its codec when the program starts. `write` turns the curve at `field` into its JSON form;
+// `read` replaces it from a value, false when the value is no curve. Without a codec, curve fields write null
+// and are skipped on reading.
+struct CurveCodec {
+  Json (*write)(const void* field) = nullptr;
+  bool (*read)(const Json& value, void* field) = nullptr;
+};
+void RegisterCurveCodec(CurveCodec codec);
+
 // --- reference texts -------------------------------------------------------------------------------------
 
 // "ref:PATH#Type" split into its parts; false when `text` does not start with "ref:".
 bool ParseRefText(const std::string& text, std::string& path, std::string& type);
-// The absolute reference text of a scene object or component: "ref:/Root/A" or "ref:/Root/A#Pump".
-std::string AbsoluteRefText(const Object& target);
-// The first component on `obj` whose registered type is (or derives from) `typeName`; "Transform" also
-// finds a plain transform. Null when there is none.
-Component* FindComponentByTypeName(const GameObject& obj, const std::string& typeName);
-// The name a component is reported and dumped under: its registered type, else the C++ type.
-std::string ComponentTypeName(const Component& c);

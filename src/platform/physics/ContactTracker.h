@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 class Behaviour;
 class Collider;

@@ -100,7 +100,8 @@ void InvokeMethod(const MethodInfo& m, Object* o, int value) {
   if (void* self = m.owner->fromObject(o)) m.invoke(self, value);
 }
 
-// The engine's own bases, so every registered class finds its chain.
+// The engine's own bases, so every registered class finds its chain (the object model declares Component,
+// Behaviour and Transform beside their definitions, in platform/scene/GameObject.cpp).
 namespace {
 template <class T>
 TypeInfo& Base(TypeRegistry& r, const char* name) {
@@ -112,18 +113,6 @@ struct EngineBases {
     auto& r = TypeRegistry::Get();
     TypeInfo& obj = Base<Object>(r, "Object");
     obj.fromObject = [](Object* o) -> void* { return o; };
-    TypeInfo& comp = Base<Component>(r, "Component");
-    comp.baseName = "Object";
-    comp.isComponent = true;
-    comp.fromObject = [](Object* o) -> void* { return dynamic_cast<Component*>(o); };
-    TypeInfo& beh = Base<Behaviour>(r, "Behaviour");
-    beh.baseName = "Component";
-    beh.isComponent = true;
-    beh.fromObject = [](Object* o) -> void* { return dynamic_cast<Behaviour*>(o); };
-    TypeInfo& tr = Base<Transform>(r, "Transform");
-    tr.baseName = "Component";
-    tr.isComponent = true;
-    tr.fromObject = [](Object* o) -> void* { return dynamic_cast<Transform*>(o); };
     TypeInfo& asset = Base<Asset>(r, "Asset");
     asset.baseName = "Object";
     asset.isAsset = true;

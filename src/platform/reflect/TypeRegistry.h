@@ -33,11 +33,15 @@
 #include <vector>
 
 #include "platform/math/Math.h"
-#include "platform/resources/Asset.h"
-#include "platform/scene/GameObject.h"
-#include "platform/scene/Object.h"
+#include "platform/object/Asset.h"
+#include "platform/object/Object.h"
 
+// The object model sits above the registry (platform/scene): registered components are added to their object
+// through templates that the registering file instantiates, where the object model is complete.
 class AnimationCurve;
+class Component;
+class GameObject;
+class Transform;
 
 enum class FieldKind {
   Int,
@@ -239,14 +243,15 @@ const FieldType* MakeRef(FieldKind k, std::string refType) {
 }
 }  // namespace reflect_detail
 
-template <> struct FieldTypeOf<Ref<GameObject>> {
-  static const FieldType* get() { return reflect_detail::MakeRef<Ref<GameObject>, GameObject>(FieldKind::ObjectRef, ""); }
-};
-
-// Ref<T> to a component type.
+// Ref<GameObject>, or Ref<T> to a component type.
 template <class T>
-struct FieldTypeOf<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
-  static const FieldType* get() { return reflect_detail::MakeRef<Ref<T>, T>(FieldKind::ComponentRef, T::StaticTypeName()); }
+struct FieldTypeOf<Ref<T>> {
+  static const FieldType* get() {
+    if constexpr (std::is_same_v<T, GameObject>)
+      return reflect_detail::MakeRef<Ref<T>, T>(FieldKind::ObjectRef, "");
+    else
+      return reflect_detail::MakeRef<Ref<T>, T>(FieldKind::ComponentRef, T::StaticTypeName());
+  }
 };
 
 // T* to an asset type.
@@ -340,10 +345,11 @@ TypeInfo& DeclareType(const char* name, const char* baseName) {
   if constexpr (std::is_base_of_v<Component, T>) {
     info.isComponent = true;
     // A transform subclass (RectTransform) is not added beside the transform: it replaces it.
+    // The object is taken as `auto&`, so its members are looked up where T registers, not here.
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T> && std::is_base_of_v<Transform, T>)
-      info.addTo = [](GameObject& go) -> Component* { return go.ReplaceTransform<T>(); };
+      info.addTo = [](auto& go) -> Component* { return go.template ReplaceTransform<T>(); };
     else if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-      info.addTo = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
+      info.addTo = [](auto& go) -> Component* { return go.template AddComponent<T>(); };
   }
   if constexpr (std::is_base_of_v<Asset, T>) {
     info.isAsset = true;

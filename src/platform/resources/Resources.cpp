@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -25,7 +24,7 @@ Cache& C() {
 }
 
 // Assets name other assets ("product:"), templates and sprites; scene references mean nothing here.
-class AssetFileContext : public FieldJsonContext {
+class AssetFileContext : public ContentJsonContext {
  public:
   explicit AssetFileContext(std::string file) : file_(std::move(file)) { reportUnknownMembers = true; }
   Object* ReadReference(const Json& value, std::string& why) override {
@@ -33,7 +32,7 @@ class AssetFileContext : public FieldJsonContext {
       why = "scene references are not allowed in assets";
       return nullptr;
     }
-    return FieldJsonContext::ReadReference(value, why);
+    return ContentJsonContext::ReadReference(value, why);
   }
   void Report(const std::string& problem) override {
     ++problems;
@@ -44,6 +43,28 @@ class AssetFileContext : public FieldJsonContext {
   std::string file_;
 };
 }  // namespace
+
+Object* ContentJsonContext::ReadReference(const Json& value, std::string& why) {
+  if (!value.is_string()) {
+    why = "expected a reference, got " + JsonKindName(value);
+    return nullptr;
+  }
+  const std::string& s = value.get_ref<const std::string&>();
+  if (s.rfind("product:", 0) == 0) {
+    std::string name = s.substr(8);
+    Asset* a = Resources::Load(name);
+    if (!a) why = "unknown product '" + name + "'";
+    return a;
+  }
+  why = "not a reference: " + JsonKindName(value);
+  return nullptr;
+}
+
+bool ContentJsonContext::TemplateExists(const std::string& name, std::string& why) {
+  if (Resources::TemplateExists(name)) return true;
+  why = "unknown template '" + name + "' (" + Resources::TemplatePath(name) + ")";
+  return false;
+}
 
 std::string Resources::ContentRoot() {
   if (!C().root.empty()) return C().root;

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/json/FieldJson.h"
 #include "platform/json/Json.h"
-#include "platform/resources/Asset.h"
+#include "platform/object/Asset.h"
 
 class Resources {
  public:
@@ -45,4 +46,13 @@ class Resources {
   // A template file, parsed once per run (null when missing or unreadable; a parse error is logged once).
   static std::shared_ptr<const Json> TemplateJson(const std::string& name);
   static bool TemplateExists(const std::string& name) { return TemplateJson(name) != nullptr; }
+};
+
+// Field values that name content: assets read "product:Name" through Resources::Load and a template named by
+// a value must exist as a template file. Asset files read their fields through it; the scene's context
+// (platform/scene/SceneJson.h) adds scene references.
+class ContentJsonContext : public FieldJsonContext {
+ public:
+  Object* ReadReference(const Json& value, std::string& why) override;
+  bool TemplateExists(const std::string& name, std::string& why) override;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 class GameObject;
 class Transform;

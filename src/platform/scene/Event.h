@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 template <class... Args>
 class Event {

@@ -3,11 +3,30 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 
 namespace {
 // The only place a plain Transform is built.
 class PlainTransform final : public Transform {};
+
+// The object model's classes in the type registry, under "Object", so every registered component finds its
+// chain.
+template <class T>
+void DeclareBase(const char* name, const char* baseName) {
+  TypeInfo& t = *TypeRegistry::Get().Declare(name, std::type_index(typeid(T)), name);
+  t.baseName = baseName;
+  t.isComponent = true;
+  t.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+}
+struct ObjectModelTypes {
+  ObjectModelTypes() {
+    DeclareBase<Component>("Component", "Object");
+    DeclareBase<Behaviour>("Behaviour", "Component");
+    DeclareBase<Transform>("Transform", "Component");
+  }
+};
+ObjectModelTypes gObjectModelTypes;
 }  // namespace
 
 uint32_t Component::ClassSlotOf(const std::type_info& type) {

@@ -3,11 +3,11 @@
 #include <set>
 #include <unordered_map>
 
-#include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneJson.h"
 
 namespace {
 
@@ -28,18 +28,18 @@ struct RefTable {
   }
 };
 
-class CopyWriteContext : public FieldJsonContext {
+class CopyWriteContext : public SceneJsonContext {
  public:
-  explicit CopyWriteContext(RefTable& table) : table_(table) {}
+  explicit CopyWriteContext(RefTable& table) : SceneJsonContext(nullptr), table_(table) {}
   Json WriteReference(const Object& target) override { return table_.Encode(target); }
 
  private:
   RefTable& table_;
 };
 
-class CopyReadContext : public FieldJsonContext {
+class CopyReadContext : public SceneJsonContext {
  public:
-  explicit CopyReadContext(const RefTable& table) : table_(table) {}
+  CopyReadContext(const RefTable& table, Scene* scene) : SceneJsonContext(scene), table_(table) {}
   Object* ReadReference(const Json& value, std::string& why) override {
     if (value.is_object() && value.contains("$external")) {
       int i = -1;
@@ -48,7 +48,7 @@ class CopyReadContext : public FieldJsonContext {
       why = "the original's target is gone";
       return nullptr;
     }
-    return FieldJsonContext::ReadReference(value, why);
+    return SceneJsonContext::ReadReference(value, why);
   }
   void Report(const std::string& problem) override {
     ++problems;
@@ -258,7 +258,7 @@ bool CopyComponentValues(const Component& from, Component& to) {
   RefTable table;
   CopyWriteContext wctx(table);
   Json fields = ObjectFieldsToJson(from, wctx);
-  CopyReadContext rctx(table);
+  CopyReadContext rctx(table, to.gameObject()->scene());
   bool ok = true;
   for (auto it = fields.begin(); it != fields.end(); ++it)
     if (!AssignObjectField(to, it.key(), it.value(), rctx)) ok = false;

@@ -13,7 +13,7 @@
 // world pose. Components of unregistered types cannot be copied (a warning once per type).
 #include <type_traits>
 
-#include "platform/resources/Asset.h"
+#include "platform/object/Asset.h"
 #include "platform/scene/Scene.h"
 
 GameObject* Instantiate(const TemplateRef& source, Transform* parent = nullptr);

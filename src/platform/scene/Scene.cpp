@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/StaticState.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 
@@ -11,6 +12,10 @@ namespace {
 Scene* gCurrent = nullptr;
 constexpr float kTimeTolerance = 1e-6f;
 }  // namespace
+
+// Game time, the time scale and the frame count go on across reloads, as the engine's clock does. The clock
+// sits below the scene, so the scene that drives it (Frame) registers its reset.
+REGISTER_STATIC(Time, StaticLifetime::Run, &Time::Reset);
 
 Scene* Scene::current() { return gCurrent; }
 void Scene::setCurrent(Scene* s) { gCurrent = s; }

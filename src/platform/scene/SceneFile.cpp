@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/SceneJson.h"
 
 namespace {
 // Keys of an object; a template instance also takes "template" and "overrides".
@@ -350,27 +350,20 @@ struct SceneBuilder::Impl {
   }
 
   // Field values of one component: references resolve from the component's object.
-  class Context : public FieldJsonContext {
+  class Context : public SceneJsonContext {
    public:
-    Context(Impl& b, GameObject* holder, const std::string& file) : b_(b), holder_(holder), file_(file) {
+    Context(Impl& b, GameObject* holder, const std::string& file)
+        : SceneJsonContext(&b.scene), b_(b), holder_(holder), file_(file) {
       reportUnknownMembers = true;
     }
     Object* ReadReference(const Json& value, std::string& why) override {
       if (value.is_object()) return b_.FromEncoding(value, why);
-      std::string path, type;
-      if (value.is_string() && ParseRefText(value.get_ref<const std::string&>(), path, type)) {
-        const std::string& text = value.get_ref<const std::string&>();
-        GameObject* g = (!path.empty() && path[0] == '/') ? b_.FindAbsolute(path) : holder_->FindChild(path);
-        if (!g) {
-          why = "unresolved reference \"" + text + "\"";
-          return nullptr;
-        }
-        if (type.empty()) return g;
-        Component* c = FindComponentByTypeName(*g, type);
-        if (!c) why = "unresolved reference \"" + text + "\": no " + type + " on '" + g->path() + "'";
-        return c;
-      }
-      return FieldJsonContext::ReadReference(value, why);
+      return SceneJsonContext::ReadReference(value, why);
+    }
+    GameObject* FindObject(const std::string& path, const std::string& text, std::string& why) override {
+      GameObject* g = (!path.empty() && path[0] == '/') ? b_.FindAbsolute(path) : holder_->FindChild(path);
+      if (!g) why = "unresolved reference \"" + text + "\"";
+      return g;
     }
     void Report(const std::string& problem) override {
       ++problems;
@@ -505,7 +498,7 @@ GameObject* LoadTemplate(Scene& scene, const std::string& name, Transform* paren
 // --- dumps ---------------------------------------------------------------------------------------------
 
 nlohmann::ordered_json DumpObject(const GameObject& g) {
-  FieldJsonContext ctx;
+  SceneJsonContext ctx(g.scene());
   Json n = Json::object();
   n["name"] = g.name;
   n["tag"] = g.tag;

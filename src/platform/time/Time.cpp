@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
-#include "platform/scene/StaticState.h"
 
 namespace {
 // Taken when the program loads, so real time counts from start-up, not from the first question.
@@ -77,6 +76,3 @@ double Clock::Now() {
 }
 
 void Clock::SetSource(std::function<double()> source) { ClockSource() = std::move(source); }
-
-// Game time, the time scale and the frame count go on across reloads, as the engine's clock does.
-REGISTER_STATIC(Time, StaticLifetime::Run, &Time::Reset);

@@ -1,5 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
+#include "platform/scene/GameObject.h"
+
 REGISTER_TYPE(CanvasGroup) {
   t.Field("alpha", &CanvasGroup::alpha);
   t.Field("interactable", &CanvasGroup::interactable);

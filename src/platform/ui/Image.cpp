@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include "platform/scene/GameObject.h"
+
 REGISTER_TYPE(Image) {
   t.Field("sprite", &Image::sprite);
   // "type" names the component's class in scene files, so the image kind goes by another key.

@@ -1,7 +1,7 @@
 #pragma once
 // A sprite (a named procedural icon) in a rectangle, tinted by its colour; Filled images show only the
 // fillAmount share of it (progress bars and rings).
-#include "platform/resources/Asset.h"
+#include "platform/object/Asset.h"
 #include "platform/ui/Graphic.h"
 
 enum class ImageType { Simple, Filled };

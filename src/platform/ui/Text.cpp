@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include "platform/scene/GameObject.h"
+
 REGISTER_TYPE(Text) {
   t.Field("text", &Text::text);
   t.Field("fontSize", &Text::fontSize);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/base/actors/ActorLifeCycleBase.h"
-#include "platform/resources/Asset.h"
+#include "platform/object/Asset.h"
 #include "platform/routine/Routine.h"
 
 namespace Velmor::Engines::Dravik::Base {

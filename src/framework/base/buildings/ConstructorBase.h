@@ -7,8 +7,8 @@
 #include "framework/base/buildings/ActivatorBase.h"
 #include "framework/base/buildings/BuildingBase.h"
 #include "framework/base/buildings/DependencyBase.h"
+#include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/resources/Asset.h"
 #include "platform/scene/Scene.h"
 
 namespace Velmor::Engines::Dravik::Base {

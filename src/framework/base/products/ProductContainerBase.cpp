@@ -6,6 +6,7 @@
 #include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/SceneJson.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace Velmor::Engines::Dravik::Base {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/math/Math.h"
+#include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/resources/Asset.h"
 #include "platform/scene/Scene.h"
 
 // Boxes in asset and scene files: {"center": [x, y, z], "extents": [x, y, z]} (extents are half sizes), the

@@ -6,7 +6,7 @@
 
 #include "framework/base/actors/ActorManagerBase.h"
 #include "framework/main/actors/Actor.h"
-#include "platform/resources/Asset.h"
+#include "platform/object/Asset.h"
 
 namespace Velmor::Engines::Dravik::Main {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small displays of build zones: the amount label of a zone sign, and one row of a zone's list of what is
 // still due (an icon and an amount).
+#include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/resources/Asset.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

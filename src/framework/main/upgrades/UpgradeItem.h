@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/resources/Asset.h"
 #include "platform/scene/Scene.h"
 
 namespace Velmor::Engines::Dravik::Main {

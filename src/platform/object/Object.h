@@ -62,6 +62,8 @@ class Ref {
     if (!ptr_) return nullptr;
     return Object::Resolve(slot_, gen_) ? ptr_ : nullptr;
   }
+  // The target as an engine object, or null; needs no complete T (layers below the object model use it).
+  Object* object() const { return ptr_ ? Object::Resolve(slot_, gen_) : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

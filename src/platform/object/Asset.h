@@ -3,7 +3,7 @@
 // compared by identity. References to objects templates and sprites are small value types.
 #include <string>
 
-#include "platform/scene/Object.h"
+#include "platform/object/Object.h"
 
 class GameObject;
 
