@@ -86,7 +86,9 @@ bool GameSession::Start() {
   LoadServiceSettings();
   Clock::SetSource([this] { return deviceClock(); });
   adPaused_ = false;
-  Store::Set(std::make_unique<SqliteStore>(SavePath(dataDir_)));
+  SqliteStore::Settings storeSettings;
+  storeSettings.clock = [] { return Clock::Now(); };  // backups every few minutes of play
+  Store::Set(std::make_unique<SqliteStore>(SavePath(dataDir_), storeSettings));
   if (options_.reset && !resetDone_) {
     Store::Get().DeleteAll();
     resetDone_ = true;  // a restart keeps what this run saved

@@ -62,8 +62,9 @@ void PrintStoreStats() {
       if (std::string(name) == "wchar:") written = value;
     std::fclose(io);
   }
-  std::printf("store: %llu commits (%llu failed), journal %.2f MB, %llu checkpoints copying %.2f MB, %llu backups "
-              "(%llu failed); the process wrote %.2f MB\n",
+  // A checkpoint writes each page once however many of its frames it copies: "up to".
+  std::printf("store: %llu commits (%llu failed), journal %.2f MB, %llu checkpoints copying up to %.2f MB, %llu "
+              "backups (%llu failed); the process wrote %.2f MB\n",
               static_cast<unsigned long long>(st.commits), static_cast<unsigned long long>(st.failedCommits),
               st.journalBytes / kMB, static_cast<unsigned long long>(st.checkpoints), st.checkpointedBytes / kMB,
               static_cast<unsigned long long>(st.backups), static_cast<unsigned long long>(st.failedBackups),

@@ -2,6 +2,7 @@
 // journal small, the log and the analytics file stop before the save's room, and nothing is lost once space
 // returns; while it does not, the quit knows what was not saved.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -26,8 +27,14 @@ class SmallDisk {
  public:
   explicit SmallDisk(const ScratchDir& dir, const char* size = "200k") : mAt(dir / "disk") {
     fs::create_directories(mAt);
-    mMounted = geteuid() == 0 && mount("tmpfs", mAt.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    mMounted = geteuid() == 0 && PrivateMounts() &&
+               mount("tmpfs", mAt.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
     if (!mMounted) mWhy = geteuid() != 0 ? "mounting needs root" : std::strerror(errno);
+  }
+  // Mounts made after this are this process's own: they go with it, even when a kill ends the test early.
+  static bool PrivateMounts() {
+    static const bool done = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return done;
   }
   ~SmallDisk() {
     if (mMounted) umount2(mAt.c_str(), MNT_DETACH);

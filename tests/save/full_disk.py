@@ -150,6 +150,14 @@ def main():
     if os.geteuid() != 0:
         print("skipped: mounting a tmpfs needs root")
         sys.exit(SKIP)
+    if os.environ.get("CRUDEWORKS_PRIVATE_MOUNTS") != "1":
+        # In a mount namespace of its own the disks go with this script, even when a kill ends it early.
+        env = dict(os.environ, CRUDEWORKS_PRIVATE_MOUNTS="1")
+        try:
+            r = subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable] + sys.argv, env=env)
+            sys.exit(r.returncode)
+        except FileNotFoundError:
+            pass  # no unshare: the mounts are undone by the finally below
     size = 200 * 1024
     cases = ["full from the start, never freed", "full from the start, freed during play",
              "filling during play, freed later", "filling during play, never freed"]

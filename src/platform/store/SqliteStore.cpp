@@ -19,7 +19,6 @@
 #include "platform/store/DataDir.h"
 #include "platform/store/SaveBackups.h"
 #include "platform/store/StoreWorker.h"
-#include "platform/time/Time.h"
 
 namespace fs = std::filesystem;
 
@@ -166,7 +165,7 @@ std::string Timestamp() {
 SqliteStore::SqliteStore(std::string path, Settings settings) : mPath(std::move(path)), mSettings(settings) {
   fs::path parent = fs::path(mPath).parent_path();
   if (!parent.empty()) EnsureDir(parent.string());  // a failure shows again as the open failing below
-  mLastBackupAt = Clock::Now();
+  mLastBackupAt = Now();
 
   std::string error;
   bool bad = false;
@@ -201,6 +200,11 @@ SqliteStore::SqliteStore(std::string path, Settings settings) : mPath(std::move(
   }
   mFailedAt = std::chrono::steady_clock::now();
   ReportWrite(false, "opening the save", error);
+}
+
+double SqliteStore::Now() const {
+  if (mSettings.clock) return mSettings.clock();
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 // The save is damaged: it goes aside, and the newest good backup takes its place; a fresh game only without one.
@@ -269,7 +273,7 @@ bool SqliteStore::BackupNow(std::string& error) {
     error = "the save on disk is behind the game";
     return false;
   }
-  mLastBackupAt = Clock::Now();
+  mLastBackupAt = Now();
   return mWorker->BackupNow(error);
 }
 
@@ -604,7 +608,7 @@ void SqliteStore::Flush(bool force) {
     ++mStats.commits;
     ++mCommitsSinceBackup;
     StartWorker();  // after a reconnect
-    double clock = Clock::Now();
+    double clock = Now();
     if (mWorker && clock - mLastBackupAt >= mSettings.backupInterval) {
       mLastBackupAt = clock;
       mWorker->RequestBackup();

@@ -5,11 +5,12 @@
 // nothing; two frames are never one commit.
 // Reads come from an in-memory copy that this store owns and keeps equal to the table.
 // The game's connection never checkpoints: a background thread (StoreWorker) does, and takes the backups
-// (SaveBackups) every `backupInterval` seconds of the device clock and at quit. A save that cannot be opened or fails
+// (SaveBackups) every `backupInterval` seconds of the given clock and at quit. A save that cannot be opened or fails
 // its check is moved aside and the newest good backup restored, with a notice for the player.
 // Main thread only (the game's connection is opened without SQLite's mutex; the worker has its own).
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -29,8 +30,11 @@ class SqliteStore : public KeyValueStore {
   struct Settings {
     // How often the worker copies the journal into the database.
     std::chrono::milliseconds checkpointPeriod{1000};
-    // Seconds of the device clock (Clock::Now) between two backups taken during play [Limit: > 0].
+    // Seconds of `clock` between two backups taken during play [Limit: > 0].
     double backupInterval = 180;
+    // Seconds since the epoch; the game passes its device clock, so backups follow play time. Empty: the
+    // system clock.
+    std::function<double()> clock;
     // Frames added to the journal after which the worker checkpoints at once, not at its period (a burst of
     // changes); 0: only at the period.
     int nudgeFrames = 16;
@@ -66,7 +70,9 @@ class SqliteStore : public KeyValueStore {
     uint64_t failedCommits = 0;  // tries that did not
     uint64_t journalBytes = 0;   // written to the journal (frames with their headers)
     uint64_t checkpoints = 0;
-    uint64_t checkpointedBytes = 0;  // journal frames copied into the database (a page written once per frame)
+    // Journal frames copied into the database, times the page size: an upper bound of what checkpoints write (each
+    // page is written once per checkpoint, however many of its frames the journal holds).
+    uint64_t checkpointedBytes = 0;
     uint64_t backups = 0, failedBackups = 0;
   };
   Stats stats() const;
@@ -125,7 +131,8 @@ class SqliteStore : public KeyValueStore {
 
   Settings mSettings;
   std::unique_ptr<StoreWorker> mWorker;
-  double mLastBackupAt = 0;      // device clock
+  double Now() const;
+  double mLastBackupAt = 0;  // Settings::clock
   uint64_t mCommitsSinceBackup = 0;
   int mPageSize = 4096;
   int mJournalFrames = 0;  // frames in the journal after the last commit
