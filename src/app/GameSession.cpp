@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -84,7 +86,9 @@ bool GameSession::Start() {
   LoadServiceSettings();
   Clock::SetSource([this] { return deviceClock(); });
   adPaused_ = false;
-  Store::Set(std::make_unique<SqliteStore>(SavePath(dataDir_)));
+  SqliteStore::Settings storeSettings;
+  storeSettings.clock = [] { return Clock::Now(); };  // backups every few minutes of play
+  Store::Set(std::make_unique<SqliteStore>(SavePath(dataDir_), storeSettings));
   if (options_.reset && !resetDone_) {
     Store::Get().DeleteAll();
     resetDone_ = true;  // a restart keeps what this run saved
@@ -141,6 +145,18 @@ void GameSession::Quit() {
   SetFocus(false);
   scene_.reset();
   Scene::setCurrent(nullptr);
+  // The last try to save, whatever the retry delay; what still is not on disk is said, never passed over.
+  KeyValueStore& store = Store::Get();
+  unsavedAtQuit_.clear();
+  if (!store.SaveAtQuit()) {
+    std::vector<std::string> keys = store.Unsaved();
+    std::string names;
+    for (size_t i = 0; i < keys.size() && i < 12; ++i) names += (i ? ", " : "") + keys[i];
+    if (keys.size() > 12) names += fmt::format(" and {0} more", keys.size() - 12);
+    unsavedAtQuit_ = fmt::format("{0} changed value{1} could not be saved ({2}): {3}", keys.size(),
+                                 keys.size() == 1 ? "" : "s", store.writeProblem(), names);
+    Log::Error("[STORE] Quitting with progress that is not saved: {0}", unsavedAtQuit_);
+  }
 }
 
 // The same reload game code asks for, applied at once: between frames nothing is running.

@@ -22,8 +22,13 @@ class GameSession {
   // One frame of `dt` unscaled seconds. While a full-screen ad shows, the game is paused under it (as on a
   // phone): only the device clock and the ad run.
   void Frame(float dt);
-  // Leaves as a player would: focus loss first, then the scene is unloaded.
+  // Leaves as a player would: focus loss first, then the scene is unloaded and the store saves what it holds back
+  // (with the quit's backup). What could not be saved is logged and kept in unsavedAtQuit().
   void Quit();
+  // After Quit: empty when every change is on disk, else what was not saved (for the screen and the exit status).
+  const std::string& unsavedAtQuit() const { return unsavedAtQuit_; }
+  // The exit status of a headless run whose progress is not all saved at quit.
+  static constexpr int kUnsavedExitStatus = 3;
   // Leaves the level as a player would (focus loss), then reloads it through the scene manager, as game
   // code's SceneManager::Reload() does at the end of a frame; the save, the store and the run's static
   // state are kept. Starts the session when it is not running.
@@ -57,6 +62,7 @@ class GameSession {
   // Held from the first Start to the end of the session, across restarts.
   DataDirLock lock_;
   bool resetDone_ = false;
+  std::string unsavedAtQuit_;
   bool adPaused_ = false;
   double clockBase_ = 0, clockSeconds_ = 0;
   std::vector<std::string> serviceOverrides_;

@@ -17,6 +17,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -45,6 +46,30 @@ void DumpStoreJson() {
     out[e.key] = v;
   }
   std::printf("%s\n", out.dump(2).c_str());
+}
+
+void PrintStoreStats() {
+  auto* sqlite = dynamic_cast<SqliteStore*>(&Store::Get());
+  if (!sqlite) return;
+  SqliteStore::Stats st = sqlite->stats();
+  constexpr double kMB = 1e6;
+  // The process's own count of bytes handed to write calls, log and analytics included.
+  long long written = -1;
+  if (FILE* io = std::fopen("/proc/self/io", "r")) {
+    char name[32];
+    long long value = 0;
+    while (std::fscanf(io, "%31s %lld", name, &value) == 2)
+      if (std::string(name) == "wchar:") written = value;
+    std::fclose(io);
+  }
+  // A checkpoint writes each page once however many of its frames it copies: "up to".
+  std::printf("store: %llu commits (%llu failed), journal %.2f MB, %llu checkpoints copying up to %.2f MB, %llu "
+              "backups (%llu failed); the process wrote %.2f MB\n",
+              static_cast<unsigned long long>(st.commits), static_cast<unsigned long long>(st.failedCommits),
+              st.journalBytes / kMB, static_cast<unsigned long long>(st.checkpoints), st.checkpointedBytes / kMB,
+              static_cast<unsigned long long>(st.backups), static_cast<unsigned long long>(st.failedBackups),
+              written / kMB);
+  std::fflush(stdout);
 }
 
 void DumpSceneJson(const Scene& scene) { std::printf("%s\n", DumpScene(scene).dump(2).c_str()); }
@@ -82,5 +107,7 @@ int RunHeadless(const Options& options, double progressEvery) {
   if (options.dumpScene && session.scene()) DumpSceneJson(*session.scene());
   session.Quit();
   if (options.dumpStore) DumpStoreJson();
-  return reported ? 0 : 1;
+  if (options.storeStats) PrintStoreStats();
+  if (!reported) return 1;
+  return session.unsavedAtQuit().empty() ? 0 : GameSession::kUnsavedExitStatus;
 }

@@ -6,5 +6,7 @@
 int RunHeadless(const Options& options, double progressEvery = 0);
 // Prints the store / the scene as JSON on stdout (for --dump-store / --dump-scene).
 void DumpStoreJson();
+// Prints what the save database did in this run (commits, bytes, checkpoints, backups) for --store-stats.
+void PrintStoreStats();
 class Scene;
 void DumpSceneJson(const Scene& scene);

@@ -47,6 +47,8 @@ Options:
                           oil, cars served over game time) and plot it to DIR/progression.png (gnuplot)
   --scene FILE            load another level file instead of content/scenes/oil.scene.json
   --dump-store            print every stored key with its kind and value as JSON at exit
+  --store-stats           with --headless: print the save database's commits, bytes written,
+                          checkpoints and backups at exit
   --dump-scene            print the object tree with every component's fields as JSON at exit
   --screenshot FILE.png   render one frame to a PNG and exit (works without an X server)
   --at S                  with --screenshot: the game time of that frame (default 0; at most 2592000)
@@ -118,6 +120,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!path(o.scene, "a file")) return false;
     } else if (a == "--dump-store") {
       o.dumpStore = true;
+    } else if (a == "--store-stats") {
+      o.storeStats = true;
     } else if (a == "--dump-scene") {
       o.dumpScene = true;
     } else if (a == "--screenshot") {

@@ -21,6 +21,7 @@ struct Options {
   bool autoplay = false;
   std::string report;  // headless: the directory of the progression report; empty: none
   bool dumpStore = false;
+  bool storeStats = false;  // headless: print what the save database did at exit
   bool dumpScene = false;
   std::string screenshot;
   double screenshotAt = 0;

@@ -72,6 +72,7 @@ class Scenario {
     if (session_.options().dumpStore) DumpStoreJson();
     int code = atEnd ? atEnd(session_) : 0;
     session_.Quit();
+    if (code == 0 && !session_.unsavedAtQuit().empty()) code = GameSession::kUnsavedExitStatus;
     return code;
   }
 

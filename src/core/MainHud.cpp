@@ -12,6 +12,7 @@ REGISTER_TYPE(MainHud) {
   t.Field("saveBanner", &MainHud::saveBanner);
   t.Field("saveBannerText", &MainHud::saveBannerText);
   t.Field("recoveredBannerSeconds", &MainHud::recoveredBannerSeconds);
+  t.Field("noticeBannerSeconds", &MainHud::noticeBannerSeconds);
 }
 
 void MainHud::Awake() { Lazy::mainHud = this; }
@@ -23,7 +24,15 @@ void MainHud::Start() {
 }
 
 void MainHud::Update() {
-  const KeyValueStore& store = Store::Get();
+  KeyValueStore& store = Store::Get();
+  if (std::string notice = store.TakeNotice(); !notice.empty()) {
+    notice_ = std::move(notice);
+    noticeUntil_ = Time::unscaledTime() + noticeBannerSeconds;
+  }
+  if (!notice_.empty() && Time::unscaledTime() >= noticeUntil_) {
+    notice_.clear();
+    if (!saveFailing_ && recoveredAt_ < 0) ShowSaveBanner(false, "");
+  }
   if (store.lastWriteFailed()) {
     saveFailing_ = true;
     recoveredAt_ = -1;
@@ -34,7 +43,9 @@ void MainHud::Update() {
     ShowSaveBanner(true, kSavingWorksAgain);
   } else if (recoveredAt_ >= 0 && Time::unscaledTime() - recoveredAt_ >= recoveredBannerSeconds) {
     recoveredAt_ = -1;
-    ShowSaveBanner(false, "");
+    ShowSaveBanner(!notice_.empty(), notice_);
+  } else if (!notice_.empty() && recoveredAt_ < 0) {
+    ShowSaveBanner(true, notice_);
   }
 }
 

@@ -1,5 +1,6 @@
 // The HUD's save banner on the real file store: up while writes fail (with the reason), "Saving works again" for
-// a few seconds once a commit succeeds, and up from the first frame for a save that could not be opened.
+// a few seconds once a commit succeeds, up from the first frame for a save that could not be opened, and the
+// notice of a save restored from a backup.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -78,4 +79,33 @@ TEST_F(SaveBanner, ASaveThatCannotBeOpenedIsShownFromTheFirstFrame) {
   world.step();
   ASSERT_TRUE(banner->activeSelf());
   EXPECT_NE(text->text.find("cannot be created"), std::string::npos) << text->text;
+}
+
+TEST_F(SaveBanner, ADamagedSaveRestoredFromABackupIsToldForAFewSecondsAndAFailureGoesFirst) {
+  const std::string path = dir + "/save.db";
+  {
+    SqliteStore first(path);
+    first.SetInt("money", 900);  // the quit takes the backup
+  }
+  std::ofstream(path, std::ios::trunc) << "flipped into nonsense";
+  Make(path);
+  EXPECT_EQ(store->GetInt("money", 0), 900);
+  world.step();
+  ASSERT_TRUE(banner->activeSelf());
+  EXPECT_EQ(text->text, "The save was damaged and has been restored from a backup: less than a minute of play is lost");
+  EXPECT_TRUE(store->notice().empty()) << "handed out once";
+  {
+    FileSizeLimit full(64 * 1024);
+    store->SetString("pad", std::string(256 * 1024, 'p'));
+    world.step();
+    EXPECT_EQ(text->text.rfind("Progress is not being saved: ", 0), 0u) << text->text;
+  }
+  store->SetInt("money", 5);
+  world.step();
+  EXPECT_EQ(text->text, MainHud::kSavingWorksAgain);
+  world.advance(hud->recoveredBannerSeconds + 0.5);
+  EXPECT_TRUE(banner->activeSelf()) << "the notice's time is not over yet";
+  EXPECT_NE(text->text.find("restored from a backup"), std::string::npos) << text->text;
+  world.advance(hud->noticeBannerSeconds);
+  EXPECT_FALSE(banner->activeSelf());
 }

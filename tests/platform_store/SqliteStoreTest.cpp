@@ -17,38 +17,12 @@
 
 #include "StoreTestSupport.h"
 #include "support/FileSizeLimit.h"
+#include "platform/store/SaveBackups.h"
 #include "platform/store/SqliteStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A raw connection for looking at or preparing the file behind the store's back.
-class RawDb {
- public:
-  explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &mDb); }
-  ~RawDb() { sqlite3_close(mDb); }
-  RawDb(const RawDb&) = delete;
-  RawDb& operator=(const RawDb&) = delete;
-  bool Exec(const std::string& sql) { return sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-  // First column of every row as text ("NULL" for null), joined by '|'.
-  std::string Column(const std::string& sql, const std::string& bound = "") {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(mDb, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return "<error>";
-    if (!bound.empty()) sqlite3_bind_text(st, 1, bound.data(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
-    std::string out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      if (!out.empty()) out += "|";
-      const unsigned char* t = sqlite3_column_text(st, 0);
-      out += t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, 0)) : "NULL";
-    }
-    sqlite3_finalize(st);
-    return out;
-  }
-
- private:
-  sqlite3* mDb = nullptr;
-};
 
 // Runs `body` in a child process that kills itself with SIGKILL when done, before any destructor of its own
 // locals runs: no close, no checkpoint, no flush.
@@ -242,6 +216,7 @@ TEST(SqliteStore, UnreadableFileIsMovedAsideAndAFreshOneStarted) {
     ScratchDir dir;
     const std::string path = dir / "save.db";
     c.make(path);
+    SaveBackups::Drop(path);  // the quit's backup of the store that made the file: here there is none
     const bool wasDir = fs::is_directory(path);
     const std::string before = wasDir ? "" : ReadFile(path);
     LogRecorder log;
@@ -250,6 +225,7 @@ TEST(SqliteStore, UnreadableFileIsMovedAsideAndAFreshOneStarted) {
       ASSERT_TRUE(s.isOpen());
       EXPECT_TRUE(s.Entries().empty());
       EXPECT_FALSE(s.HasKey("ghost"));
+      EXPECT_NE(s.notice().find("a new game has started"), std::string::npos) << s.notice();
       s.SetInt("money", 5);
       EXPECT_FALSE(s.lastWriteFailed());
     }

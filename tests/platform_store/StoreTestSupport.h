@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers for the store tests: a scratch directory and a log recorder.
+// Small helpers for the store tests: a scratch directory, a raw connection and a log recorder.
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -30,6 +31,33 @@ class ScratchDir {
 
  private:
   std::string mPath;
+};
+
+// A raw connection for looking at or preparing the file behind the store's back.
+class RawDb {
+ public:
+  explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &mDb); }
+  ~RawDb() { sqlite3_close(mDb); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+  bool Exec(const std::string& sql) { return sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // First column of every row as text ("NULL" for null), joined by '|'.
+  std::string Column(const std::string& sql, const std::string& bound = "") {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(mDb, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return "<error>";
+    if (!bound.empty()) sqlite3_bind_text(st, 1, bound.data(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
+    std::string out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      if (!out.empty()) out += "|";
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      out += t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, 0)) : "NULL";
+    }
+    sqlite3_finalize(st);
+    return out;
+  }
+
+ private:
+  sqlite3* mDb = nullptr;
 };
 
 // Records every log line while alive.

@@ -178,6 +178,10 @@ class WindowGame {
     Review::SetWaitForClose(false);
     // Closing the window leaves as a player would: focus loss first, then the game ends.
     if (session_.running()) session_.Quit();
+    if (!session_.unsavedAtQuit().empty()) {
+      std::string text = "Your latest progress could not be saved: " + session_.unsavedAtQuit();
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Progress not saved", text.c_str(), window_);
+    }
     if (imguiSdl_) ImGui_ImplSDL2_Shutdown();
     imguiSdl_ = false;
     renderer_.Shutdown();

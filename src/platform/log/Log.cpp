@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/log/SideFile.h"
+
 namespace {
 struct LogState {
   LogLevel console = LogLevel::Info;
-  FILE* file = nullptr;
+  SideFile file;
   std::map<int, Log::Listener> listeners;
   int nextId = 1;
   bool inListener = false;
@@ -29,9 +31,11 @@ const char* Prefix(LogLevel l) {
 void Log::Write(LogLevel level, const std::string& message) {
   LogState& s = S();
   if (level >= s.console) std::fprintf(stderr, "[%s] %s\n", Prefix(level), message.c_str());
-  if (s.file && level >= LogLevel::Info) {
-    std::fprintf(s.file, "[%s] %s\n", Prefix(level), message.c_str());
-    std::fflush(s.file);
+  if (s.file.isOpen() && level >= LogLevel::Info) {
+    long long dropped = s.file.Append(fmt::format("[{0}] {1}", Prefix(level), message));
+    if (dropped > 0)
+      s.file.Append(fmt::format("[warning] {0} line{1} before the one above were not written: the disk was full",
+                                dropped, dropped == 1 ? "" : "s"));
   }
   if (s.inListener) return;  // a listener that logs must not recurse
   s.inListener = true;
@@ -45,12 +49,9 @@ LogLevel Log::ConsoleLevel() { return S().console; }
 
 void Log::SetFile(const std::string& path) {
   LogState& s = S();
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
-  if (!path.empty()) {
-    s.file = std::fopen(path.c_str(), "a");
-    if (!s.file) std::fprintf(stderr, "[warning] cannot open log file %s\n", path.c_str());
-  }
+  s.file.Close();
+  if (!path.empty() && !s.file.Open(path))
+    std::fprintf(stderr, "[warning] cannot open log file %s\n", path.c_str());
 }
 
 int Log::AddListener(Listener l) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
+#include "platform/log/SideFile.h"
 #include "platform/scene/StaticState.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/time/Time.h"
@@ -12,7 +13,7 @@
 namespace {
 struct SinkState {
   std::string path;
-  FILE* file = nullptr;
+  SideFile file;
   std::vector<std::string> lines;
 };
 SinkState& S() {
@@ -31,9 +32,14 @@ void Write(const nlohmann::ordered_json& j) {
   // Parameters may carry any game text; one that is not UTF-8 is written with a replacement, never thrown.
   std::string line = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   s.lines.push_back(line);
-  if (s.file) {
-    std::fprintf(s.file, "%s\n", line.c_str());
-    std::fflush(s.file);
+  if (s.file.isOpen()) {
+    uint64_t before = s.file.dropped();
+    long long dropped = s.file.Append(line);
+    if (dropped > 0)
+      Log::Warning("{0} analytics event{1} were not written to the file: the disk was full", dropped,
+                   dropped == 1 ? "" : "s");
+    else if (dropped < 0 && before == 0)
+      Log::Warning("The disk is too full for the analytics file; events are not written until there is room");
   }
   Log::Debug("analytics: {0}", line);
 }
@@ -41,12 +47,10 @@ void Write(const nlohmann::ordered_json& j) {
 
 void AnalyticsSinks::SetFile(const std::string& path) {
   SinkState& s = S();
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  s.file.Close();
   s.path = path;
   if (!path.empty()) {
-    s.file = std::fopen(path.c_str(), "a");
-    if (!s.file) Log::Warning("Cannot open the analytics file {0}; events are kept in memory only", path);
+    if (!s.file.Open(path)) Log::Warning("Cannot open the analytics file {0}; events are kept in memory only", path);
   }
 }
 

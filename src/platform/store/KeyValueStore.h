@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -48,6 +49,19 @@ class KeyValueStore {
   bool inBatch() const { return mBatchDepth > 0; }
   // Writes what is held back, in one transaction. Stores without a disk have nothing to write.
   virtual void Commit() {}
+  // The player leaves: writes what is held back, trying now whatever the retry delay, and takes the quit's
+  // backup. True when every change is on disk.
+  virtual bool SaveAtQuit() {
+    Commit();
+    return !lastWriteFailed();
+  }
+  // The keys whose last change is not on disk, sorted; empty while everything is saved.
+  virtual std::vector<std::string> Unsaved() const { return {}; }
+
+  // Something the player should be told about the save that is not a failing write (a damaged save restored from
+  // a backup). TakeNotice hands it out once; the HUD shows it.
+  const std::string& notice() const { return mNotice; }
+  std::string TakeNotice() { return std::exchange(mNotice, std::string()); }
 
   // True while writes do not reach the disk (the values still change in memory, so the game goes on).
   bool lastWriteFailed() const { return mLastWriteFailed; }
@@ -63,8 +77,10 @@ class KeyValueStore {
   // Stores call this after each commit that should reach the disk; logs and notifies once per failing streak.
   // `what` names the commit ("key \"money\"", "3 changed values").
   void ReportWrite(bool ok, const std::string& what, const std::string& reason);
+  void SetNotice(std::string text) { mNotice = std::move(text); }
 
  private:
+  std::string mNotice;
   bool mLastWriteFailed = false;
   std::string mWriteProblem;
   int mBatchDepth = 0;

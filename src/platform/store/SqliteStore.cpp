@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -14,6 +17,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/SaveBackups.h"
+#include "platform/store/StoreWorker.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +120,21 @@ std::string ErrorText(sqlite3* db) {
   return text;
 }
 
+// A write that failed because the disk (or the process's share of it) is full.
+bool IsOutOfSpace(sqlite3* db) {
+  int code = sqlite3_extended_errcode(db);
+  int err = sqlite3_system_errno(db);
+  return (code & 0xff) == SQLITE_FULL ||
+         ((code & 0xff) == SQLITE_IOERR && (err == ENOSPC || err == EDQUOT || err == EFBIG));
+}
+
+// "less than a minute of play is lost", "the last 12 minutes of play are lost" (whole minutes, rounded up).
+std::string LostPlay(double minutes) {
+  if (minutes < 1) return "less than a minute of play is lost";
+  long whole = std::lround(std::ceil(minutes));
+  return whole == 1 ? "the last minute of play is lost" : fmt::format("the last {0} minutes of play are lost", whole);
+}
+
 bool IsBadFileCode(int code) {
   int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -142,19 +162,24 @@ std::string Timestamp() {
 }
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path) : mPath(std::move(path)) {
+SqliteStore::SqliteStore(std::string path, Settings settings) : mPath(std::move(path)), mSettings(settings) {
   fs::path parent = fs::path(mPath).parent_path();
   if (!parent.empty()) EnsureDir(parent.string());  // a failure shows again as the open failing below
+  mLastBackupAt = Now();
 
   std::string error;
   bool bad = false;
-  if (TryOpen(error, bad)) return;
+  if (TryOpen(error, bad)) {
+    StartWorker();
+    return;
+  }
   if (bad) {
-    std::string aside = MoveAside();
-    if (!aside.empty()) {
-      Log::Error("[STORE] The save database {0} is unreadable ({1}); moved it to {2} and started a fresh one",
-                 mPath, error, aside);
-      if (TryOpen(error, bad)) return;
+    OpenBad(error);
+    if (mDb) return;
+    TryOpen(error, bad);
+    if (mDb) {
+      StartWorker();
+      return;
     }
   }
   // The save cannot be written now (read-only, full disk, locked): play it from a read-only look, in memory,
@@ -177,9 +202,118 @@ SqliteStore::SqliteStore(std::string path) : mPath(std::move(path)) {
   ReportWrite(false, "opening the save", error);
 }
 
+double SqliteStore::Now() const {
+  if (mSettings.clock) return mSettings.clock();
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The save is damaged: it goes aside, and the newest good backup takes its place; a fresh game only without one.
+void SqliteStore::OpenBad(const std::string& error) {
+  double damagedAt = std::max(SaveBackups::FileTime(mPath), SaveBackups::FileTime(mPath + "-wal"));
+  std::string aside = MoveAside();
+  if (aside.empty()) return;
+  std::string openError;
+  bool bad = false;
+  while (std::optional<SaveBackups::Restored> restored = SaveBackups::RestoreNewest(mPath, damagedAt)) {
+    if (TryOpen(openError, bad)) {
+      Log::Error("[STORE] The save database {0} is unreadable ({1}); moved it to {2} and restored backup {3}: {4}{5}",
+                 mPath, error, aside, restored->number, LostPlay(restored->minutesLost),
+                 restored->skipped.empty() ? "" : " (skipped: " + restored->skipped + ")");
+      SetNotice("The save was damaged and has been restored from a backup: " + LostPlay(restored->minutesLost));
+      StartWorker();
+      return;
+    }
+    // Checked a moment ago, yet not usable: set it aside too and try the next one.
+    Log::Error("[STORE] The restored backup {0} of {1} cannot be used either ({2})", restored->number, mPath,
+               openError);
+    std::error_code ec;
+    fs::rename(mPath, mPath + ".bad-backup-" + std::to_string(restored->number), ec);
+    if (ec) fs::remove(mPath, ec);
+    fs::remove(SaveBackups::PathOf(mPath, restored->number), ec);
+  }
+  Log::Error("[STORE] The save database {0} is unreadable ({1}); moved it to {2}, and no backup is good: a new "
+             "game starts",
+             mPath, error, aside);
+  SetNotice("The save was damaged and no backup could restore it: a new game has started");
+}
+
+void SqliteStore::StartWorker() {
+  if (!mDb || mWorker) return;
+  mWorker = std::make_unique<StoreWorker>(mPath, mSettings.checkpointPeriod);
+}
+
+void SqliteStore::TakeWorkerMessages() {
+  if (!mWorker) return;
+  for (const std::string& m : mWorker->TakeMessages()) Log::Warning("[STORE] {0}", m);
+}
+
 SqliteStore::~SqliteStore() {
-  Flush(true);
+  SaveAtQuit();
+  TakeWorkerMessages();
+  mWorker.reset();
   Close();
+}
+
+bool SqliteStore::SaveAtQuit() {
+  Flush(true);
+  if (!lastWriteFailed() && mCommitsSinceBackup > 0 && mWorker) {
+    std::string error;
+    if (BackupNow(error)) mCommitsSinceBackup = 0;
+  }
+  TakeWorkerMessages();
+  return !lastWriteFailed();
+}
+
+bool SqliteStore::BackupNow(std::string& error) {
+  if (!mWorker) {
+    error = "no save database is open for writing";
+    return false;
+  }
+  if (mRewriteAll || !mPending.empty()) {
+    error = "the save on disk is behind the game";
+    return false;
+  }
+  mLastBackupAt = Now();
+  return mWorker->BackupNow(error);
+}
+
+std::vector<std::string> SqliteStore::Unsaved() const {
+  std::vector<std::string> out;
+  if (mRewriteAll) {
+    for (const Entry& e : mValues.Entries()) out.push_back(e.key);
+  } else {
+    out.assign(mPending.begin(), mPending.end());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+SqliteStore::Stats SqliteStore::stats() const {
+  Stats out = mStats;
+  if (mWorker) {
+    const StoreWorker::Counters& c = mWorker->counters();
+    out.checkpoints = c.checkpoints.load();
+    out.checkpointedBytes = c.checkpointedFrames.load() * static_cast<uint64_t>(mPageSize);
+    out.backups = c.backups.load();
+    out.failedBackups = c.failedBackups.load();
+  }
+  return out;
+}
+
+int SqliteStore::OnJournalCommit(void* self, sqlite3*, const char*, int frames) {
+  auto* store = static_cast<SqliteStore*>(self);
+  // The count restarts with the journal.
+  int added = frames >= store->mJournalFrames ? frames - store->mJournalFrames : frames;
+  store->mStats.journalBytes += static_cast<uint64_t>(added) * static_cast<uint64_t>(store->mPageSize + 24);
+  store->mJournalFrames = frames;
+  // Frames come faster than the period copies them (a burst of changes): the journal is kept small all the same.
+  store->mFramesSinceNudge += added;
+  if (store->mSettings.nudgeFrames > 0 && store->mFramesSinceNudge >= store->mSettings.nudgeFrames &&
+      store->mWorker) {
+    store->mFramesSinceNudge = 0;
+    store->mWorker->Nudge();
+  }
+  return SQLITE_OK;
 }
 
 void SqliteStore::Close() {
@@ -226,10 +360,20 @@ bool SqliteStore::SetUp(std::string& error, int& code, bool& structural) {
     return false;
   }
   if (mode != "wal") Log::Warning("[STORE] {0}: the journal mode is {1}, not wal", mPath, mode);
-  if ((code = sqlite3_exec(mDb, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    error = ErrorText(mDb);
-    return false;
+  // The worker checkpoints; this connection only appends to the journal, which is cut back to a small size
+  // whenever it starts over. The hook replaces SQLite's automatic checkpoint (and counts what is written).
+  for (const char* sql : {"PRAGMA synchronous=NORMAL", "PRAGMA journal_size_limit=65536"}) {
+    if ((code = sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+      error = ErrorText(mDb);
+      return false;
+    }
   }
+  static_assert(kJournalSizeLimit == 65536, "the pragma above");
+  std::string pageSize;
+  if (QueryText(mDb, "PRAGMA page_size", pageSize) == SQLITE_OK) mPageSize = std::max(512, std::atoi(pageSize.c_str()));
+  sqlite3_wal_autocheckpoint(mDb, 0);
+  sqlite3_wal_hook(mDb, &SqliteStore::OnJournalCommit, this);
+  mJournalFrames = 0;
   return true;
 }
 
@@ -395,8 +539,10 @@ bool SqliteStore::WriteRow(const std::string& key, std::string& error) {
 }
 
 bool SqliteStore::WritePending(std::string& error) {
+  mOutOfSpace = false;
   if (sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     error = ErrorText(mDb);
+    mOutOfSpace = IsOutOfSpace(mDb);
     return false;
   }
   bool ok = true;
@@ -416,12 +562,14 @@ bool SqliteStore::WritePending(std::string& error) {
     error = ErrorText(mDb);
     ok = false;
   }
+  if (!ok) mOutOfSpace = IsOutOfSpace(mDb);
   // A rolled-back transaction leaves the table as the last commit had it: the same keys are written next time.
   if (!ok && !sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
   return ok;
 }
 
 void SqliteStore::Flush(bool force) {
+  TakeWorkerMessages();
   if (mPending.empty() && !mRewriteAll) return;
   auto now = std::chrono::steady_clock::now();
   if (!force && lastWriteFailed() && now - mFailedAt < mRetryDelay) return;
@@ -443,15 +591,51 @@ void SqliteStore::Flush(bool force) {
     }
     if (!ok) Close();
   } else {
+    // The last try lacked room: the journal gives its space back before anything is written again.
+    if (mOutOfSpace) CutJournal();
     ok = WritePending(error);
+    // The journal may hold what the disk lacks: copy it into the database, cut it to nothing and try once more.
+    // Should the database itself lack the room to take the journal, the older backups make way: the save in
+    // play comes first, and the newest backup stays.
+    if (!ok && mOutOfSpace) {
+      if (CutJournal()) ok = WritePending(error);
+      if (!ok && mOutOfSpace && DropOlderBackups() && CutJournal()) ok = WritePending(error);
+    }
   }
   if (ok) {
     mPending.clear();
     mRewriteAll = false;
+    ++mStats.commits;
+    ++mCommitsSinceBackup;
+    StartWorker();  // after a reconnect
+    double clock = Now();
+    if (mWorker && clock - mLastBackupAt >= mSettings.backupInterval) {
+      mLastBackupAt = clock;
+      mWorker->RequestBackup();
+      mCommitsSinceBackup = 0;
+    }
   } else {
+    ++mStats.failedCommits;
     mFailedAt = now;
   }
   ReportWrite(ok, what, error);
+}
+
+bool SqliteStore::DropOlderBackups() {
+  int removed = mWorker ? mWorker->DropOlderBackups() : 0;
+  if (removed > 0)
+    Log::Warning("[STORE] The disk is full: {0} older backup{1} of {2} removed to make room for the save", removed,
+                 removed == 1 ? " was" : "s were", mPath);
+  return removed > 0;
+}
+
+// A full checkpoint by the game's connection, which then truncates the journal to nothing. It syncs, so it only
+// runs when a write has failed for lack of space.
+bool SqliteStore::CutJournal() {
+  int log = 0, done = 0;
+  int rc = sqlite3_wal_checkpoint_v2(mDb, "main", SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+  if (rc == SQLITE_OK) mJournalFrames = 0;
+  return rc == SQLITE_OK;
 }
 
 void SqliteStore::Changed(const std::string& key) {
@@ -483,5 +667,11 @@ void SqliteStore::DeleteAll() {
   mValues.DeleteAll();
   mPending.clear();
   mRewriteAll = true;
+  // The backups hold the erased game: a damage later must never bring it back. No backup is taken again until
+  // the erase is on disk (BackupNow refuses while it is not, and the worker drops one asked for before).
+  if (mWorker) mWorker->DropBackups();
+  else SaveBackups::Drop(mPath);
+  mCommitsSinceBackup = 0;
+  TakeNotice();
   if (!inBatch()) Flush(true);
 }
