@@ -22,7 +22,6 @@
 #include "platform/physics/Collision.h"
 #include "platform/rope/Rope.h"
 #include "platform/services/Haptics.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
@@ -108,25 +107,36 @@ VirtualCamera* LiveCamera() { return ShotCopy::Live(CameraFocusManager::kPriorit
 
 // --- the save record ---------------------------------------------------------------------------------
 
+const StoredKey DrillerState::kRecordKey{"Driller", "garage object_number", "", kKeySuffix};
+const StoredKey DrillerBase::kFirstInputConnectedForm{"Driller", "", kFirstInputConnectedKey, ""};
+
+namespace {
+// The record is copied with its driller; the value is made for each read and write.
+StoredRecord<DrillerState> RecordOf(const std::string& storageKey) {
+  return StoredRecord<DrillerState>(DrillerState::kRecordKey, Stored::Given(nullptr, [storageKey] { return storageKey; }));
+}
+
+StoredInt& FirstInputConnected() {
+  static StoredInt connected{DrillerBase::kFirstInputConnectedForm, Stored::Global(), 0, Stored::Flag()};
+  return connected;
+}
+}  // namespace
+
 DrillerState::DrillerState(std::string _storageKey) : storageKey(std::move(_storageKey)) {
-  const std::string key = storageKey + kKeySuffix;
-  if (!Store::Get().HasKey(key)) return;
+  StoredRecord<DrillerState> record = RecordOf(storageKey);
   DrillerState saved;
-  std::string error;
-  if (!RecordFromJsonText(saved, Store::Get().GetString(key), &error)) {
-    Log::Warning("[DRILLER] {0} is unreadable ({1}); the driller starts from the defaults", key, error);
-    return;
-  }
+  // A damaged record: the driller starts from the defaults (with the warning).
+  if (!record.get(saved, "a new driller's state")) return;
   saved.storageKey = storageKey;
   *this = saved;
 }
 
-void DrillerState::SetData() const { Store::Get().SetString(storageKey + kKeySuffix, RecordToJsonText(*this)); }
+void DrillerState::SetData() const { RecordOf(storageKey).set(*this); }
 
 // --- shared driller behaviour ------------------------------------------------------------------------
 
-int DrillerBase::isFirstInputConnected() { return Store::Get().GetInt(kFirstInputConnectedKey, 0); }
-void DrillerBase::setisFirstInputConnected(int v) { Store::Get().SetInt(kFirstInputConnectedKey, v); }
+int DrillerBase::isFirstInputConnected() { return FirstInputConnected().get(); }
+void DrillerBase::setisFirstInputConnected(int v) { FirstInputConnected().set(v); }
 
 void DrillerBase::ShowOil() {
   if (_productCapacityCanvas)

@@ -10,7 +10,6 @@
 #include "oil/Driller.h"
 #include "oil/StandStillRing.h"
 #include "platform/physics/Colliders.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
@@ -38,12 +37,16 @@ REGISTER_TYPE(DrillerConstructor) {}
 
 // --- stored values -----------------------------------------------------------------------------------
 
-bool DrillerGarage::unlocked() const { return Store::Get().GetInt(gameObject()->name + "_unlocked", 0) == 1; }
-void DrillerGarage::setUnlocked(bool v) { Store::Get().SetInt(gameObject()->name + "_unlocked", v ? 1 : 0); }
-int DrillerGarage::timer() const { return Store::Get().GetInt(gameObject()->name + "_timer", 0); }
-void DrillerGarage::setTimer(int v) { Store::Get().SetInt(gameObject()->name + "_timer", v); }
-int DrillerGarage::drillerCounter() const { return Store::Get().GetInt(gameObject()->name + "_drillerCounter", 0); }
-void DrillerGarage::setDrillerCounter(int v) { Store::Get().SetInt(gameObject()->name + "_drillerCounter", v); }
+const StoredKey DrillerGarage::kUnlockedKey{"DrillerGarage", "object", "", "_unlocked"};
+const StoredKey DrillerGarage::kTimerKey{"DrillerGarage", "object", "", "_timer"};
+const StoredKey DrillerGarage::kCounterKey{"DrillerGarage", "object", "", "_drillerCounter"};
+
+bool DrillerGarage::unlocked() const { return _unlocked.get() == 1; }
+void DrillerGarage::setUnlocked(bool v) { _unlocked.set(v ? 1 : 0); }
+int DrillerGarage::timer() const { return _timer.get(); }
+void DrillerGarage::setTimer(int v) { _timer.set(v); }
+int DrillerGarage::drillerCounter() const { return _counter.get(); }
+void DrillerGarage::setDrillerCounter(int v) { _counter.set(v); }
 
 // --- upgrades ----------------------------------------------------------------------------------------
 
@@ -128,10 +131,6 @@ Routine DrillerGarage::WaitForRewardedAdReady() {
 }
 
 void DrillerGarage::Start() {
-  if (int t = timer(); t < 0) {
-    Log::Warning("[GARAGE] {0}: stored countdown {1} is negative; it reads as 0", gameObject()->name, t);
-    setTimer(0);
-  }
   StartCoroutine(StartCR());
 }
 
