@@ -263,3 +263,28 @@ TEST_F(Station, CarStopsForThePlayerUntilFull) {
 }
 
 }  // namespace
+
+// A car's filling is saved at each whole unit of the station's oil and when it ends, not at every frame: the saved
+// amount never lags the station's by a unit (a kill loses less than one), and ends exact, in the frame the car pays.
+TEST_F(Station, AFillIsSavedAtWholeUnitsAndWhenItEnds) {
+  const std::string key = station->storageKey() + "GasStationOilAmount";
+  CustomerCar* car = ArriveCar();
+  ASSERT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+  ASSERT_TRUE(plug->PlugPumpgun(false));
+  int changes = 0, frames = 0;
+  float saved = world.store().GetFloat(key, 100);
+  while (car && car->fuelRatio < 1 && frames < 60 * 20) {
+    world.step();
+    ++frames;
+    float now = world.store().GetFloat(key, 100);
+    changes += now != saved;
+    saved = now;
+    EXPECT_LT(saved - station->oilAmount(), 1.0f) << "frame " << frames;
+  }
+  world.step(2);
+  EXPECT_EQ(pile->totalMoney(), Pump::kPaymentPerCar);
+  EXPECT_NEAR(world.store().GetFloat(key, 0), 80, 0.1f) << "the end of the fill is saved";
+  EXPECT_FLOAT_EQ(world.store().GetFloat(key, 0), station->oilAmount());
+  EXPECT_GT(frames, 500);
+  EXPECT_LE(changes, 21) << "twenty units, one write each, and the end";
+}
