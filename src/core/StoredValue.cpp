@@ -250,6 +250,15 @@ void StoredFloat::setPaced(float v) {
   kept_ = v;
 }
 
+void StoredFloat::hold(float v) {
+  if (!pending_) {
+    written_ = Store::Get().GetFloat(key(), def_);
+    Kept().insert(this);
+  }
+  pending_ = true;
+  kept_ = v;
+}
+
 void StoredFloat::flush() {
   if (pending_) Write(kept_);
 }
@@ -278,6 +287,19 @@ void Stored::ResetRun() {
 }
 
 REGISTER_STATIC(Stored, StaticLifetime::Run, &Stored::ResetRun);
+
+std::vector<std::string> Stored::SavedKeys(const StoredKey& form, const std::string& basePrefix) {
+  std::vector<std::string> keys;
+  for (const auto& e : Store::Get().Entries())
+    if (form.Matches(e.key) && BaseOf(form, e.key).starts_with(basePrefix)) keys.push_back(e.key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::string Stored::BaseOf(const StoredKey& form, const std::string& key) {
+  size_t p = std::strlen(form.prefix_), s = std::strlen(form.suffix_);
+  return key.size() >= p + s ? key.substr(p, key.size() - p - s) : std::string();
+}
 
 const std::vector<Stored::Conflict>& Stored::Conflicts() { return ConflictList(); }
 

@@ -53,6 +53,7 @@ class StoredKey {
   static const std::vector<const StoredKey*>& All();
 
  private:
+  friend struct Stored;
   const char* owner_;
   const char* base_;
   const char* prefix_;
@@ -131,6 +132,10 @@ class StoredFloat : public StoredValue {
   void set(float v);
   // Written when the whole part changes from what is stored (and with it every linked value), else kept.
   void setPaced(float v);
+  // Kept until flush(): the flow's other end is not stored (oil in a car, which is not saved), so it is written
+  // when the flow ends, together with what the flow brings (the car's payment). A kill before that undoes the
+  // flow whole instead of saving one end of it.
+  void hold(float v);
   void flush() override;
   void setBound(StoredBound<float> bound) { bound_ = std::move(bound); }
   bool pending() const { return pending_; }
@@ -223,6 +228,11 @@ struct Stored {
     std::string key, first, second;  // the two owners' object paths
   };
   static const std::vector<Conflict>& Conflicts();
+  // The keys of the store that have `form` with a base starting with `basePrefix`, in key order: the saved
+  // members of a numbered set (a garage's drillers), found in one pass over the save however large its counter.
+  static std::vector<std::string> SavedKeys(const StoredKey& form, const std::string& basePrefix);
+  // The base of a key of `form` (the key without the form's prefix and suffix).
+  static std::string BaseOf(const StoredKey& form, const std::string& key);
   // Every key composed since the program started, with its form (keys a run may have written).
   static const std::map<std::string, const StoredKey*>& ComposedKeys();
 };

@@ -116,7 +116,7 @@ void GasStation::GiveBarrel(GameObject* barrel) {
 }
 
 void GasStation::WithdrawOil(float amount) {
-  _oil.setPaced(std::max(oilAmount() - amount, 0.0f));
+  _oil.hold(std::max(oilAmount() - amount, 0.0f));
   RefreshCanvas();
   if (FuelTank* tank = currentTank()) tank->SetValue(oilAmount());
 }

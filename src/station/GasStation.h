@@ -46,7 +46,8 @@ class GasStation : public Velmor::Engines::Dravik::Base::StorableBehaviour,
   void setCurrentLevel(int level);
   float oilAmount();
   void setOilAmount(float amount);
-  // The pumps draw oil frame by frame: it is saved at each whole unit and when a car's filling ends.
+  // The pumps draw oil frame by frame into cars, which are not saved: it is saved when a car's filling ends, in
+  // the frame the car pays (a kill during a fill gives the station its oil back, and the car never pays).
   void EndWithdrawal();
   // Capacity of the current level.
   float capacity();

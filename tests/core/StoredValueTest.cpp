@@ -153,6 +153,15 @@ TEST(StoredFloat, PacedWritesLandAtWholeUnitsAndWithTheirLinkedValue) {
     brief.setPaced(7.2f);
   }
   EXPECT_NEAR(store->GetFloat("A_flow"), 7.2f, 1e-4);
+
+  // A held value crosses units without a write; its flush writes it once.
+  int before = store->writes["A_flow"];
+  for (float v = 7.2f; v > 2; v -= 0.1f) from.hold(v);
+  EXPECT_EQ(store->writes["A_flow"], before);
+  EXPECT_LT(from.get(), 2.1f);
+  from.flush();
+  EXPECT_EQ(store->writes["A_flow"], before + 1);
+  EXPECT_FLOAT_EQ(store->GetFloat("A_flow"), from.get());
 }
 
 TEST(StoredValue, TwoLiveComponentsComposingOneKeyAreAConflict) {

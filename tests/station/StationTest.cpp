@@ -264,27 +264,33 @@ TEST_F(Station, CarStopsForThePlayerUntilFull) {
 
 }  // namespace
 
-// A car's filling is saved at each whole unit of the station's oil and when it ends, not at every frame: the saved
-// amount never lags the station's by a unit (a kill loses less than one), and ends exact, in the frame the car pays.
-TEST_F(Station, AFillIsSavedAtWholeUnitsAndWhenItEnds) {
-  const std::string key = station->storageKey() + "GasStationOilAmount";
+// A car is not saved, so the oil flowing into it is saved when the fill ends, in the frame the car pays into the
+// pump's pile: a kill during the fill finds the station's oil as it was before (the car never paid), never oil
+// gone with nothing paid for it. The store is not written at every frame of the fill.
+TEST_F(Station, AFillIsSavedWhenItEndsInTheFrameTheCarPays) {
+  const std::string oilKey = station->storageKey() + "GasStationOilAmount";
+  const std::string pileKey = "MoneyStacker_" + pile->storageKey() + "_total_money";
   CustomerCar* car = ArriveCar();
   ASSERT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
   ASSERT_TRUE(plug->PlugPumpgun(false));
-  int changes = 0, frames = 0;
-  float saved = world.store().GetFloat(key, 100);
-  while (car && car->fuelRatio < 1 && frames < 60 * 20) {
+  int oilChanges = 0, frames = 0, oilFrame = -1, paidFrame = -1;
+  float saved = world.store().GetFloat(oilKey, 100);
+  while (frames < 60 * 15) {
     world.step();
     ++frames;
-    float now = world.store().GetFloat(key, 100);
-    changes += now != saved;
+    float now = world.store().GetFloat(oilKey, 100);
+    if (now != saved) {
+      ++oilChanges;
+      oilFrame = frames;
+    }
     saved = now;
-    EXPECT_LT(saved - station->oilAmount(), 1.0f) << "frame " << frames;
+    if (paidFrame < 0 && world.store().GetInt(pileKey, 0) > 0) paidFrame = frames;
+    if (paidFrame < 0) EXPECT_FLOAT_EQ(saved, 100) << "frame " << frames << ": the fill is not saved half done";
   }
-  world.step(2);
+  EXPECT_GE(car->fuelRatio, 1.0f);
   EXPECT_EQ(pile->totalMoney(), Pump::kPaymentPerCar);
-  EXPECT_NEAR(world.store().GetFloat(key, 0), 80, 0.1f) << "the end of the fill is saved";
-  EXPECT_FLOAT_EQ(world.store().GetFloat(key, 0), station->oilAmount());
-  EXPECT_GT(frames, 500);
-  EXPECT_LE(changes, 21) << "twenty units, one write each, and the end";
+  EXPECT_EQ(oilChanges, 1);
+  EXPECT_EQ(oilFrame, paidFrame) << "the oil leaves the station in the frame the car pays";
+  EXPECT_NEAR(saved, 80, 0.1f);
+  EXPECT_FLOAT_EQ(saved, station->oilAmount());
 }
