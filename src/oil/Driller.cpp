@@ -288,7 +288,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
   int number = _id;
   if (fresh && _owner) {
     number = _owner->drillerCounter();
-    _owner->setDrillerCounter(number + 1);
+    _owner->setDrillerCounter(Mathf::SaturatingAdd(number, 1));
   }
   ownerGarage = _owner;
   storageKey = (_owner ? _owner->gameObject()->name : std::string("Driller")) + "_" + std::to_string(number);

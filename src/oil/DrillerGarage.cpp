@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/GameServices.h"
 #include "core/Lazy.h"
@@ -108,6 +110,30 @@ void DrillerGarage::Unlock() {
   setUnlocked(true);
 }
 
+std::vector<int> DrillerGarage::SavedDrillerNumbers() const {
+  // The numbers handed out that have a saved state, found in the save itself, and the last few handed out
+  // without one (a driller still on its way out of the garage when the game ended comes back to be driven
+  // out again): at most maxDrillerAmount + 1 of those, as many as can be alive. A damaged counter
+  // (2147483647) costs nothing then, and a start creates one driller per saved state.
+  int count = drillerCounter();
+  std::string prefix = gameObject()->name + "_";
+  std::vector<int> numbers;
+  for (const std::string& key : Stored::SavedKeys(DrillerState::kRecordKey, prefix)) {
+    std::string digits = Stored::BaseOf(DrillerState::kRecordKey, key).substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (int n = std::stoi(digits); n < count && std::to_string(n) == digits) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  long alive = static_cast<long>(std::max(maxDrillerAmount, 0)) + 1;
+  std::vector<int> all = numbers;
+  for (long n = std::max(0L, static_cast<long>(count) - alive); n < count; ++n) all.push_back(static_cast<int>(n));
+  // The pre-placed ones always come back.
+  for (int n = 0; n < std::min(startingDrillers, count); ++n) all.push_back(n);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  return all;
+}
+
 std::string DrillerGarage::TimerText(int seconds) {
   if (seconds <= 0) return "Build\nDriller";
   return fmt::format("{0:02}:{1:02}", seconds / 60, seconds % 60);
@@ -140,8 +166,7 @@ Routine DrillerGarage::StartCR() {
   co_await WaitForEndOfFrame();
 
   if (drillerCounter() < startingDrillers) setDrillerCounter(startingDrillers);
-  int count = drillerCounter();
-  for (int i = 0; i < count; ++i) AddDriller(i);
+  for (int number : SavedDrillerNumbers()) AddDriller(number);
   SetTimer();
   for (;;) {
     if (unlocked() && timer() > 0 && maxDrillerAmount >= activeDrillerCount) {

@@ -4,6 +4,7 @@
 // video. At start the garage re-creates its saved drillers in number order. DrillerConstructor builds the
 // garage's hall under the garage and opens its door.
 #include <string>
+#include <vector>
 
 #include "core/StoredValue.h"
 #include "framework/main/buildings/Constructor.h"
@@ -70,6 +71,8 @@ class DrillerGarage : public Behaviour {
 
  private:
   bool badgeShown() const;
+  // Numbers below drillerCounter() with a saved state, in order: the drillers a start restores.
+  std::vector<int> SavedDrillerNumbers() const;
   RoutineHandle _badgeRoutine;
   mutable StoredInt _unlocked{kUnlockedKey, Stored::ByName(this), 0, Stored::Flag()};
   // A countdown never runs below 0.
