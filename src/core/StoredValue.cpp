@@ -188,7 +188,11 @@ StoredFloat::StoredFloat(const StoredKey& form, StoredOwner owner, float def, St
     : StoredValue(form, std::move(owner)), def_(def), bound_(std::move(bound)) {}
 
 StoredFloat::~StoredFloat() {
-  flush();
+  // Under the key last composed: the owner is going away and its names may be gone already.
+  if (pending_) {
+    Kept().erase(this);
+    Store::Get().SetFloat(composedKey(), kept_);
+  }
   for (StoredFloat* other : linked_) std::erase(other->linked_, this);
 }
 

@@ -93,6 +93,8 @@ class StoredValue {
 
  protected:
   void Wrote() { warned_ = false; }
+  // The key as last composed, without asking the owner again.
+  const std::string& composedKey() const { return key_; }
   friend struct Stored;
 
  private:
