@@ -128,6 +128,32 @@ DrillerState::DrillerState(std::string _storageKey) : storageKey(std::move(_stor
   // A damaged record: the driller starts from the defaults (with the warning).
   if (!record.get(saved, "a new driller's state")) return;
   saved.storageKey = storageKey;
+  // Fields only a damaged record holds: each is put in range, all named in one warning. (A rig at or below 0 oil
+  // is finished, whatever it holds.)
+  std::string was, now;
+  auto fix = [&was, &now](const char* field, auto before, auto after) {
+    was += fmt::format("{0}{1} {2}", was.empty() ? "" : ", ", field, before);
+    now += fmt::format("{0}{1} {2}", now.empty() ? "" : ", ", field, after);
+  };
+  if (!std::isfinite(saved.initialAmount) || saved.initialAmount < 0 || saved.initialAmount > kMaxRigOil) {
+    float now = std::isfinite(saved.initialAmount) ? std::clamp(saved.initialAmount, 0.0f, kMaxRigOil) : 0.0f;
+    fix("initialAmount", saved.initialAmount, now);
+    saved.initialAmount = now;
+  }
+  if (std::isnan(saved.oilAmount) || saved.oilAmount > saved.initialAmount) {
+    float now = std::isnan(saved.oilAmount) ? 0.0f : saved.initialAmount;
+    fix("oilAmount", saved.oilAmount, now);
+    saved.oilAmount = now;
+  } else if (saved.oilAmount < -kMaxRigOil) {
+    fix("oilAmount", saved.oilAmount, 0);
+    saved.oilAmount = 0;
+  }
+  if (saved.connectedSlotId < -1) {
+    fix("connectedSlotId", saved.connectedSlotId, -1);
+    saved.connectedSlotId = -1;
+  }
+  if (!was.empty())
+    record.WarnOnce(was, now, "out of range: oil 0 to the rig's full amount, a tank slot or -1");
   *this = saved;
 }
 

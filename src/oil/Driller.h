@@ -39,6 +39,9 @@ struct DrillerState {
   REFLECT_RECORD(DrillerState)
   static constexpr const char* kKeySuffix = "_driller";
   static const StoredKey kRecordKey;
+  // Far above any rig's full amount (a garage's best upgrade and the richest hole): a damaged record's oil is
+  // brought down to it.
+  static constexpr float kMaxRigOil = 100000;
 
   Vec3 position{0, 0, 0};
   bool isConstructed = false;

@@ -306,6 +306,33 @@ TEST_F(DrillerTest, AHugeDrillerCounterRestoresOnlyTheSavedDrillers) {
   EXPECT_EQ(keys, (std::vector<std::string>{"Garage2_4", "Garage2_2147483646"}));
 }
 
+// A damaged driller record: fields out of range come back in range, named in one warning; the rest as saved.
+TEST_F(DrillerTest, ADamagedDrillerRecordComesBackInRangeWithOneWarning) {
+  struct Case {
+    const char* record;
+    float oil, initial;
+    int slot;
+    bool warned;
+  } cases[] = {
+      {R"({"oilAmount": 120, "initialAmount": 300, "connectedSlotId": 1})", 120, 300, 1, false},
+      {R"({"oilAmount": -0.5, "initialAmount": 300, "connectedSlotId": 1})", -0.5f, 300, 1, false},  // finished
+      {R"({"oilAmount": 3e38, "initialAmount": 300, "connectedSlotId": 1})", 300, 300, 1, true},
+      {R"({"oilAmount": 120, "initialAmount": 1e30, "connectedSlotId": -5})", 120, DrillerState::kMaxRigOil, -1, true},
+      {R"({"oilAmount": -1e30, "initialAmount": -4, "connectedSlotId": 0})", 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    w.world.store().SetString("Yard_9_driller", c.record);
+    LogCapture log;
+    DrillerState s("Yard_9");
+    EXPECT_FLOAT_EQ(s.oilAmount, c.oil);
+    EXPECT_FLOAT_EQ(s.initialAmount, c.initial);
+    EXPECT_EQ(s.connectedSlotId, c.slot);
+    EXPECT_EQ(log.CountText("[STORE] \"Yard_9_driller\" holds"), c.warned ? 1 : 0);
+    EXPECT_EQ(w.world.store().GetString("Yard_9_driller"), c.record) << "reading never rewrites the record";
+  }
+}
+
 // A self-starting driller with the player inside, driven out and then stopped on the field's centre.
 Driller1* NewDriller1AtTheCentre(OilWorld& w) {
   GameObject* g = w.world.Create("Driller1", w.shopObject);
