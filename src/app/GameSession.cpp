@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/StoredValue.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -130,14 +131,17 @@ void GameSession::Frame(float dt) {
 }
 
 // Outside a frame: what the notification writes is committed together right after it.
+// Leaving writes what paced values keep (oil that flowed since its last whole unit).
 void GameSession::SetFocus(bool focus) {
   StoreBatch batch;
   if (scene_) scene_->SendApplicationFocus(focus);
+  if (!focus) Stored::FlushAll();
 }
 
 void GameSession::SetPause(bool pause) {
   StoreBatch batch;
   if (scene_) scene_->SendApplicationPause(pause);
+  if (pause) Stored::FlushAll();
 }
 
 void GameSession::Quit() {

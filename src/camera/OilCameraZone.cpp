@@ -3,15 +3,12 @@
 #include "core/GameManager.h"
 #include "core/Lazy.h"
 #include "platform/physics/Colliders.h"
-#include "platform/store/KeyValueStore.h"
 
-namespace {
-std::string CountKey(const std::string& zoneName) { return "zone_" + zoneName + "_written"; }
-}  // namespace
+const StoredKey OilCameraZone::kWrittenKey{"OilCameraZone", "zone name", "zone_", "_written"};
 
-int OilCameraZone::zoneNameWriteCount() const { return Store::Get().GetInt(CountKey(zoneName), 0); }
+int OilCameraZone::zoneNameWriteCount() const { return _written.get(); }
 
-void OilCameraZone::setZoneNameWriteCount(int v) { Store::Get().SetInt(CountKey(zoneName), v); }
+void OilCameraZone::setZoneNameWriteCount(int v) { _written.set(v); }
 
 void OilCameraZone::OnTriggerEnter(Collider& other) {
   CameraZone::OnTriggerEnter(other);

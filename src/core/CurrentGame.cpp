@@ -4,26 +4,24 @@
 #include "core/MainHud.h"
 #include "platform/log/Log.h"
 #include "platform/math/Math.h"
-#include "platform/store/KeyValueStore.h"
+#include "core/StoredValue.h"
 
-int CurrentGame::money() {
-  // Play never takes the balance below 0 (payments stop at it), so only a damaged save holds a negative one.
-  // Said once while it lasts, since the balance is read all the time.
-  static int warnedFor = 0;
-  int stored = Store::Get().GetInt(kMoneyKey, kStartMoney);
-  if (stored >= 0) {
-    warnedFor = 0;
-    return stored;
-  }
-  if (warnedFor != stored) {
-    warnedFor = stored;
-    Log::Warning("\"money\" holds {0}; read as the start money {1} until the next payment", stored, kStartMoney);
-  }
-  return kStartMoney;
+namespace {
+const StoredKey kMoneyForm{"CurrentGame", "", CurrentGame::kMoneyKey, ""};
+
+// Play never takes the balance below 0 (payments stop at it), so only a damaged save holds a negative one: it
+// reads as the start money until the next payment.
+StoredInt& Money() {
+  static StoredInt money{kMoneyForm, Stored::Global(), CurrentGame::kStartMoney,
+                         Stored::OrDefault(Stored::AtLeast(0, "payments stop at 0"))};
+  return money;
 }
+}  // namespace
+
+int CurrentGame::money() { return Money().get(); }
 
 void CurrentGame::setMoney(int value) {
-  Store::Get().SetInt(kMoneyKey, value);
+  Money().set(value);
   if (MainHud* hud = Lazy::mainHud.get()) hud->SetMoneyText(value);
 }
 

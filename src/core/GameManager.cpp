@@ -7,11 +7,11 @@
 #include "core/CurrentGame.h"
 #include "core/GameServices.h"
 #include "core/Lazy.h"
+#include "core/StoredValue.h"
 #include "core/Vehicle.h"
 #include "platform/camera/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 
@@ -23,44 +23,41 @@ REGISTER_TYPE(GameManager) {
 }
 
 namespace {
-// Counters only ever count up from 0: a negative one comes from a damaged save and reads as 0, said once while
-// it lasts (the counters are read often).
-int ReadCounter(const char* key) {
-  static std::map<std::string, int> warned;
-  int stored = Store::Get().GetInt(key, 0);
-  if (stored >= 0) {
-    if (!warned.empty()) warned.erase(key);
-    return stored;
-  }
-  auto [it, first] = warned.emplace(key, stored);
-  if (first || it->second != stored) {
-    it->second = stored;
-    Log::Warning("\"{0}\" holds {1}; read as 0 until it next counts", key, stored);
-  }
-  return 0;
+const StoredKey kMinutesForm{"GameManager", "", GameManager::kSessionMinutesKey, ""};
+const StoredKey kConstructionsForm{"GameManager", "", GameManager::kConstructionCountKey, ""};
+const StoredKey kDrillsForm{"GameManager", "", GameManager::kDrillCountKey, ""};
+const StoredKey kDrillersForm{"GameManager", "", GameManager::kDrillersBoughtKey, ""};
+const StoredKey kCarryForm{"GameManager", "", "session-carry-seconds", ""};
+
+// Counters only ever count up from 0: a negative one comes from a damaged save and reads as 0.
+StoredInt& Counter(const StoredKey& form) {
+  static std::map<const StoredKey*, StoredInt> counters;
+  auto it = counters.find(&form);
+  if (it == counters.end())
+    it = counters.try_emplace(&form, form, Stored::Global(), 0, Stored::AtLeast(0, "a counter counts up from 0")).first;
+  return it->second;
+}
+
+// Play stores what is left of a minute. Only a damaged save holds the rest: NaN would stop the minutes for good,
+// and a huge carry would count one every frame (3e38 for ever, since subtracting 60 no longer changes it).
+StoredFloat& Carry() {
+  static StoredFloat carry{kCarryForm, Stored::Global(), 0,
+                           Stored::OrDefault(Stored::Between(0.f, 60.f, "what is left of a minute"))};
+  return carry;
 }
 }  // namespace
 
-int GameManager::SessionMinutes() { return ReadCounter(kSessionMinutesKey); }
-void GameManager::setSessionMinutes(int v) { Store::Get().SetInt(kSessionMinutesKey, v); }
-int GameManager::TotalConstructionsBought() { return ReadCounter(kConstructionCountKey); }
-void GameManager::setTotalConstructionsBought(int v) { Store::Get().SetInt(kConstructionCountKey, v); }
-int GameManager::TotalOilDrills() { return ReadCounter(kDrillCountKey); }
-void GameManager::setTotalOilDrills(int v) { Store::Get().SetInt(kDrillCountKey, v); }
-int GameManager::TotalDrillersBought() { return ReadCounter(kDrillersBoughtKey); }
-void GameManager::setTotalDrillersBought(int v) { Store::Get().SetInt(kDrillersBoughtKey, v); }
+int GameManager::SessionMinutes() { return Counter(kMinutesForm).get(); }
+void GameManager::setSessionMinutes(int v) { Counter(kMinutesForm).set(v); }
+int GameManager::TotalConstructionsBought() { return Counter(kConstructionsForm).get(); }
+void GameManager::setTotalConstructionsBought(int v) { Counter(kConstructionsForm).set(v); }
+int GameManager::TotalOilDrills() { return Counter(kDrillsForm).get(); }
+void GameManager::setTotalOilDrills(int v) { Counter(kDrillsForm).set(v); }
+int GameManager::TotalDrillersBought() { return Counter(kDrillersForm).get(); }
+void GameManager::setTotalDrillersBought(int v) { Counter(kDrillersForm).set(v); }
 
-float GameManager::_sessionCarrySeconds() const {
-  float carry = Store::Get().GetFloat("session-carry-seconds", 0);
-  // Play stores what is left of a minute. Only a damaged save holds the rest: NaN would stop the minutes for
-  // good, and a huge carry would count one every frame (3e38 for ever, since subtracting 60 no longer changes it).
-  if (!std::isfinite(carry) || carry < 0 || carry > 60) {
-    Log::Warning("session-carry-seconds holds {0}; the next minute counts from 0 s", carry);
-    return 0;
-  }
-  return carry;
-}
-void GameManager::set_sessionCarrySeconds(float v) { Store::Get().SetFloat("session-carry-seconds", v); }
+float GameManager::_sessionCarrySeconds() const { return Carry().get(); }
+void GameManager::set_sessionCarrySeconds(float v) { Carry().set(v); }
 
 namespace {
 // The main camera's node. While the level loads, the roots after this one are not switched on yet, so

@@ -17,7 +17,6 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/services/Haptics.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -26,6 +25,7 @@
 
 using Velmor::Engines::Dravik::Base::ActorBase;
 using Velmor::Engines::Dravik::Base::ActorManagerBase;
+using Velmor::Engines::Dravik::Base::StorableBehaviour;
 using Velmor::Engines::Dravik::Main::Employee;
 using Velmor::Engines::Dravik::Main::Shop;
 
@@ -93,30 +93,23 @@ int HireEmployeeZone::WarpManager::GetActorCount() {
 
 // --- saved values -------------------------------------------------------------------------------------
 
-int HireEmployeeZone::currentDefIndex() {
-  int index = Store::Get().GetInt(storageKey() + "_currentDefIndex", 0);
-  // A damaged index would read past the list; the hired crew is rebuilt from the index, so clamp it.
-  int clamped = std::clamp(index, 0, std::max(lastIndex(), 0));
-  if (clamped != index)
-    Log::Warning("[HIRE] {0}: stored candidate index {1} is outside 0..{2}; {3} is used", storageKey(), index,
-                 lastIndex(), clamped);
-  return clamped;
-}
+const StoredKey HireEmployeeZone::kIndexKey{"HireEmployeeZone", "building key_object", "", "_currentDefIndex"};
+const StoredKey HireEmployeeZone::kMoneyKey{"HireEmployeeZone", "building key_object", "", "_money"};
 
-void HireEmployeeZone::setCurrentDefIndex(int index) { Store::Get().SetInt(storageKey() + "_currentDefIndex", index); }
+// A damaged index would read past the list; the hired crew is rebuilt from the index, so it is bounded by it.
+int HireEmployeeZone::currentDefIndex() { return _index.get(); }
+
+void HireEmployeeZone::setCurrentDefIndex(int index) { _index.set(index); }
 
 const HireEmployeeDefinition* HireEmployeeZone::currentDefinion() {
   if (definitions.empty()) return nullptr;
   return &definitions[currentDefIndex()];
 }
 
-int HireEmployeeZone::requiredMoney() {
-  const HireEmployeeDefinition* def = currentDefinion();
-  return Store::Get().GetInt(storageKey() + "_money", def ? def->price : 0);
-}
+int HireEmployeeZone::requiredMoney() { return _money.get(); }
 
 void HireEmployeeZone::setRequiredMoney(int money) {
-  Store::Get().SetInt(storageKey() + "_money", money);
+  _money.set(money);
   if (priceText) priceText->SetText(std::to_string(money));
 }
 
@@ -156,12 +149,21 @@ void HireEmployeeZone::AddEmployee(int index) {
     return;
   }
   if (waitPoint) g->transform()->setPosition(waitPoint->position() + Vec3{static_cast<float>(index), 0, 0});
-  Join(actor);
+  Join(actor, false);
 }
 
-void HireEmployeeZone::Join(ActorBase* actor) {
+void HireEmployeeZone::Join(ActorBase* actor, bool started) {
   manager.AddEmployee(actor);
   Velmor::Engines::Dravik::Base::SetName(actor->gameObject(), "Employee_" + std::to_string(manager.GetActorCount()));
+  // Its stored parts take their keys from the new name ("OilShop_Employee_2"). A candidate that had started
+  // saved nothing yet: what it holds is written under its own key now.
+  for (StorableBehaviour* s : actor->GetComponentsInChildren<StorableBehaviour>(true)) s->ResetStorageKey();
+  for (auto& s : _candidateStores)
+    if (StorableBehaviour* store = s.get()) {
+      store->isPermanent = true;
+      if (started) store->Save();
+    }
+  _candidateStores.clear();
   manager.GotoWaitQueue(actor);
 }
 
@@ -180,6 +182,13 @@ Routine HireEmployeeZone::CandidateCR() {
     co_return;
   }
   _candidate = candidate;
+  // Every candidate comes out of the template under the same name: it keeps nothing until it is hired.
+  _candidateStores.clear();
+  for (StorableBehaviour* s : g->GetComponentsInChildren<StorableBehaviour>(true))
+    if (s->isPermanent) {
+      s->isPermanent = false;
+      _candidateStores.emplace_back(s);
+    }
   if (spawnPoint) g->transform()->setPosition(spawnPoint->position());
   if (buildingAnimator) buildingAnimator->SetTrigger("DoAction");
   Vec3 wait = waitPoint ? waitPoint->position() : g->transform()->position();
@@ -218,7 +227,7 @@ Routine HireEmployeeZone::CandidateCR() {
     });
   }
   Show(intractionArea, false);
-  if (_candidate) Join(_candidate.get());
+  if (_candidate) Join(_candidate.get(), true);
   _candidate = nullptr;
   int index = currentDefIndex();
   if (index < lastIndex()) {

@@ -68,7 +68,9 @@ class HireEmployeeZone : public Velmor::Engines::Dravik::Base::StorableBehaviour
   bool hire = false;
   RoutineHandle shakeRoutine;
 
-  // Saved under storageKey() + "_currentDefIndex" and + "_money" (the current definition's price when missing).
+  // Saved under storageKey() + "_currentDefIndex" (within the list) and + "_money" (the current definition's
+  // price when missing, at most that price).
+  static const StoredKey kIndexKey, kMoneyKey;
   int currentDefIndex();
   void setCurrentDefIndex(int index);
   int requiredMoney();
@@ -90,9 +92,20 @@ class HireEmployeeZone : public Velmor::Engines::Dravik::Base::StorableBehaviour
 
  private:
   void CompleteHire();
-  void Join(Velmor::Engines::Dravik::Base::ActorBase* actor);
+  void Join(Velmor::Engines::Dravik::Base::ActorBase* actor, bool started);
   int lastIndex() const { return static_cast<int>(definitions.size()) - 1; }
   Ref<Velmor::Engines::Dravik::Base::ActorBase> _candidate;
+  // What the candidate would save (its carried stack) waits until it has joined and has its own name.
+  std::vector<Ref<Velmor::Engines::Dravik::Base::StorableBehaviour>> _candidateStores;
+  StoredInt _index{kIndexKey, storedOwner(), 0,
+                   Stored::Between(0, std::function<int()>([this] { return std::max(lastIndex(), 0); }),
+                                   "the zone's list of candidates")};
+  StoredInt _money{kMoneyKey, storedOwner(), [this] {
+                     const HireEmployeeDefinition* def = currentDefinion();
+                     return def ? def->price : 0;
+                   },
+                   {[this] { return std::min(_money.defaultValue(), 0); },
+                    [this] { return std::max(_money.defaultValue(), 0); }, "the candidate's price"}};
 };
 
 template <>

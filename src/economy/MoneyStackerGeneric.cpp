@@ -13,7 +13,6 @@
 #include "platform/random/Random.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/services/Haptics.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
@@ -49,11 +48,12 @@ const std::string& MoneyStackerGeneric::storageKey() {
   return _storageKey;
 }
 
-int MoneyStackerGeneric::totalMoney() { return Store::Get().GetInt("MoneyStacker_" + storageKey() + "_total_money", 0); }
+const StoredKey MoneyStackerGeneric::kTotalKey{"MoneyStackerGeneric", "building key_object", "MoneyStacker_",
+                                              "_total_money"};
 
-void MoneyStackerGeneric::setTotalMoney(int value) {
-  Store::Get().SetInt("MoneyStacker_" + storageKey() + "_total_money", value);
-}
+int MoneyStackerGeneric::totalMoney() { return _total.get(); }
+
+void MoneyStackerGeneric::setTotalMoney(int value) { _total.set(value); }
 
 void MoneyStackerGeneric::Start() {
   storageKey();
@@ -61,10 +61,6 @@ void MoneyStackerGeneric::Start() {
   if (currencyPerMoneyItem <= 0 || xLimit <= 0 || zLimit <= 0)
     Log::Warning("[MONEY] {0}: currencyPerMoneyItem {1}, xLimit {2} and zLimit {3} must be positive; no bills shown",
                  gameObject()->path(), currencyPerMoneyItem, xLimit, zLimit);
-  if (int stored = totalMoney(); stored < 0) {
-    Log::Warning("[MONEY] {0}: stored total {1} is negative; the pile starts empty", gameObject()->path(), stored);
-    setTotalMoney(0);
-  }
 
   int layers = moneyFloor;
   if (GameObject* tile = moneyTile.get()) {

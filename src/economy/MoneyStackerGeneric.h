@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/math/Math.h"
 #include "platform/mesh/Renderer.h"
@@ -44,7 +45,8 @@ class MoneyStackerGeneric : public Behaviour {
   Vec3 _meshExtents{};
   std::vector<Material> moneyTileMaterials;
 
-  // Money lying in the pile; every access goes to the store.
+  // Money lying in the pile (0 or more); every access goes to the store.
+  static const StoredKey kTotalKey;
   int totalMoney();
   void setTotalMoney(int value);
   // "MoneyStacker_" + this key + "_total_money": the building's key + "_" + the pile's name (the name alone
@@ -75,4 +77,6 @@ class MoneyStackerGeneric : public Behaviour {
   Ref<Transform> _collector;
   // The Player hosting _moneyCollectRoutine.
   Ref<Behaviour> _collectorHost;
+  StoredInt _total{kTotalKey, Stored::Given(this, [this] { return storageKey(); }), 0,
+                   Stored::AtLeast(0, "a pile holds 0 or more")};
 };

@@ -11,7 +11,6 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Collision.h"
 #include "platform/services/Haptics.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "player/PlayerOil.h"
 
@@ -32,8 +31,17 @@ VirtualCamera* ForkliftCamera() {
 }
 }  // namespace
 
-int Forklift::level() { return Mathf::Clamp(Store::Get().GetInt(kLevelKey, 0), 0, 2); }
-void Forklift::setLevel(int v) { Store::Get().SetInt(kLevelKey, v); }
+const StoredKey Forklift::kLevelForm{"Forklift", "", kLevelKey, ""};
+
+namespace {
+StoredInt& Level() {
+  static StoredInt level{Forklift::kLevelForm, Stored::Global(), 0, Stored::Between(0, 2, "the forklift's level table")};
+  return level;
+}
+}  // namespace
+
+int Forklift::level() { return Level().get(); }
+void Forklift::setLevel(int v) { Level().set(v); }
 
 void Forklift::Awake() {
   maxSpeeds = {7, 9, 11};

@@ -5,6 +5,7 @@
 // level's forklift so the game manager's buttons reach it (core/Vehicle.h).
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "core/Vehicle.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -25,6 +26,7 @@ class Forklift : public Behaviour, public IVehicle {
   REFLECT(Forklift, Behaviour)
  public:
   static constexpr const char* kLevelKey = "Forklift_level";
+  static const StoredKey kLevelForm;
 
   // The driver while driving, null after leaving.
   Ref<Velmor::Engines::Dravik::Base::PlayerOil> player;

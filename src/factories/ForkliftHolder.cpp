@@ -6,7 +6,6 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/services/Haptics.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::IProductTaker;
@@ -31,8 +30,17 @@ Pallette* PalletteAt(ProductContainer* stack, int index) {
 
 }  // namespace
 
-int ForkliftHolder::_carriedPallette() { return Store::Get().GetInt(kCarriedKey, 0); }
-void ForkliftHolder::set_carriedPallette(int v) { Store::Get().SetInt(kCarriedKey, v); }
+const StoredKey ForkliftHolder::kCarriedForm{"ForkliftHolder", "", kCarriedKey, ""};
+
+namespace {
+StoredInt& Carried() {
+  static StoredInt carried{ForkliftHolder::kCarriedForm, Stored::Global(), 0, Stored::AtLeast(0, "a count")};
+  return carried;
+}
+}  // namespace
+
+int ForkliftHolder::_carriedPallette() { return Carried().get(); }
+void ForkliftHolder::set_carriedPallette(int v) { Carried().set(v); }
 
 Pallette* ForkliftHolder::CarriedPallette(int index) { return PalletteAt(forkliftPalletteContainer.get(), index); }
 

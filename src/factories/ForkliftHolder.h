@@ -3,6 +3,7 @@
 // starts one routine for it (they may overlap): "Pallette" loads from a pallet stack; every other kind of zone
 // is a row of the unload table (kUnloadZones in the .cpp): the barrels of the row's kinds go, pallet by pallet
 // from the last, to the zone's receiver (the IProductTaker on the zone's object or above it).
+#include "core/StoredValue.h"
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "framework/base/transfer/IProductTaker.h"
 #include "framework/main/products/ProductContainer.h"
@@ -15,6 +16,7 @@ class ForkliftHolder : public Behaviour {
   REFLECT(ForkliftHolder, Behaviour)
  public:
   static constexpr const char* kCarriedKey = "carriedpallette";
+  static const StoredKey kCarriedForm;
 
   Ref<Velmor::Engines::Dravik::Main::ProductContainer> forkliftPalletteContainer;
   Velmor::Engines::Dravik::Main::ProductDefinition* gasProductDefinition = nullptr;

@@ -5,17 +5,19 @@
 #include "factories/RoboticArm.h"
 #include "platform/log/Log.h"
 #include "platform/services/Haptics.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::ProductItem;
 using Velmor::Engines::Dravik::Main::ProductContainer;
 using Velmor::Engines::Dravik::Main::ProductDefinition;
 
-int OutputMachine::_barrelCount() { return Store::Get().GetInt(gameObject()->name + "_barrelCount", kStartBarrels); }
-void OutputMachine::set_barrelCount(int v) { Store::Get().SetInt(gameObject()->name + "_barrelCount", v); }
-int OutputMachine::_oilPipeLevel() { return Store::Get().GetInt(gameObject()->name + "_pipeLevel", 0); }
-void OutputMachine::set_oilPipeLevel(int v) { Store::Get().SetInt(gameObject()->name + "_pipeLevel", v); }
+const StoredKey OutputMachine::kBarrelCountKey{"OutputMachine", "object", "", "_barrelCount"};
+const StoredKey OutputMachine::kPipeLevelKey{"OutputMachine", "object", "", "_pipeLevel"};
+
+int OutputMachine::_barrelCount() { return _barrels.get(); }
+void OutputMachine::set_barrelCount(int v) { _barrels.set(v); }
+int OutputMachine::_oilPipeLevel() { return _pipeLevel.get(); }
+void OutputMachine::set_oilPipeLevel(int v) { _pipeLevel.set(v); }
 
 float OutputMachine::Timing(const std::vector<float>& list, int L) const {
   if (list.empty()) return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "factories/IFillingMachine.h"
 #include "factories/Pallette.h"
 #include "framework/base/buildings/IIndexedMachine.h"
@@ -54,7 +55,9 @@ class OutputMachine : public Behaviour,
   std::vector<float> pumpToEndTimes;
   int outputBarrelCapacity = 30;
 
-  // Full barrels waiting on the pallets; stored under name + "_barrelCount" (12 when missing).
+  // Full barrels waiting on the pallets; stored under name + "_barrelCount" (12 when missing, at most
+  // outputBarrelCapacity).
+  static const StoredKey kBarrelCountKey, kPipeLevelKey;
   int _barrelCount();
   void set_barrelCount(int v);
   // 0..2; stored under name + "_pipeLevel".
@@ -94,4 +97,8 @@ class OutputMachine : public Behaviour,
 
  private:
   Routine RequestQueueCheckRoutine();
+  StoredInt _barrels{kBarrelCountKey, Stored::ByName(this), kStartBarrels,
+                     Stored::Between(0, std::function<int()>([this] { return std::max(outputBarrelCapacity, 0); }),
+                                     "the machine's barrel capacity")};
+  StoredInt _pipeLevel{kPipeLevelKey, Stored::ByName(this), 0, Stored::Between(0, 2, "the pipe level table")};
 };

@@ -3,15 +3,24 @@
 #include "core/UnlockRequests.h"
 #include "oil/DrillerGarage.h"
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
+
+const StoredKey PaletteCheck::kForm{"PaletteCheck", "", kKey, ""};
+
+namespace {
+// Set from a static call (the first pallet carried): a value of the game as a whole.
+StoredInt& Carried() {
+  static StoredInt carried{PaletteCheck::kForm, Stored::Global(), 0, Stored::Flag()};
+  return carried;
+}
+}  // namespace
 
 void PaletteCheck::Complete() {
   isCompleted = true;
-  Store::Get().SetInt(kKey, 1);
+  Carried().set(1);
 }
 
 void PaletteCheck::Awake() {
-  isCompleted = Store::Get().GetInt(kKey, 0) == 1;
+  isCompleted = Carried().get() == 1;
   if (isCompleted) {
     UnlockGarage();
     return;

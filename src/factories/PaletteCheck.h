@@ -1,6 +1,7 @@
 #pragma once
 // The one-time gate on the driller garage: the garage unlocks once the second pallet ever has been unloaded
 // at a drop zone, and from then on at every start.
+#include "core/StoredValue.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
@@ -9,6 +10,7 @@ class PaletteCheck : public Behaviour {
   REFLECT(PaletteCheck, Behaviour)
  public:
   static constexpr const char* kKey = "IsPaletteCarried";
+  static const StoredKey kForm;
   static inline bool isCompleted = false;
 
   // Sets isCompleted and stores 1 under "IsPaletteCarried".

@@ -1,9 +1,11 @@
 #include "factories/PalletteFactorySequencer.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "framework/base/buildings/BuildingBase.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "platform/scene/SceneJson.h"
-#include "platform/store/KeyValueStore.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
 using Velmor::Engines::Dravik::Base::ProductContainerBase;
@@ -25,12 +27,16 @@ const std::string& PalletteFactorySequencer::storageKey() {
   return _storageKey;
 }
 
-int PalletteFactorySequencer::currentCount() {
-  return Store::Get().GetInt("Sequencer_" + storageKey() + "_" + unique_name, 0);
-}
+const StoredKey PalletteFactorySequencer::kCountKey{"PalletteFactorySequencer", "building key_object_unique name",
+                                                   "Sequencer_", ""};
 
-void PalletteFactorySequencer::setCurrentCount(int v) {
-  Store::Get().SetInt("Sequencer_" + storageKey() + "_" + unique_name, v);
+int PalletteFactorySequencer::currentCount() { return _count.get(); }
+
+void PalletteFactorySequencer::setCurrentCount(int v) { _count.set(v); }
+
+int PalletteFactorySequencer::countBound() {
+  ProductContainerBase* c = container();
+  return c ? std::max(c->capacity(), 0) : std::numeric_limits<int>::max();
 }
 
 void PalletteFactorySequencer::Start() {

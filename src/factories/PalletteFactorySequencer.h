@@ -3,6 +3,7 @@
 // store and rebuilds that many items at start, independently of the container's own saved list.
 #include <string>
 
+#include "core/StoredValue.h"
 #include "factories/FactorySequencer.h"
 #include "framework/base/products/ProductDefinitionBase.h"
 
@@ -17,11 +18,20 @@ class PalletteFactorySequencer : public FactorySequencer {
   std::string _storageKey;
   std::string unique_name = "barrel_count";
 
-  // Stored under "Sequencer_" + _storageKey + "_" + unique_name; 0 when missing.
+  // Stored under "Sequencer_" + _storageKey + "_" + unique_name; 0 when missing, at most the container's
+  // capacity.
+  static const StoredKey kCountKey;
   int currentCount();
   void setCurrentCount(int v);
   const std::string& storageKey();
 
   void Start() override;
   void Reorder() override;
+
+ private:
+  // The capacity of the layout's container (open without one).
+  int countBound();
+  StoredInt _count{kCountKey, Stored::Given(this, [this] { return storageKey() + "_" + unique_name; }), 0,
+                   Stored::Between(0, std::function<int()>([this] { return countBound(); }),
+                                   "the container's capacity")};
 };

@@ -7,7 +7,6 @@
 #include "factories/OutputMachine.h"
 #include "oil/OilTank.h"
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::ProductItem;
@@ -16,7 +15,7 @@ using Velmor::Engines::Dravik::Main::ProductContainer;
 void RoboticArm::Awake() {
   Scene* s = gameObject()->scene();
   if (!inholeProductContainer && s) inholeProductContainer = s->FindObjectOfType<InholeProductContainer>(true);
-  if (Store::Get().GetInt(kIntroKey, 0) == 0) IntroduceArea();
+  if (_introduced.get() == 0) IntroduceArea();
   StartCoroutine(ProductionRoutine());
 }
 
@@ -33,8 +32,10 @@ void RoboticArm::IntroduceArea() {
   if (Forklift* f = s ? s->FindObjectOfType<Forklift>(true) : nullptr) UnlockRequests::Request(f->gameObject());
   if (GameObject* point = s ? s->FindIncludingInactive("CraneAreaCamPoint") : nullptr)
     UnlockRequests::Request(point);
-  Store::Get().SetInt(kIntroKey, 1);
+  _introduced.set(1);
 }
+
+const StoredKey RoboticArm::kIntroForm{"RoboticArm", "", kIntroKey, ""};
 
 void RoboticArm::AddOutputMachine(OutputMachine* machine) {
   if (!machine) return;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "factories/InholeProductContainer.h"
 #include "framework/base/products/ProductDefinitionBase.h"
 #include "platform/anim/Animator.h"
@@ -18,6 +19,7 @@ class RoboticArm : public Behaviour {
   REFLECT(RoboticArm, Behaviour)
  public:
   static constexpr const char* kIntroKey = "CameraZoomForCraneArea";
+  static const StoredKey kIntroForm;
   // Oil a machine needs free in the tank before the arm takes a barrel.
   static constexpr int kOilToStart = 10;
 
@@ -64,4 +66,5 @@ class RoboticArm : public Behaviour {
   Routine ProductionLineRoutine(Ref<Velmor::Engines::Dravik::Base::ProductItem> barrel);
   OilTank* Tank();
   void IntroduceArea();
+  StoredInt _introduced{kIntroForm, Stored::Global(this), 0, Stored::Flag()};
 };

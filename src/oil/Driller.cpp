@@ -22,7 +22,6 @@
 #include "platform/physics/Collision.h"
 #include "platform/rope/Rope.h"
 #include "platform/services/Haptics.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
@@ -108,25 +107,62 @@ VirtualCamera* LiveCamera() { return ShotCopy::Live(CameraFocusManager::kPriorit
 
 // --- the save record ---------------------------------------------------------------------------------
 
+const StoredKey DrillerState::kRecordKey{"Driller", "garage object_number", "", kKeySuffix};
+const StoredKey DrillerBase::kFirstInputConnectedForm{"Driller", "", kFirstInputConnectedKey, ""};
+
+namespace {
+// The record is copied with its driller; the value is made for each read and write.
+StoredRecord<DrillerState> RecordOf(const std::string& storageKey) {
+  return StoredRecord<DrillerState>(DrillerState::kRecordKey, Stored::Given(nullptr, [storageKey] { return storageKey; }));
+}
+
+StoredInt& FirstInputConnected() {
+  static StoredInt connected{DrillerBase::kFirstInputConnectedForm, Stored::Global(), 0, Stored::Flag()};
+  return connected;
+}
+}  // namespace
+
 DrillerState::DrillerState(std::string _storageKey) : storageKey(std::move(_storageKey)) {
-  const std::string key = storageKey + kKeySuffix;
-  if (!Store::Get().HasKey(key)) return;
+  StoredRecord<DrillerState> record = RecordOf(storageKey);
   DrillerState saved;
-  std::string error;
-  if (!RecordFromJsonText(saved, Store::Get().GetString(key), &error)) {
-    Log::Warning("[DRILLER] {0} is unreadable ({1}); the driller starts from the defaults", key, error);
-    return;
-  }
+  // A damaged record: the driller starts from the defaults (with the warning).
+  if (!record.get(saved, "a new driller's state")) return;
   saved.storageKey = storageKey;
+  // Fields only a damaged record holds: each is put in range, all named in one warning. (A rig at or below 0 oil
+  // is finished, whatever it holds.)
+  std::string was, now;
+  auto fix = [&was, &now](const char* field, auto before, auto after) {
+    was += fmt::format("{0}{1} {2}", was.empty() ? "" : ", ", field, before);
+    now += fmt::format("{0}{1} {2}", now.empty() ? "" : ", ", field, after);
+  };
+  if (!std::isfinite(saved.initialAmount) || saved.initialAmount < 0 || saved.initialAmount > kMaxRigOil) {
+    float now = std::isfinite(saved.initialAmount) ? std::clamp(saved.initialAmount, 0.0f, kMaxRigOil) : 0.0f;
+    fix("initialAmount", saved.initialAmount, now);
+    saved.initialAmount = now;
+  }
+  if (std::isnan(saved.oilAmount) || saved.oilAmount > saved.initialAmount) {
+    float now = std::isnan(saved.oilAmount) ? 0.0f : saved.initialAmount;
+    fix("oilAmount", saved.oilAmount, now);
+    saved.oilAmount = now;
+  } else if (saved.oilAmount < -kMaxRigOil) {
+    fix("oilAmount", saved.oilAmount, 0);
+    saved.oilAmount = 0;
+  }
+  if (saved.connectedSlotId < -1) {
+    fix("connectedSlotId", saved.connectedSlotId, -1);
+    saved.connectedSlotId = -1;
+  }
+  if (!was.empty())
+    record.WarnOnce(was, now, "out of range: oil 0 to the rig's full amount, a tank slot or -1");
   *this = saved;
 }
 
-void DrillerState::SetData() const { Store::Get().SetString(storageKey + kKeySuffix, RecordToJsonText(*this)); }
+void DrillerState::SetData() const { RecordOf(storageKey).set(*this); }
 
 // --- shared driller behaviour ------------------------------------------------------------------------
 
-int DrillerBase::isFirstInputConnected() { return Store::Get().GetInt(kFirstInputConnectedKey, 0); }
-void DrillerBase::setisFirstInputConnected(int v) { Store::Get().SetInt(kFirstInputConnectedKey, v); }
+int DrillerBase::isFirstInputConnected() { return FirstInputConnected().get(); }
+void DrillerBase::setisFirstInputConnected(int v) { FirstInputConnected().set(v); }
 
 void DrillerBase::ShowOil() {
   if (_productCapacityCanvas)
@@ -278,7 +314,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
   int number = _id;
   if (fresh && _owner) {
     number = _owner->drillerCounter();
-    _owner->setDrillerCounter(number + 1);
+    _owner->setDrillerCounter(Mathf::SaturatingAdd(number, 1));
   }
   ownerGarage = _owner;
   storageKey = (_owner ? _owner->gameObject()->name : std::string("Driller")) + "_" + std::to_string(number);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "core/Vehicle.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
@@ -37,6 +38,10 @@ class ProductCapacityCanvas;
 struct DrillerState {
   REFLECT_RECORD(DrillerState)
   static constexpr const char* kKeySuffix = "_driller";
+  static const StoredKey kRecordKey;
+  // Far above any rig's full amount (a garage's best upgrade and the richest hole): a damaged record's oil is
+  // brought down to it.
+  static constexpr float kMaxRigOil = 100000;
 
   Vec3 position{0, 0, 0};
   bool isConstructed = false;
@@ -58,6 +63,7 @@ class DrillerBase : public Behaviour, public IVehicle {
   REFLECT(DrillerBase, Behaviour)
  public:
   static constexpr const char* kFirstInputConnectedKey = "is_first_input_connected";
+  static const StoredKey kFirstInputConnectedForm;
   // Where a pre-placed rig always stands (and is plugged into tank connection 0).
   static constexpr Vec3 kPreplacedPosition{4.63f, 0, -105.93f};
 

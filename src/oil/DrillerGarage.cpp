@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/GameServices.h"
 #include "core/Lazy.h"
@@ -10,7 +12,6 @@
 #include "oil/Driller.h"
 #include "oil/StandStillRing.h"
 #include "platform/physics/Colliders.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
@@ -38,12 +39,16 @@ REGISTER_TYPE(DrillerConstructor) {}
 
 // --- stored values -----------------------------------------------------------------------------------
 
-bool DrillerGarage::unlocked() const { return Store::Get().GetInt(gameObject()->name + "_unlocked", 0) == 1; }
-void DrillerGarage::setUnlocked(bool v) { Store::Get().SetInt(gameObject()->name + "_unlocked", v ? 1 : 0); }
-int DrillerGarage::timer() const { return Store::Get().GetInt(gameObject()->name + "_timer", 0); }
-void DrillerGarage::setTimer(int v) { Store::Get().SetInt(gameObject()->name + "_timer", v); }
-int DrillerGarage::drillerCounter() const { return Store::Get().GetInt(gameObject()->name + "_drillerCounter", 0); }
-void DrillerGarage::setDrillerCounter(int v) { Store::Get().SetInt(gameObject()->name + "_drillerCounter", v); }
+const StoredKey DrillerGarage::kUnlockedKey{"DrillerGarage", "object", "", "_unlocked"};
+const StoredKey DrillerGarage::kTimerKey{"DrillerGarage", "object", "", "_timer"};
+const StoredKey DrillerGarage::kCounterKey{"DrillerGarage", "object", "", "_drillerCounter"};
+
+bool DrillerGarage::unlocked() const { return _unlocked.get() == 1; }
+void DrillerGarage::setUnlocked(bool v) { _unlocked.set(v ? 1 : 0); }
+int DrillerGarage::timer() const { return _timer.get(); }
+void DrillerGarage::setTimer(int v) { _timer.set(v); }
+int DrillerGarage::drillerCounter() const { return _counter.get(); }
+void DrillerGarage::setDrillerCounter(int v) { _counter.set(v); }
 
 // --- upgrades ----------------------------------------------------------------------------------------
 
@@ -105,6 +110,30 @@ void DrillerGarage::Unlock() {
   setUnlocked(true);
 }
 
+std::vector<int> DrillerGarage::SavedDrillerNumbers() const {
+  // The numbers handed out that have a saved state, found in the save itself, and the last few handed out
+  // without one (a driller still on its way out of the garage when the game ended comes back to be driven
+  // out again): at most maxDrillerAmount + 1 of those, as many as can be alive. A damaged counter
+  // (2147483647) costs nothing then, and a start creates one driller per saved state.
+  int count = drillerCounter();
+  std::string prefix = gameObject()->name + "_";
+  std::vector<int> numbers;
+  for (const std::string& key : Stored::SavedKeys(DrillerState::kRecordKey, prefix)) {
+    std::string digits = Stored::BaseOf(DrillerState::kRecordKey, key).substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (int n = std::stoi(digits); n < count && std::to_string(n) == digits) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  long alive = static_cast<long>(std::max(maxDrillerAmount, 0)) + 1;
+  std::vector<int> all = numbers;
+  for (long n = std::max(0L, static_cast<long>(count) - alive); n < count; ++n) all.push_back(static_cast<int>(n));
+  // The pre-placed ones always come back.
+  for (int n = 0; n < std::min(startingDrillers, count); ++n) all.push_back(n);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  return all;
+}
+
 std::string DrillerGarage::TimerText(int seconds) {
   if (seconds <= 0) return "Build\nDriller";
   return fmt::format("{0:02}:{1:02}", seconds / 60, seconds % 60);
@@ -128,10 +157,6 @@ Routine DrillerGarage::WaitForRewardedAdReady() {
 }
 
 void DrillerGarage::Start() {
-  if (int t = timer(); t < 0) {
-    Log::Warning("[GARAGE] {0}: stored countdown {1} is negative; it reads as 0", gameObject()->name, t);
-    setTimer(0);
-  }
   StartCoroutine(StartCR());
 }
 
@@ -141,8 +166,7 @@ Routine DrillerGarage::StartCR() {
   co_await WaitForEndOfFrame();
 
   if (drillerCounter() < startingDrillers) setDrillerCounter(startingDrillers);
-  int count = drillerCounter();
-  for (int i = 0; i < count; ++i) AddDriller(i);
+  for (int number : SavedDrillerNumbers()) AddDriller(number);
   SetTimer();
   for (;;) {
     if (unlocked() && timer() > 0 && maxDrillerAmount >= activeDrillerCount) {

@@ -4,7 +4,9 @@
 // video. At start the garage re-creates its saved drillers in number order. DrillerConstructor builds the
 // garage's hall under the garage and opens its door.
 #include <string>
+#include <vector>
 
+#include "core/StoredValue.h"
 #include "framework/main/buildings/Constructor.h"
 #include "platform/anim/Animator.h"
 #include "platform/object/Asset.h"
@@ -40,6 +42,7 @@ class DrillerGarage : public Behaviour {
   int startingDrillers = 0;
 
   // Stored under the garage's object name.
+  static const StoredKey kUnlockedKey, kTimerKey, kCounterKey;
   bool unlocked() const;
   void setUnlocked(bool v);
   int timer() const;
@@ -68,7 +71,14 @@ class DrillerGarage : public Behaviour {
 
  private:
   bool badgeShown() const;
+  // Numbers below drillerCounter() with a saved state, in order: the drillers a start restores.
+  std::vector<int> SavedDrillerNumbers() const;
   RoutineHandle _badgeRoutine;
+  mutable StoredInt _unlocked{kUnlockedKey, Stored::ByName(this), 0, Stored::Flag()};
+  // A countdown never runs below 0.
+  mutable StoredInt _timer{kTimerKey, Stored::ByName(this), 0, Stored::AtLeast(0, "a countdown ends at 0")};
+  // Numbers handed out so far (drillers that used up their oil keep theirs).
+  mutable StoredInt _counter{kCounterKey, Stored::ByName(this), 0, Stored::AtLeast(0, "numbers count up from 0")};
 };
 
 class DrillerConstructor : public Velmor::Engines::Dravik::Main::Constructor {

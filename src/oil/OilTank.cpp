@@ -10,7 +10,6 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/StaticState.h"
-#include "platform/store/KeyValueStore.h"
 
 using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
 
@@ -43,22 +42,23 @@ int OilTankDrillerConnection::GetIndex(OilTank* _tankOwner) const {
 
 // --- stored values -----------------------------------------------------------------------------------
 
-int OilTank::_currentVolume() const { return Store::Get().GetInt(kCurrentVolumeKey, 500); }
-void OilTank::set_currentVolume(int v) { Store::Get().SetInt(kCurrentVolumeKey, v); }
-int OilTank::_isProspectionUnlocked() const { return Store::Get().GetInt(kProspectionUnlockedKey, 0); }
-void OilTank::set_isProspectionUnlocked(int v) { Store::Get().SetInt(kProspectionUnlockedKey, v); }
+const StoredKey OilTank::kVolumeForm{"OilTank", "", kCurrentVolumeKey, ""};
+const StoredKey OilTank::kProspectionForm{"OilTank", "", kProspectionUnlockedKey, ""};
+const StoredKey OilTank::kLevelForm{"OilTank", "", kLevelKey, ""};
+const StoredKey OilConnectionCheck::kConnectionMadeForm{"OilConnectionCheck", "", kConnectionMadeKey, ""};
 
-int OilTank::_level() const {
-  int stored = Store::Get().GetInt(kLevelKey, 0);
-  int top = std::max(0, static_cast<int>(_tankVolumes.size()) - 1);
-  if (stored < 0 || stored > top) {
-    int level = std::clamp(stored, 0, top);
-    Log::Warning("[OILTANK] stored level {0} is out of range; the tank uses level {1}", stored, level);
-    return level;
-  }
-  return stored;
+int OilTank::_currentVolume() const { return _volume.get(); }
+void OilTank::set_currentVolume(int v) { _volume.set(v); }
+int OilTank::_isProspectionUnlocked() const { return _prospection.get(); }
+void OilTank::set_isProspectionUnlocked(int v) { _prospection.set(v); }
+
+int OilTank::_level() const { return _levelValue.get(); }
+void OilTank::set_level(int v) { _levelValue.set(v); }
+
+int OilTank::levelCapacity() const {
+  int level = _level();
+  return level < static_cast<int>(_tankVolumes.size()) ? _tankVolumes[static_cast<size_t>(level)] : maxVolume;
 }
-void OilTank::set_level(int v) { Store::Get().SetInt(kLevelKey, v); }
 
 // --- volume ------------------------------------------------------------------------------------------
 
@@ -172,8 +172,16 @@ void OilTank::OnTriggerEnter(Collider& other) {
 
 // --- connection gate ---------------------------------------------------------------------------------
 
+namespace {
+// Set from a static call (any hose plugged in): a value of the game as a whole.
+StoredInt& ConnectionMade() {
+  static StoredInt made{OilConnectionCheck::kConnectionMadeForm, Stored::Global(), 0, Stored::Flag()};
+  return made;
+}
+}  // namespace
+
 void OilConnectionCheck::Awake() {
-  isCompleted = Store::Get().GetInt(kConnectionMadeKey, 0) == 1;
+  isCompleted = ConnectionMade().get() == 1;
   if (isCompleted) {
     if (dependentObject) dependentObject->SetActive(true);
     return;
@@ -183,7 +191,7 @@ void OilConnectionCheck::Awake() {
 
 void OilConnectionCheck::Complete() {
   isCompleted = true;
-  Store::Get().SetInt(kConnectionMadeKey, 1);
+  ConnectionMade().set(1);
 }
 
 Routine OilConnectionCheck::Check() {

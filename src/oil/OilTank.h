@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "framework/base/upgrades/IUpgradable.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
@@ -38,6 +39,7 @@ class OilTank : public Behaviour, public Velmor::Engines::Dravik::Base::IUpgrada
   static constexpr const char* kCurrentVolumeKey = "OilTankCurrentVolume";
   static constexpr const char* kProspectionUnlockedKey = "ProspectionUnlocked";
   static constexpr const char* kLevelKey = "OilTankLevel";
+  static const StoredKey kVolumeForm, kProspectionForm, kLevelForm;
   // Below this the warning sign comes up; it goes away again only at kWarningHide or more.
   static constexpr int kWarningShow = 40;
   static constexpr int kWarningHide = 100;
@@ -61,13 +63,16 @@ class OilTank : public Behaviour, public Velmor::Engines::Dravik::Base::IUpgrada
   // Oil promised to robotic arms and not taken yet (memory only).
   int _reservedVolume = 0;
 
-  // Stored values; every access goes to the store.
+  // Stored values: the volume (500 when missing) within the capacity of the stored level, the level within the
+  // table of capacities.
   int _currentVolume() const;
   void set_currentVolume(int v);
   int _isProspectionUnlocked() const;
   void set_isProspectionUnlocked(int v);
   // 0..2; a stored value outside that range reads as the nearest level.
   int _level() const;
+  // The capacity of the stored level (the bound of the stored volume).
+  int levelCapacity() const;
   void set_level(int v);
 
   void Start() override;
@@ -94,6 +99,14 @@ class OilTank : public Behaviour, public Velmor::Engines::Dravik::Base::IUpgrada
 
  private:
   void ShowVolume();
+  mutable StoredInt _volume{kVolumeForm, Stored::Global(this), 500,
+                            Stored::Between(0, std::function<int()>([this] { return levelCapacity(); }),
+                                            "the tank's capacity at its level")};
+  mutable StoredInt _prospection{kProspectionForm, Stored::Global(this), 0, Stored::Flag()};
+  mutable StoredInt _levelValue{kLevelForm, Stored::Global(this), 0,
+                                Stored::Between(0, std::function<int()>([this] {
+                                  return std::max(0, static_cast<int>(_tankVolumes.size()) - 1);
+                                }), "the tank's level table")};
 };
 
 // Reveals `dependentObject` once a hose has ever been plugged into the tank.
@@ -101,6 +114,7 @@ class OilConnectionCheck : public Behaviour {
   REFLECT(OilConnectionCheck, Behaviour)
  public:
   static constexpr const char* kConnectionMadeKey = "IsConnectionMade";
+  static const StoredKey kConnectionMadeForm;
   static inline bool isCompleted = false;
   Ref<GameObject> dependentObject;
 

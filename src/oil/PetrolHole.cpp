@@ -8,7 +8,6 @@
 #include "platform/json/FieldJson.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
 
 REGISTER_TYPE(PetrolHole) {
@@ -60,9 +59,12 @@ void PetrolHole::Finish() {
 
 // --- the field ---------------------------------------------------------------------------------------
 
+const StoredKey PetrolHolesArea::kAreaForm{"PetrolHolesArea", "", kAreaKey, ""};
+const StoredKey PetrolHolesArea::kNameCounterForm{"PetrolHolesArea", "", kNameCounterKey, ""};
+
 std::string PetrolHolesArea::nameCounter() {
-  int next = Store::Get().GetInt(kNameCounterKey, 0) + 1;
-  Store::Get().SetInt(kNameCounterKey, next);
+  int next = Mathf::SaturatingAdd(_nameCounter.get(), 1);
+  _nameCounter.set(next);
   return "PetrolHole_" + std::to_string(next);
 }
 
@@ -72,7 +74,7 @@ Vec3 PetrolHolesArea::HolePosition(float r, float angleDegrees) {
 }
 
 void PetrolHolesArea::Awake() {
-  if (Store::Get().HasKey(kAreaKey)) {
+  if (_area.exists()) {
     Load();
     return;
   }
@@ -106,14 +108,13 @@ void PetrolHolesArea::Save() {
     petrolAreaHolder.positions.push_back(child->localPosition());
     petrolAreaHolder.names.push_back(child->gameObject()->name);
   }
-  Store::Get().SetString(kAreaKey, RecordToJsonText(petrolAreaHolder));
+  _area.set(petrolAreaHolder);
 }
 
 void PetrolHolesArea::Load() {
   petrolAreaHolder = {};
-  std::string error;
-  if (!RecordFromJsonText(petrolAreaHolder, Store::Get().GetString(kAreaKey), &error)) {
-    Log::Warning("[PETROL] {0} is unreadable ({1}); the field starts without holes", kAreaKey, error);
+  if (!_area.get(petrolAreaHolder, "a field without holes")) {
+    // Damaged (said by the value): the field starts without holes.
     petrolAreaHolder = {};
     return;
   }

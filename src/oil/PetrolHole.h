@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "platform/math/Math.h"
 #include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -44,6 +45,7 @@ class PetrolHolesArea : public Behaviour {
  public:
   static constexpr const char* kAreaKey = "PetrolHolesArea";
   static constexpr const char* kNameCounterKey = "PetrolHolesAreaNameCounter";
+  static const StoredKey kAreaForm, kNameCounterForm;
   // Every hole lies this far below the field's centre.
   static constexpr float kHoleDepth = -0.5f;
 
@@ -63,4 +65,8 @@ class PetrolHolesArea : public Behaviour {
   PetrolHole* CreatePetrolHole(Vec3 _position, std::string _name);
   void Save();
   void Load();
+
+ private:
+  StoredRecord<PetrolAreaHolder> _area{kAreaForm, Stored::Global(this)};
+  StoredInt _nameCounter{kNameCounterForm, Stored::Global(this), 0, Stored::AtLeast(0, "names count up from 0")};
 };

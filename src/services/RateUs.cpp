@@ -2,15 +2,21 @@
 
 #include "platform/log/Log.h"
 #include "platform/services/Review.h"
-#include "platform/store/KeyValueStore.h"
+#include "core/StoredValue.h"
 
 REGISTER_TYPE(RateUs) {}
 
 namespace {
 Ref<RateUs> gInstance;
+const StoredKey kUserRatedForm{"RateUs", "", RateUs::kUserRatedKey, ""};
+// Only its presence counts.
+StoredInt& UserRatedValue() {
+  static StoredInt rated{kUserRatedForm, Stored::Global(), 0};
+  return rated;
 }
+}  // namespace
 
-bool RateUs::UserRated() { return Store::Get().HasKey(kUserRatedKey); }
+bool RateUs::UserRated() { return UserRatedValue().exists(); }
 RateUs* RateUs::instance() { return gInstance.get(); }
 
 void RateUs::Awake() { gInstance = this; }
@@ -48,6 +54,6 @@ Routine RateUs::RateFlow(std::function<void()> cb) {
   auto dialogDone = [dialog] { return Review::isDone(*dialog); };
   co_await WaitUntil(dialogDone);
   Log::Info("[REVIEW] Review submitted: {0}", dialog->info);
-  Store::Get().SetInt(kUserRatedKey, 1);
+  UserRatedValue().set(1);
   if (cb) cb();
 }

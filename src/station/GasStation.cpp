@@ -11,7 +11,6 @@
 #include "platform/scene/Instantiate.h"
 #include "platform/services/Haptics.h"
 #include "platform/spline/SplinePath.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
 #include "station/CarWasher.h"
 #include "station/CustomerCar.h"
@@ -32,38 +31,21 @@ REGISTER_TYPE(GasStation) {
   t.Field("carSpawnReady", &GasStation::carSpawnReady);
 }
 
-namespace {
-constexpr int kMaxLevel = 2;
-constexpr float kDefaultOil = 100;
-}  // namespace
+const StoredKey GasStation::kLevelKey{"GasStation", "building key_object", "", "OilTankLevel"};
+const StoredKey GasStation::kOilKey{"GasStation", "building key_object", "", "GasStationOilAmount"};
 
-int GasStation::currentLevel() {
-  int level = Store::Get().GetInt(storageKey() + "OilTankLevel", 0);
-  if (level < 0 || level > kMaxLevel) {
-    if (!std::exchange(_warnedLevel, true))
-      Log::Warning("[STATION] {0}: stored tank level {1} is outside 0..2; level 0 is used", storageKey(), level);
-    return 0;
-  }
-  return level;
-}
+int GasStation::currentLevel() { return _level.get(); }
 
-void GasStation::setCurrentLevel(int level) { Store::Get().SetInt(storageKey() + "OilTankLevel", level); }
+void GasStation::setCurrentLevel(int level) { _level.set(level); }
 
-float GasStation::oilAmount() {
-  float amount = Store::Get().GetFloat(storageKey() + "GasStationOilAmount", kDefaultOil);
-  if (!std::isfinite(amount) || amount < 0) {
-    if (!std::exchange(_warnedOil, true))
-      Log::Warning("[STATION] {0}: stored oil {1} is not a finite amount of 0 or more; 0 is used", storageKey(),
-                 amount);
-    return 0;
-  }
-  return amount;
-}
+float GasStation::oilAmount() { return _oil.get(); }
 
 void GasStation::setOilAmount(float amount) {
-  Store::Get().SetFloat(storageKey() + "GasStationOilAmount", amount);
+  _oil.set(amount);
   RefreshCanvas();
 }
+
+void GasStation::EndWithdrawal() { _oil.flush(); }
 
 float GasStation::capacity() {
   int level = currentLevel();
@@ -134,7 +116,8 @@ void GasStation::GiveBarrel(GameObject* barrel) {
 }
 
 void GasStation::WithdrawOil(float amount) {
-  setOilAmount(std::max(oilAmount() - amount, 0.0f));
+  _oil.hold(std::max(oilAmount() - amount, 0.0f));
+  RefreshCanvas();
   if (FuelTank* tank = currentTank()) tank->SetValue(oilAmount());
 }
 

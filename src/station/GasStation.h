@@ -38,11 +38,17 @@ class GasStation : public Velmor::Engines::Dravik::Base::StorableBehaviour,
   Ref<Velmor::Engines::Dravik::Main::ProductCapacityCanvas> amountCanvas;
   bool carSpawnReady = true;
 
-  // Saved under storageKey() + "OilTankLevel" (0..2) and + "GasStationOilAmount" (100 when missing).
+  // Saved under storageKey() + "OilTankLevel" (0..2) and + "GasStationOilAmount" (100 when missing, at most
+  // the capacity).
+  static const StoredKey kLevelKey, kOilKey;
+  static constexpr int kMaxLevel = 2;
   int currentLevel();
   void setCurrentLevel(int level);
   float oilAmount();
   void setOilAmount(float amount);
+  // The pumps draw oil frame by frame into cars, which are not saved: it is saved when a car's filling ends, in
+  // the frame the car pays (a kill during a fill gives the station its oil back, and the car never pays).
+  void EndWithdrawal();
   // Capacity of the current level.
   float capacity();
 
@@ -71,8 +77,11 @@ class GasStation : public Velmor::Engines::Dravik::Base::StorableBehaviour,
  private:
   FuelTank* currentTank();
   void RefreshCanvas();
-  // A damaged saved value is reported once, not at every read.
   bool _warnedNoCar = false;
-  bool _warnedLevel = false;
-  bool _warnedOil = false;
+  // An out-of-range level reads as level 0, as before upgrades.
+  StoredInt _level{kLevelKey, storedOwner(), 0,
+                   Stored::OrDefault(Stored::Between(0, kMaxLevel, "the station's level table (1000, 2500, 5000)"))};
+  StoredFloat _oil{kOilKey, storedOwner(), 100,
+                   Stored::Between(0.f, std::function<float()>([this] { return capacity(); }),
+                                   "the station tank's capacity")};
 };

@@ -90,6 +90,7 @@ Routine Pump::PumpIt() {
     }
     co_await WaitForEndOfFrame();
   }
+  if (GasStation* station = RegisteredStation.get()) station->EndWithdrawal();
   // The car is gone only when the level is torn down; nothing is paid then.
   if (!waitingCar) co_return;
   waitingCar = nullptr;

@@ -263,6 +263,7 @@ TEST_F(Crew, LevelOperationsAreCalledByNameFromAnUpgrade) {
   count.storageKey = "crew_count";
   count.methodConfig.type = "ConfigurableCrew";
   count.methodConfig.method = "ChangeActorCount";
+  count.infos.resize(3);  // a stored level is bounded by the item's steps
   count.setCurrentLevel(2);
   EXPECT_EQ(crew->actors.size(), 2u);
   Main::UpgradeItem speed = count;

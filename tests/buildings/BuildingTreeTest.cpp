@@ -410,6 +410,7 @@ TEST_F(BuildingTree, TheLoadCascadeRebuildsASavedChainInTheFirstFrameWithoutRepo
   for (const char* key : {"Chain_A_interactor_money", "Chain_B_interactor_money", "Chain_C_interactor_money",
                           "Chain_A_Inner_interactor_money"})
     world.store().SetInt(key, 0);
+  world.store().SetInt("total-construction-count", 3);
   world.Create("Floors")->AddComponent<Floors>()->shops = {TemplateRef{"Chain", {}}};
   world.step();
   for (const char* path : {"Chain/A", "Chain/B", "Chain/C", "Chain/A/A/Inner"}) {
@@ -421,10 +422,39 @@ TEST_F(BuildingTree, TheLoadCascadeRebuildsASavedChainInTheFirstFrameWithoutRepo
   }
   world.step();
   EXPECT_TRUE(world.scene->FindObjectsOfType<MoneyInteractor>(true).empty()) << "built zones are gone";
-  EXPECT_EQ(GameManager::TotalConstructionsBought(), 0);
+  EXPECT_EQ(GameManager::TotalConstructionsBought(), 3) << "a rebuild counts nothing again";
+  EXPECT_EQ(log.count("[STORE]"), 0);
   EXPECT_EQ(log.count("Construction built"), 0);
   EXPECT_EQ(log.count("appears"), 0);
   EXPECT_TRUE(ConstructionEvents().empty());
+}
+
+// The construction counter is what the saved world shows: a damaged one (a zone saved as unpaid under a counter
+// that says it was built, a counter of 2147483647, a negative one) is worked out again from the counted
+// constructions standing once the world is rebuilt, with one warning.
+TEST_F(BuildingTree, ADamagedConstructionCounterIsWorkedOutFromTheConstructionsStanding) {
+  world.WriteTemplate("Pair", R"({ "name": "Pair", "components": [ { "type": "Shop" } ],
+    "children": [
+      { "name": "A", "components": [ { "type": "Constructor" }, { "type": "EventActivator" } ],
+        "children": [ { "name": "Zone", "components": [ { "type": "BoxCollider", "isTrigger": true },
+          { "type": "MoneyInteractor", "isPermanent": true, "moneyAmount": 10 } ] } ] },
+      { "name": "B", "components": [ { "type": "Constructor" }, { "type": "EventActivator" } ],
+        "children": [ { "name": "Zone", "components": [ { "type": "BoxCollider", "isTrigger": true },
+          { "type": "MoneyInteractor", "isPermanent": true, "moneyAmount": 10 } ] } ] } ] })");
+  for (auto [stored, warned] : {std::pair{1, false}, std::pair{18, true}, std::pair{std::numeric_limits<int>::max(), true},
+                                std::pair{-5, true}}) {
+    SCOPED_TRACE(stored);
+    world.Restart();
+    world.store().DeleteAll();
+    world.store().SetInt("Pair_A_interactor_money", 0);
+    world.store().SetInt("total-construction-count", stored);
+    LogLines log;
+    world.Create("Floors")->AddComponent<Floors>()->shops = {TemplateRef{"Pair", {}}};
+    world.step(2);
+    EXPECT_EQ(world.store().GetInt("total-construction-count"), 1);
+    EXPECT_EQ(log.count("\"total-construction-count\" holds " + std::to_string(stored) + ";"), warned ? 1 : 0);
+    EXPECT_EQ(log.count("; 1 is used (the counted constructions standing)"), warned ? 1 : 0);
+  }
 }
 
 // An indexed constructor numbers the machine in the building it creates, bought live or rebuilt at a start.

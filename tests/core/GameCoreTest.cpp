@@ -208,8 +208,8 @@ TEST(GameManagerStart, StoredCountersAndMoneyStayInRange) {
   } cases[] = {
       {"session-minutes", kMax, 1400, kMax, nullptr},
       {"money", kMax - 10, kMax, 1, nullptr},
-      {"money", -5, 1400, 1, "\"money\" holds -5; read as the start money 400"},
-      {"session-minutes", -3, 1400, 1, "\"session-minutes\" holds -3; read as 0"},
+      {"money", -5, 1400, 1, "\"money\" holds -5; 400 is used"},
+      {"session-minutes", -3, 1400, 1, "\"session-minutes\" holds -3; 0 is used"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));

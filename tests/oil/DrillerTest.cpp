@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -284,6 +286,51 @@ TEST_F(DrillerTest, AGarageRestoresItsSavedDrillersInOrderAndDropsEmptyOnes) {
   ASSERT_EQ(carrier->drillers.size(), 1u);
   EXPECT_EQ(carrier->drillers[0]->storageKey, "Garage2_2");
   EXPECT_EQ(carrier->drillers[0]->ropeEnd->parent(), w.player->transform());
+}
+
+// A damaged counter (2147483647, as a flipped save may hold) costs the start nothing: the garage brings back the
+// drillers that have a saved state, not one driller per number handed out.
+TEST_F(DrillerTest, AHugeDrillerCounterRestoresOnlyTheSavedDrillers) {
+  DrillerState s("Garage2_4");
+  s.isConstructed = true;
+  s.connectedSlotId = -1;
+  s.oilAmount = 60;
+  s.position = {10, 0, 0};
+  s.SetData();
+  w.world.store().SetInt("Garage2_drillerCounter", std::numeric_limits<int>::max());
+  DrillerGarage* g = w.MakeGarage("Garage2", {-40, 0, 0});
+  g->maxDrillerAmount = 0;  // the last number handed out may come back without a state: one, here
+  w.world.step(3);
+  std::vector<std::string> keys;
+  for (Driller* d : g->GetComponentsInChildren<Driller>(true)) keys.push_back(d->storageKey);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Garage2_4", "Garage2_2147483646"}));
+}
+
+// A damaged driller record: fields out of range come back in range, named in one warning; the rest as saved.
+TEST_F(DrillerTest, ADamagedDrillerRecordComesBackInRangeWithOneWarning) {
+  struct Case {
+    const char* record;
+    float oil, initial;
+    int slot;
+    bool warned;
+  } cases[] = {
+      {R"({"oilAmount": 120, "initialAmount": 300, "connectedSlotId": 1})", 120, 300, 1, false},
+      {R"({"oilAmount": -0.5, "initialAmount": 300, "connectedSlotId": 1})", -0.5f, 300, 1, false},  // finished
+      {R"({"oilAmount": 3e38, "initialAmount": 300, "connectedSlotId": 1})", 300, 300, 1, true},
+      {R"({"oilAmount": 120, "initialAmount": 1e30, "connectedSlotId": -5})", 120, DrillerState::kMaxRigOil, -1, true},
+      {R"({"oilAmount": -1e30, "initialAmount": -4, "connectedSlotId": 0})", 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    w.world.store().SetString("Yard_9_driller", c.record);
+    LogCapture log;
+    DrillerState s("Yard_9");
+    EXPECT_FLOAT_EQ(s.oilAmount, c.oil);
+    EXPECT_FLOAT_EQ(s.initialAmount, c.initial);
+    EXPECT_EQ(s.connectedSlotId, c.slot);
+    EXPECT_EQ(log.CountText("[STORE] \"Yard_9_driller\" holds"), c.warned ? 1 : 0);
+    EXPECT_EQ(w.world.store().GetString("Yard_9_driller"), c.record) << "reading never rewrites the record";
+  }
 }
 
 // A self-starting driller with the player inside, driven out and then stopped on the field's centre.

@@ -104,7 +104,7 @@ TEST_F(OilTankTest, AStoredLevelOutOfRangeReadsAsTheNearestLevel) {
   MakeTank();
   EXPECT_EQ(tank->maxVolume, 2000);
   EXPECT_TRUE(tank->oilTanks[2]->activeSelf());
-  EXPECT_GE(log.CountText("stored level 7 is out of range"), 1);
+  EXPECT_GE(log.CountText("\"OilTankLevel\" holds 7; 2 is used"), 1);
 }
 
 TEST_F(OilTankTest, LowOilWarningHasHysteresisAndPointsOutProspectionOnce) {

@@ -94,7 +94,7 @@ TEST(PetrolHoles, AnUnreadableSavedFieldStartsEmptyWithAWarning) {
   w.world.store().SetString(PetrolHolesArea::kAreaKey, "{not json");
   PetrolHolesArea* field = w.MakeField(3);
   EXPECT_EQ(field->transform()->childCount(), 0);
-  EXPECT_GE(log.CountText("PetrolHolesArea is unreadable"), 1);
+  EXPECT_GE(log.CountText("\"PetrolHolesArea\" holds {not json; a field without holes is used"), 1);
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST_F(SavedContainerTest, DamagedOrUnrestorableSavesLeaveAnEmptyContainer) {
     const char* afterLoad;  // what the store holds once loading ended
   } cases[] = {
       {"AllGone", R"({"productItems":["Gone","AlsoGone"]})", "ProductDefinition not found", R"({"productItems":[]})"},
-      {"Garbled", "not json", "[PRODUCTS] Garbled: saved contents are damaged", "not json"},  // the next change overwrites it
+      {"Garbled", "not json", "[STORE] \"Garbled\" holds not json; what can be read is used", "not json"},  // the next change overwrites it
   };
   std::vector<ProductContainer*> containers;
   for (const Case& k : cases) {

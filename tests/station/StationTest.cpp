@@ -263,3 +263,34 @@ TEST_F(Station, CarStopsForThePlayerUntilFull) {
 }
 
 }  // namespace
+
+// A car is not saved, so the oil flowing into it is saved when the fill ends, in the frame the car pays into the
+// pump's pile: a kill during the fill finds the station's oil as it was before (the car never paid), never oil
+// gone with nothing paid for it. The store is not written at every frame of the fill.
+TEST_F(Station, AFillIsSavedWhenItEndsInTheFrameTheCarPays) {
+  const std::string oilKey = station->storageKey() + "GasStationOilAmount";
+  const std::string pileKey = "MoneyStacker_" + pile->storageKey() + "_total_money";
+  CustomerCar* car = ArriveCar();
+  ASSERT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+  ASSERT_TRUE(plug->PlugPumpgun(false));
+  int oilChanges = 0, frames = 0, oilFrame = -1, paidFrame = -1;
+  float saved = world.store().GetFloat(oilKey, 100);
+  while (frames < 60 * 15) {
+    world.step();
+    ++frames;
+    float now = world.store().GetFloat(oilKey, 100);
+    if (now != saved) {
+      ++oilChanges;
+      oilFrame = frames;
+    }
+    saved = now;
+    if (paidFrame < 0 && world.store().GetInt(pileKey, 0) > 0) paidFrame = frames;
+    if (paidFrame < 0) EXPECT_FLOAT_EQ(saved, 100) << "frame " << frames << ": the fill is not saved half done";
+  }
+  EXPECT_GE(car->fuelRatio, 1.0f);
+  EXPECT_EQ(pile->totalMoney(), Pump::kPaymentPerCar);
+  EXPECT_EQ(oilChanges, 1);
+  EXPECT_EQ(oilFrame, paidFrame) << "the oil leaves the station in the frame the car pays";
+  EXPECT_NEAR(saved, 80, 0.1f);
+  EXPECT_FLOAT_EQ(saved, station->oilAmount());
+}

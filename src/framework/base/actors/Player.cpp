@@ -9,19 +9,19 @@
 #include "platform/input/Input.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 
 namespace Velmor::Engines::Dravik::Base {
 
+const StoredKey Player::kPositionForm{"Player", "", kPositionKey, ""};
+
 Vec3 Player::permanetPosition() { return ReadStoredPosition({-10, 0, 0}); }
 
-void Player::setPermanetPosition(const Vec3& position) { Store::Get().SetString(kPositionKey, ToJson(position).dump()); }
+void Player::setPermanetPosition(const Vec3& position) { _position.set(ToJson(position).dump()); }
 
-Vec3 Player::ReadStoredPosition(const Vec3& fallback) const {
-  KeyValueStore& store = Store::Get();
-  if (!store.HasKey(kPositionKey)) return fallback;
-  std::string text = store.GetString(kPositionKey, "");
+Vec3 Player::ReadStoredPosition(const Vec3& fallback) {
+  if (!_position.exists()) return fallback;
+  std::string text = _position.get();
   std::string err;
   auto json = ParseJson(text, &err);
   Vec3 p = fallback;
@@ -29,8 +29,8 @@ Vec3 Player::ReadStoredPosition(const Vec3& fallback) const {
   // so anything beyond is a damaged value that would leave the player falling or lost.
   auto inWorld = [](float v) { return std::fabs(v) <= kMaxStoredCoordinate; };
   if (!json || !json->is_object() || !ReadVec3(*json, p) || !inWorld(p.x) || !inWorld(p.y) || !inWorld(p.z)) {
-    Log::Warning("[PLAYER] stored \"{0}\" is not a position ({1}); using ({2}, {3}, {4})", kPositionKey, text,
-                 fallback.x, fallback.y, fallback.z);
+    _position.WarnOnce(text, fmt::format("({0}, {1}, {2})", fallback.x, fallback.y, fallback.z),
+                       fmt::format("it is not a position within {0} m of the level's centre", kMaxStoredCoordinate));
     return fallback;
   }
   return p;

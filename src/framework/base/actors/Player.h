@@ -2,6 +2,7 @@
 // The framework's walking character: steered by the joystick relative to the camera, it moves its own node
 // forward (so walls stop it through its dynamic body), speeds up and slows down linearly, and tells its
 // animator whether it walks and whether it carries. The oil game's player is PlayerOil.
+#include "core/StoredValue.h"
 #include "framework/base/products/IStacker.h"
 #include "platform/anim/Animator.h"
 #include "platform/math/Math.h"
@@ -15,6 +16,7 @@ class Player : public Behaviour, public IStacker {
   REFLECT(Player, Behaviour)
  public:
   static constexpr const char* kPositionKey = "PlayerPosition";
+  static const StoredKey kPositionForm;
   // A stored position with an axis beyond this many metres from the origin (far outside the level) is damaged.
   static constexpr float kMaxStoredCoordinate = 1000;
 
@@ -64,7 +66,7 @@ class Player : public Behaviour, public IStacker {
   float Angle() const { return angle; }
   void setAngle(float a) { angle = a; }
 
-  Vec3 ReadStoredPosition(const Vec3& fallback) const;
+  Vec3 ReadStoredPosition(const Vec3& fallback);
   void MoveToStoredPosition();
   void SpeedUp(float dt);
   void SlowDown(float dt);
@@ -74,6 +76,9 @@ class Player : public Behaviour, public IStacker {
   // Heading is the joystick angle (0 right, 90 up); the camera's yaw turns it into the world.
   void Face(float heading);
   Animator* animatorOrOwn();
+
+ private:
+  mutable StoredText _position{kPositionForm, Stored::Global(this)};
 };
 
 }  // namespace Velmor::Engines::Dravik::Base

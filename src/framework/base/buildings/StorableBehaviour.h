@@ -2,6 +2,7 @@
 // Base of every component that saves itself under a key composed from the building path above it.
 #include <string>
 
+#include "core/StoredValue.h"
 #include "framework/base/buildings/BuildingBase.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
@@ -21,6 +22,13 @@ class StorableBehaviour : public Behaviour {
   // object name alone without a building.
   virtual std::string storageKey();
   virtual void setStorageKey(const std::string& key);
+  // Forgets the composed key, so the next read composes it from the names as they are now (a worker renamed
+  // when it joins its crew).
+  void ResetStorageKey() { mStorageKey.clear(); }
+  // The owner of stored values keyed by storageKey() (core/StoredValue.h).
+  StoredOwner storedOwner() {
+    return {this, [this] { return storageKey(); }};
+  }
 
   // The start hook: loads when isPermanent. Subclasses that override Start call StorableBehaviour::Start().
   void Start() override;

@@ -7,7 +7,6 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneJson.h"
-#include "platform/store/KeyValueStore.h"
 
 namespace Velmor::Engines::Dravik::Base {
 
@@ -152,18 +151,18 @@ void ProductContainerBase::Save() {
     ProductItem* item = p.get();
     if (item && item->definition) data.productItems.push_back(item->definition->name);
   }
-  Store::Get().SetString(storageKey(), RecordToJsonText(data));
+  _saved.set(data);
 }
+
+const StoredKey ProductContainerBase::kContentsKey{"ProductContainerBase", "building key_object", "", ""};
 
 int ProductContainerBase::restoreLimit() { return sequencer() ? capacity() : std::numeric_limits<int>::max(); }
 
 void ProductContainerBase::Load() {
   std::string key = storageKey();
-  if (!Store::Get().HasKey(key)) return;
+  if (!_saved.exists()) return;
   ProductContainerSaveData data;
-  std::string error;
-  if (!RecordFromJsonText(data, Store::Get().GetString(key), &error))
-    Log::Warning("[PRODUCTS] {0}: saved contents are damaged ({1}); loading what can be read", key, error);
+  _saved.get(data);  // a damaged text: what can be read, with a warning
   size_t limit = static_cast<size_t>(std::max(0, restoreLimit()));
   bool clamped = data.productItems.size() > limit;
   if (clamped) {

@@ -56,6 +56,8 @@ class ProductContainerBase : public StorableBehaviour, public IProductTaker {
   // it could not restore all of it.
   void Load() override;
   void Save() override;
+  // The items held, under the storage key itself.
+  static const StoredKey kContentsKey;
   // How many items a load restores: the layout's capacity (no limit without a layout).
   virtual int restoreLimit();
 
@@ -72,6 +74,7 @@ class ProductContainerBase : public StorableBehaviour, public IProductTaker {
 
   Ref<ProductContainerSequencerBase> mSequencer;
   bool restoring_ = false;  // inside Load: pulls neither store nor lay out
+  StoredRecord<ProductContainerSaveData> _saved{kContentsKey, storedOwner()};
 };
 
 }  // namespace Velmor::Engines::Dravik::Base

@@ -3,7 +3,6 @@
 #include "core/UnlockRequests.h"
 #include "framework/base/buildings/IIndexedMachine.h"
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
 
 namespace Velmor::Engines::Dravik::Main {
 
@@ -21,15 +20,18 @@ bool Constructor::checkDependencies() {
   return result;
 }
 
-std::string Constructor::focusedKey() const {
-  std::string key = gameObject()->name + "_focused";
-  if (Base::BuildingBase* b = ownerBuilding.get()) key = b->storageKey() + "_" + key;
-  return key;
+const StoredKey Constructor::kFocusedKey{"Constructor", "building key_object", "", "_focused"};
+
+std::string Constructor::focusedBase() const {
+  if (Base::BuildingBase* b = ownerBuilding.get()) return b->storageKey() + "_" + gameObject()->name;
+  return gameObject()->name;
 }
 
-bool Constructor::isCameraFocused() const { return Store::Get().GetInt(focusedKey(), 0) != 0; }
+std::string Constructor::focusedKey() const { return _focused.key(); }
 
-void Constructor::setIsCameraFocused(bool v) { Store::Get().SetInt(focusedKey(), v ? 1 : 0); }
+bool Constructor::isCameraFocused() const { return _focused.get() != 0; }
+
+void Constructor::setIsCameraFocused(bool v) { _focused.set(v ? 1 : 0); }
 
 void IndexedConstructor::Build(bool _animate) {
   ConstructorBase::Build(_animate);

@@ -4,6 +4,7 @@
 // bought live (the upgradable restores its own level at load).
 #include <string>
 
+#include "core/StoredValue.h"
 #include "framework/base/buildings/ConstructorBase.h"
 
 namespace Velmor::Engines::Dravik::Main {
@@ -24,8 +25,13 @@ class Constructor : public Base::ConstructorBase {
 
  protected:
   // Persisted: 1 under focusedKey() once the unlock focus was requested.
+  static const StoredKey kFocusedKey;
   bool isCameraFocused() const;
   void setIsCameraFocused(bool v);
+
+ private:
+  mutable StoredInt _focused{kFocusedKey, Stored::Given(this, [this] { return focusedBase(); }), 0, Stored::Flag()};
+  std::string focusedBase() const;
 };
 
 class IndexedConstructor : public Constructor {

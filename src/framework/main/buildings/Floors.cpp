@@ -1,7 +1,10 @@
 #include "framework/main/buildings/Floors.h"
 
+#include "core/GameManager.h"
 #include "core/SceneUtility.h"
+#include "framework/base/buildings/ConstructorBase.h"
 #include "framework/base/buildings/ShopBase.h"
+#include "framework/main/buildings/Activators.h"
 #include "platform/log/Log.h"
 
 namespace Velmor::Engines::Dravik::Main {
@@ -30,6 +33,21 @@ void Floors::Start() {
     return;
   }
   shop->Init(nullptr, TemplateName(shops[0]), false);
+  StartCoroutine(CheckConstructionCount(root));
+}
+
+Routine Floors::CheckConstructionCount(Ref<GameObject> root) {
+  co_await WaitForEndOfFrame();
+  if (!root) co_return;
+  // The constructions the counter counts are those with an EventActivator (it adds one per live build).
+  int standing = 0;
+  for (EventActivator* counted : root->GetComponentsInChildren<EventActivator>(true))
+    if (auto* c = counted->GetComponent<Base::ConstructorBase>(); c && c->isBuilt()) ++standing;
+  int counter = GameManager::TotalConstructionsBought();
+  if (counter == standing) co_return;
+  Log::Warning("[STORE] \"{0}\" holds {1}; {2} is used (the counted constructions standing)",
+               GameManager::kConstructionCountKey, counter, standing);
+  GameManager::setTotalConstructionsBought(standing);
 }
 
 }  // namespace Velmor::Engines::Dravik::Main

@@ -6,6 +6,7 @@
 
 #include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
 
 namespace Velmor::Engines::Dravik::Main {
@@ -20,6 +21,11 @@ class Floors : public Behaviour {
 
   // A template file's name without its folder ("areas/OilShop" -> "OilShop"); a live object's own name.
   static std::string TemplateName(const TemplateRef& t);
+
+ private:
+  // Once the saved world stands (the end of the first frame): the counted constructions standing are what the
+  // construction counter must say; a damaged counter is put right, with a warning.
+  Routine CheckConstructionCount(Ref<GameObject> root);
 };
 
 }  // namespace Velmor::Engines::Dravik::Main

@@ -9,17 +9,18 @@
 #include "framework/main/buildings/Constructor.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "framework/base/actors/Player.h"
 
 namespace Velmor::Engines::Dravik::Main {
 
-int MoneyInteractor::requiredMoney() { return Store::Get().GetInt(moneyKey(), moneyAmount); }
+const StoredKey MoneyInteractor::kMoneyKey{"MoneyInteractor", "building key_object", "", "_money"};
+
+int MoneyInteractor::requiredMoney() { return _due.get(); }
 
 void MoneyInteractor::setRequiredMoney(int v) {
   if (Text* t = moneyText.get()) t->SetText(std::to_string(v));
-  Store::Get().SetInt(moneyKey(), v);
+  _due.set(v);
   if (v <= 0) Build(true);
 }
 
@@ -46,7 +47,7 @@ void MoneyInteractor::Build(bool _animate) {
   if (done_) return;
   done_ = true;
   isInteracting = false;
-  Store::Get().SetInt(moneyKey(), 0);
+  _due.set(0);
   if (Constructor* c = constructor()) c->Build(_animate);
   if (Base::BuildingBase* b = parentBuilding()) b->RefreshConstructors();
   StopAllCoroutines();

@@ -25,7 +25,8 @@ class MoneyInteractor : public Base::StorableBehaviour {
   RoutineHandle ticker;
   bool isInteracting = false;
 
-  // Persisted: the int under storageKey() + "_money", moneyAmount when missing; 0 or less means paid.
+  // Persisted: the int under storageKey() + "_money", moneyAmount when missing, 0 (paid) to moneyAmount.
+  static const StoredKey kMoneyKey;
   virtual int requiredMoney();
   // Shows and stores the amount; builds (live) once it reaches zero.
   virtual void setRequiredMoney(int v);
@@ -39,7 +40,7 @@ class MoneyInteractor : public Base::StorableBehaviour {
 
   void Load() override;
 
-  std::string moneyKey() { return storageKey() + "_money"; }
+  const std::string& moneyKey() { return _due.key(); }
 
  protected:
   // Pays for the whole intervals in `timer`; false once the zone is complete (it is going away then).
@@ -53,6 +54,9 @@ class MoneyInteractor : public Base::StorableBehaviour {
   bool constructorLooked_ = false;
   // Built (the object goes at the end of the frame): the zone takes nothing more.
   bool done_ = false;
+  StoredInt _due{kMoneyKey, storedOwner(), [this] { return moneyAmount; },
+                 Stored::Between(0, std::function<int()>([this] { return std::max(moneyAmount, 0); }),
+                                 "the zone's price")};
 };
 
 }  // namespace Velmor::Engines::Dravik::Main

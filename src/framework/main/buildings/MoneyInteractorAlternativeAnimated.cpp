@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/services/Haptics.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 
@@ -20,7 +19,7 @@ int MoneyInteractorAlternativeAnimated::requiredMoney() { return MoneyInteractor
 void MoneyInteractorAlternativeAnimated::setRequiredMoney(int v) {
   if (Text* t = moneyText.get()) t->SetText(std::to_string(v));
   if (Image* f = fillImage.get()) f->SetFillAmount(PaidShare(v));
-  Store::Get().SetInt(moneyKey(), v);
+  _due.set(v);
   if (v <= 0) Build(true);
 }
 

@@ -2,7 +2,6 @@
 
 #include "framework/main/upgrades/Upgrader.h"
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
 
 namespace Velmor::Engines::Dravik::Main {
 
@@ -15,17 +14,23 @@ void UpgradeItem::SetStorageKey(Upgrader* _ownerUpgrader) {
   if (currentLevel() > 0) Apply();
 }
 
-int UpgradeItem::currentLevel() const {
-  int level = Store::Get().GetInt(storageKey + "_upgrade_level", 0);
-  if (level < 0) {
-    Log::Warning("[UPGRADE] {0}_upgrade_level holds {1}; read as 0", storageKey, level);
-    return 0;
+const StoredKey UpgradeItem::kLevelKey{"UpgradeItem", "shop key_upgrader_id", "", "_upgrade_level"};
+
+StoredInt& UpgradeItem::level() const {
+  if (!_level || _levelKeyBase != storageKey) {
+    std::string base = storageKey;
+    int steps = static_cast<int>(infos.size());
+    _level = std::make_shared<StoredInt>(kLevelKey, Stored::Given(ownerUpgrader.get(), [base] { return base; }), 0,
+                                         Stored::Between(0, steps, "the item's steps"));
+    _levelKeyBase = storageKey;
   }
-  return level;
+  return *_level;
 }
 
+int UpgradeItem::currentLevel() const { return level().get(); }
+
 void UpgradeItem::setCurrentLevel(int v) {
-  Store::Get().SetInt(storageKey + "_upgrade_level", v);
+  level().set(v);
   if (v > 0) Apply();
 }
 

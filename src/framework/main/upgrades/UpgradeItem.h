@@ -1,9 +1,11 @@
 #pragma once
 // Stat upgrades: an item of an Upgrader is a persisted level with one price step per level. Raising the
 // level calls a level method by name on the marked components of the scene; the call is replayed at start.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "platform/object/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
@@ -52,7 +54,8 @@ struct UpgradeItem {
 
   // Composes the key and, for a level above 0, applies it (restores the stat at start).
   virtual void SetStorageKey(Upgrader* _ownerUpgrader);
-  // Persisted under storageKey + "_upgrade_level", 0 when missing.
+  // Persisted under storageKey + "_upgrade_level", 0 when missing, at most the number of steps.
+  static const StoredKey kLevelKey;
   virtual int currentLevel() const;
   // Stores the level and, above 0, applies it.
   virtual void setCurrentLevel(int v);
@@ -61,6 +64,10 @@ struct UpgradeItem {
 
  private:
   void Apply();
+  // Made for the key as composed (items are records, copied while the level loads).
+  StoredInt& level() const;
+  mutable std::shared_ptr<StoredInt> _level;
+  mutable std::string _levelKeyBase;
 };
 
 }  // namespace Velmor::Engines::Dravik::Main
