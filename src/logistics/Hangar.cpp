@@ -27,7 +27,7 @@ void Hangar::EraseSavedGame() {
 Routine Hangar::TakeOffRoutine() {
   // 1. The doors.
   if (Animator* a = animator.get())
-    a->SetTrigger(kOpenDoorTrigger);
+    a->SetTrigger("OpenDoor");
   else
     Log::Warning("[HANGAR] {0}: no animator; the doors stay shut", gameObject()->path());
 

@@ -19,7 +19,6 @@ class Hangar : public Velmor::Engines::Dravik::Base::StorableBehaviour,
                public Velmor::Engines::Dravik::Base::IUpgradable {
   REFLECT(Hangar, StorableBehaviour)
  public:
-  static constexpr const char* kOpenDoorTrigger = "OpenDoor";
   static constexpr float kBeforeTaxiSeconds = 1.5f;
   static constexpr float kFlightSeconds = 10;
   static constexpr float kBeforeReloadSeconds = 6;  // from the start of the flight

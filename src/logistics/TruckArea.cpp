@@ -1,5 +1,7 @@
 #include "logistics/TruckArea.h"
 
+#include <algorithm>
+
 #include "economy/MoneyStackerGeneric.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"
@@ -16,6 +18,7 @@ REGISTER_TYPE(TruckArea) {
   t.Field("truckEndTransform", &TruckArea::truckEndTransform);
   t.Field("truckLoad", &TruckArea::truckLoad);
   t.Field("loadSpacing", &TruckArea::loadSpacing);
+  t.Field("loadRowLength", &TruckArea::loadRowLength);
 }
 
 void TruckArea::Start() {
@@ -50,7 +53,9 @@ ProductItem* TruckArea::LoadOntoTruck(int place) {
   Transform* t = item->transform();
   Tweens::Kill(t);
   t->SetParent(bed, true);
-  Tweens::LocalJump(t, loadSpacing * static_cast<float>(place), 1.5f, 1, 0.3f);
+  int row = std::max(1, loadRowLength);
+  Vec3 at{loadSpacing.x * static_cast<float>(place % row), 0, loadSpacing.z * static_cast<float>(place / row)};
+  Tweens::LocalJump(t, at, 1.5f, 1, 0.3f);
   Tweens::LocalRotate(t, Quat::identity(), 0.3f);
   return item;
 }

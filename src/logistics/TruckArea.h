@@ -45,9 +45,11 @@ class TruckArea : public Behaviour {
   Ref<Transform> truck;
   Ref<Transform> truckStartTransform;  // the loading place
   Ref<Transform> truckEndTransform;    // where the truck drives to
-  // Where the sold products ride on the truck (the truck itself when unset); the n-th sits n × loadSpacing on.
+  // Where the sold products ride on the truck (the truck itself when unset), in rows of loadRowLength:
+  // loadSpacing.x apart along a row, loadSpacing.z from one row to the next (local units).
   Ref<Transform> truckLoad;
-  Vec3 loadSpacing{0, 0, 0.7f};
+  Vec3 loadSpacing{0.75f, 0, 0.9f};
+  int loadRowLength = 4;  // [Limit: >= 1]
 
   void Start() override;
 
