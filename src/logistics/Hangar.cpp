@@ -33,9 +33,10 @@ Routine Hangar::TakeOffRoutine() {
 
   // 2. The view follows the plane.
   vcam = CameraRig::ActiveVirtualCamera();
-  if (VirtualCamera* cam = vcam.get(); cam && plane)
+  if (VirtualCamera* cam = vcam.get(); cam && plane) {
     cam->follow = plane->transform();
-  else
+    Log::Info("[HANGAR] {0} follows the plane", cam->gameObject()->path());
+  } else
     Log::Warning("[HANGAR] {0}: no live camera or no plane to follow", gameObject()->path());
 
   // 3. The flight.
