@@ -16,6 +16,7 @@
 #include "oil/OilTank.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/TrackedComponents.h"
 #include "station/CustomerCar.h"
 #include "station/GasStation.h"
@@ -25,6 +26,12 @@ extern char** environ;
 
 using Velmor::Engines::Dravik::Base::ConstructorBase;
 using Velmor::Engines::Dravik::Main::UpgradeConstructor;
+
+namespace {
+// The last construction: building it ends the game with the plane's take-off.
+constexpr const char* kHangarPath = "OilShop/Hangar";
+constexpr const char* kTakeOff = "take-off";
+}  // namespace
 
 // --- what the run achieved ------------------------------------------------------------------------------
 
@@ -36,12 +43,29 @@ std::vector<RunStats::Built> RunStats::Frame(double t) {
   balance_ = money;
   started_ = true;
   if (!scene) return now;
+  // A load after the hangar was built is the take-off's new game: its constructions are counted afresh.
+  int loads = SceneManager::loadCount();
+  if (loads_ >= 0 && loads != loads_) {
+    bool tookOff = false;
+    for (const std::string& path : seenBuilt_) tookOff |= path == kHangarPath;
+    if (tookOff) {
+      takeOffs_.push_back(t);
+      built_.push_back({kTakeOff, t});
+      now.push_back({kTakeOff, t});
+      Log::Info("[REPORT] The plane took off; a new game starts at {0} s", t);
+    }
+    seenBuilt_.clear();
+    constructions_ = 0;
+    waiting_.clear();
+  }
+  loads_ = loads;
   // Constructions of the progression (upgrade pads are not): the first time each is seen built.
   for (ConstructorBase* c : scene->system<TrackedComponents<ConstructorBase>>().items()) {
     if (!c->isBuilt() || dynamic_cast<UpgradeConstructor*>(c)) continue;
     if (!seenBuilt_.insert(c->gameObject()->path()).second) continue;
     Built b{c->gameObject()->name, t};
     built_.push_back(b);
+    ++constructions_;
     now.push_back(b);
   }
   for (Pump* p : scene->system<TrackedComponents<Pump>>().items()) {

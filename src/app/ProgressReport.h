@@ -28,9 +28,13 @@ class RunStats {
   int balance() const { return balance_; }
   // Every rise of the balance since the first frame watched (collected piles, mostly).
   long earned() const { return earned_; }
-  int constructions() const { return static_cast<int>(built_.size()); }
+  // Built in the game being played (a take-off starts the count again).
+  int constructions() const { return constructions_; }
   int carsServed() const { return carsServed_; }
+  // Every construction of the run, and a "take-off" entry where a game ended with the plane's take-off.
   const std::vector<Built>& built() const { return built_; }
+  // Game times at which the level loaded a new game after the take-off.
+  const std::vector<double>& takeOffs() const { return takeOffs_; }
   float tankOil() const;
   float stationOil() const;
   // Where the barrels wait: full ones on the output machines' pallets (for the forklift), empty ones in the
@@ -44,7 +48,10 @@ class RunStats {
   long earned_ = 0;
   int carsServed_ = 0;
   std::vector<Built> built_;
-  std::set<std::string> seenBuilt_;  // paths of the constructions listed
+  std::set<std::string> seenBuilt_;  // paths of the constructions listed in this game
+  int constructions_ = 0;
+  std::vector<double> takeOffs_;
+  int loads_ = -1;  // the level's loads seen so far
   // The car waiting at each pump in the last frame: one that leaves full was served.
   std::map<const Pump*, Ref<CustomerCar>> waiting_;
 };

@@ -1,5 +1,7 @@
 #include "core/GameServices.h"
 
+#include "platform/scene/StaticState.h"
+
 namespace {
 class NoAnalytics final : public IAnalyticsService {
  public:
@@ -24,7 +26,14 @@ class NoAds final : public IAdService {
 // Plain pointers (constant-initialised), so services/ may install its own from a static initialiser.
 IAnalyticsService* gAnalytics = nullptr;
 IAdService* gAds = nullptr;
+bool gHeld = false;
 }  // namespace
+
+REGISTER_STATIC(GameServicesHold, StaticLifetime::SceneLoad, &GameServices::ResetHold);
+
+void GameServices::HoldInterstitials(bool hold) { gHeld = hold; }
+bool GameServices::interstitialsHeld() { return gHeld; }
+void GameServices::ResetHold() { gHeld = false; }
 
 void GameServices::InstallAnalytics(IAnalyticsService* service) { gAnalytics = service; }
 void GameServices::InstallAds(IAdService* service) { gAds = service; }

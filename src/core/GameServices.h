@@ -57,4 +57,10 @@ class GameServices {
   static void InstallAds(IAdService* service);
   static IAnalyticsService& analytics();
   static IAdService& ads();
+
+  // While held, no interstitial and no rate-us dialog shows: a request answers at once that no ad was shown
+  // (the plane's take-off ends the game under the player's eyes). A scene load ends the hold.
+  static void HoldInterstitials(bool hold);
+  static bool interstitialsHeld();
+  static void ResetHold();
 };

@@ -139,6 +139,21 @@ void MoneyStackerGeneric::AddMoney(int money) {
   ReorderMoney();
 }
 
+void MoneyStackerGeneric::AddMoneyInInstalments(int money, int shownNow) {
+  _heldBack = Mathf::SaturatingAdd(_heldBack, std::max(0, money - std::max(0, shownNow)));
+  AddMoney(money);
+}
+
+void MoneyStackerGeneric::ShowHeldBack(int money) {
+  _heldBack = std::max(0, _heldBack - std::max(0, money));
+  ReorderMoney();
+}
+
+int MoneyStackerGeneric::shownMoney() {
+  int total = std::max(0, totalMoney());
+  return total - std::min(total, _heldBack);
+}
+
 Routine MoneyStackerGeneric::CollectMoneyCR() {
   // The host is the player, not the pile: the pile stops the routine when it goes, and is checked anyway.
   Ref<MoneyStackerGeneric> self = this;
@@ -191,7 +206,7 @@ void MoneyStackerGeneric::LayoutTile(int fullLayers) {
 
 void MoneyStackerGeneric::ReorderMoney() {
   if (currencyPerMoneyItem <= 0 || xLimit <= 0 || zLimit <= 0) return;
-  int items = std::max(0, totalMoney()) / currencyPerMoneyItem;
+  int items = shownMoney() / currencyPerMoneyItem;
   int target = items;
   int perLayer = xLimit * zLimit;
   if (moneyTile) {

@@ -62,6 +62,13 @@ class MoneyStackerGeneric : public Behaviour {
 
   // Called by sale points with the sale's value.
   void AddMoney(int money);
+  // A sale paid in instalments: the whole `money` is stored at once and the bills show `shownNow` of it; the
+  // rest appears with ShowHeldBack. So a kill never leaves a sale half paid, and the bills still come in the
+  // sale's rhythm.
+  void AddMoneyInInstalments(int money, int shownNow);
+  void ShowHeldBack(int money);
+  // What the bills show: the stored total less what a sale still holds back.
+  int shownMoney();
   // Runs on the entering Player while it stands on the pile; never ends by itself.
   Routine CollectMoneyCR();
   // Brings the shown bills (and the tile) in line with totalMoney.
@@ -79,4 +86,6 @@ class MoneyStackerGeneric : public Behaviour {
   Ref<Behaviour> _collectorHost;
   StoredInt _total{kTotalKey, Stored::Given(this, [this] { return storageKey(); }), 0,
                    Stored::AtLeast(0, "a pile holds 0 or more")};
+  // Stored already, not shown yet (AddMoneyInInstalments).
+  int _heldBack = 0;
 };

@@ -86,6 +86,12 @@ constexpr ForkliftHolder::UnloadZone kUnloadZones[] = {
      .kinds = {&ForkliftHolder::carTireDefinition},
      .room = ForkliftHolder::UnloadZone::Room::AskedPerPallette,
      .showsAd = false},
+    // The truck's loading dock: fuel, green and red barrels into the dock's container while it has room; the
+    // truck sells them by the load.
+    {.tag = "TruckDropZone",
+     .kinds = {&ForkliftHolder::gasProductDefinition, &ForkliftHolder::greenProductDefinition,
+               &ForkliftHolder::redProductDefinition},
+     .room = ForkliftHolder::UnloadZone::Room::AskedAtStart},
     // The drop zone: coloured barrels put down whatever room its container has; every pallet counts for the
     // pallet gate.
     {.tag = "DropZone",

@@ -171,6 +171,11 @@ void MyAdManager::ToggleBanner(bool show) {
 }
 
 bool MyAdManager::showInterstitial(InterstitialPlacement placement, std::function<void()> callback) {
+  if (GameServices::interstitialsHeld()) {
+    Log::Info("[VELMOR][ADS] Interstitial held: {0}", PlacementName(placement));
+    Skip(callback);
+    return false;
+  }
   if (!S().initialized) {
     Skip(callback);
     return false;

@@ -7,10 +7,10 @@
 #include "platform/ui/Image.h"
 
 namespace {
-// Without an overlay the load still happens, at once.
-void LoadWithoutFade(const std::string& scene) {
+// Without an overlay the load still happens, at once. `betweenLevels` goes with a reload only.
+void LoadWithoutFade(const std::string& scene, std::function<void()> betweenLevels = nullptr) {
   if (scene.empty())
-    SceneManager::Reload();
+    SceneManager::Reload(std::move(betweenLevels));
   else
     SceneManager::Load(scene);
 }
@@ -40,12 +40,23 @@ void SceneTransition::load(std::string _scene, float _delay) {
 
 void SceneTransition::reload(float _delay) { load("", _delay); }
 
+void SceneTransition::reload(float _delay, std::function<void()> betweenLevels) {
+  if (SceneTransition* t = Create())
+    t->loadClass("", _delay, std::move(betweenLevels));
+  else
+    LoadWithoutFade("", std::move(betweenLevels));
+}
+
 void SceneTransition::hide() {
   if (SceneTransition* t = Create()) t->hideClass(nullptr);
 }
 
 void SceneTransition::loadClass(std::string _sceneName, float _delay) {
-  StartCoroutine(LoadRoutine(std::move(_sceneName), _delay));
+  loadClass(std::move(_sceneName), _delay, nullptr);
+}
+
+void SceneTransition::loadClass(std::string _sceneName, float _delay, std::function<void()> betweenLevels) {
+  StartCoroutine(LoadRoutine(std::move(_sceneName), _delay, std::move(betweenLevels)));
 }
 
 void SceneTransition::showClass(std::function<void()> _action) { StartCoroutine(ShowRoutine(std::move(_action))); }
@@ -66,12 +77,12 @@ Routine SceneTransition::FadeTo(float alpha) {
   co_await WaitWhile([this] { return fade_.isActive(); });
 }
 
-Routine SceneTransition::LoadRoutine(std::string _sceneName, float _delay) {
+Routine SceneTransition::LoadRoutine(std::string _sceneName, float _delay, std::function<void()> betweenLevels) {
   SetWhite(0);
   co_await WaitForSeconds(_delay);
   co_await FadeTo(1);
   int before = SceneManager::loadCount();
-  LoadWithoutFade(_sceneName);
+  LoadWithoutFade(_sceneName, std::move(betweenLevels));
   if (SceneManager::loadPending()) {
     co_await WaitUntil([before] { return SceneManager::loadCount() != before; });
     co_await WaitForEndOfFrame();

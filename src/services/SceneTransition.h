@@ -32,10 +32,14 @@ class SceneTransition : public Behaviour {
   // reload loads the active scene's file again.
   static void load(std::string _scene, float _delay);
   static void reload(float _delay);
+  // As reload; `betweenLevels` runs at the load itself, between the old level and the new one
+  // (SceneManager::Reload): a new game erases the save there.
+  static void reload(float _delay, std::function<void()> betweenLevels);
   static void hide();
 
   // The same on this overlay. An empty name reloads the active scene.
   void loadClass(std::string _sceneName, float _delay);
+  void loadClass(std::string _sceneName, float _delay, std::function<void()> betweenLevels);
   // Fades to white, then calls _action.
   void showClass(std::function<void()> _action);
   // Fades from white, calls _action and removes the overlay.
@@ -44,7 +48,7 @@ class SceneTransition : public Behaviour {
  private:
   // A new overlay, or null (logged) when its template is missing.
   static SceneTransition* Create();
-  Routine LoadRoutine(std::string _sceneName, float _delay);
+  Routine LoadRoutine(std::string _sceneName, float _delay, std::function<void()> betweenLevels);
   Routine ShowRoutine(std::function<void()> _action);
   Routine HideRoutine(std::function<void()> _action);
   // Fades the image's alpha in real time and returns when the fade is over.

@@ -7,7 +7,9 @@ The game must exit 0 and write DIR/progression.csv and DIR/progression.png (DIR 
 ARGS); the CSV must carry the report's columns, rows in time order, and show cars paying: the first car served
 no later than --income-by game seconds, at least --min-cars served and --min-earned money earned by the end. With --max-dry, the station may stand empty while a
 forklift's worth of full barrels waits on the machines' pallets for at most S game seconds at a time (a forklift
-run takes about a minute; a chain that stalls leaves it dry for good).
+run takes about a minute; a chain that stalls leaves it dry for good). With --take-off-by, the bot plays a
+whole game: a row marks the plane's take-off ("take-off" in its built column) no later than S game seconds, the
+constructions count starts again from 0 there, and the next game's first construction is built after it.
 The PNG must be a real picture (its header, a size, more than a blank page's bytes).
 """
 import argparse
@@ -33,6 +35,7 @@ def main():
     ap.add_argument("--income-by", type=float, default=300)
     ap.add_argument("--min-earned", type=int, default=125)
     ap.add_argument("--max-dry", type=float, default=None)
+    ap.add_argument("--take-off-by", type=float, default=None)
     ap.add_argument("cmd", nargs=argparse.REMAINDER)
     a = ap.parse_args()
     cmd = a.cmd[1:] if a.cmd and a.cmd[0] == "--" else a.cmd
@@ -86,6 +89,20 @@ def main():
         print("longest stretch of a dry station with full barrels waiting: %g s (from %s s)" % (longest, at))
         if longest > a.max_dry:
             fail("the station stood dry for %g s from %s s while full barrels waited on the pallets" % (longest, at))
+
+    if a.take_off_by is not None:
+        at = next((i for i, r in enumerate(data) if "take-off" in r["built"].split()), None)
+        if at is None:
+            fail("no row marks the take-off")
+        t = float(data[at]["time_s"])
+        before = max(int(r["constructions"]) for r in data[:at]) if at else 0
+        print("take-off at %g s after %d constructions" % (t, before))
+        if t > a.take_off_by:
+            fail("the take-off came at %g s, later than %g s" % (t, a.take_off_by))
+        if int(data[at]["constructions"]) != 0:
+            fail("the take-off's row counts %s constructions, not a new game's 0" % data[at]["constructions"])
+        if not any(r["built"] and "take-off" not in r["built"] for r in data[at + 1:]):
+            fail("nothing was built in the game after the take-off")
 
     with open(os.path.join(out, "progression.png"), "rb") as f:
         png = f.read()

@@ -237,3 +237,31 @@ TEST_F(SceneLoad, LoadingAMissingFileEmptiesTheWorldAndSaysSo) {
   SceneManager::Load("../outside");
   EXPECT_FALSE(SceneManager::loadPending());
 }
+
+// The hook of a reload runs in the middle of it: the old level is gone and its SceneLoad holders are reset, the new
+// one is not built yet. A later request of the same frame drops it with the earlier request.
+TEST_F(SceneLoad, AReloadsHookRunsBetweenTheOldLevelAndTheNewOne) {
+  Ref<GameObject> old = world.scene->Find("Level");
+  ASSERT_TRUE(old);
+  gSceneHeld = 7;
+  int calls = 0;
+  bool oldGone = false, heldReset = false, newBuilt = true;
+  SceneManager::Reload([&] {
+    ++calls;
+    oldGone = !old;
+    heldReset = gSceneHeld == 0;
+    newBuilt = world.scene->Find("Level") != nullptr;
+  });
+  EXPECT_EQ(calls, 0) << "a request waits for the end of the frame";
+  world.step();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(oldGone);
+  EXPECT_TRUE(heldReset);
+  EXPECT_FALSE(newBuilt);
+  EXPECT_NE(world.scene->Find("Level"), nullptr);
+
+  SceneManager::Reload([&] { ++calls; });
+  SceneManager::Reload();
+  world.step();
+  EXPECT_EQ(calls, 1) << "the last request of the frame wins, without the earlier one's hook";
+}

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameServices.h"
+#include "platform/scene/StaticState.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/AnalyticsSinks.h"
 #include "platform/services/RemoteConfig.h"
@@ -323,4 +325,32 @@ TEST_F(AdRulesTest, WithoutItsKeyTheLayerNeverStartsAndEveryRequestEndsWithoutAn
   world.advance(2);
   EXPECT_FALSE(AdLayer::isInitialized());
   EXPECT_TRUE(log.Has("cannot start without the SDK key"));
+}
+
+// While the take-off holds interstitials, an eligible moment shows no ad and starts no rate flow, for a rated
+// and an unrated player alike; the callback still comes once, and the hold ends with the level's load.
+TEST_F(AdRulesTest, HeldInterstitialsShowNoAdAndNoRateDialogUntilTheLoad) {
+  for (bool rated : {false, true}) {
+    SCOPED_TRACE(rated);
+    MyAdManager::Reset();
+    Review::Reset();
+    world.store().DeleteAll();
+    world.Create("Services")->AddComponent<RateUs>();
+    Start(rated);
+    world.advance(120);
+    GameServices::HoldInterstitials(true);
+    int calls = 0;
+    EXPECT_FALSE(Ask(InterstitialPlacement::Construction, &calls));
+    EXPECT_EQ(calls, 1);
+    world.advance(2);
+    EXPECT_FALSE(Review::dialogOpen());
+    EXPECT_FALSE(AdLayer::fullscreenShowing());
+    EXPECT_EQ(AdLayer::interstitialsShown(), 0);
+    StaticState::ResetForSceneLoad();
+    EXPECT_FALSE(GameServices::interstitialsHeld());
+    if (rated) {
+      EXPECT_TRUE(Ask(InterstitialPlacement::Construction, &calls)) << "the same moment after the hold";
+      WatchToTheEnd();
+    }
+  }
 }

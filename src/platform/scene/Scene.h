@@ -153,6 +153,7 @@ class Scene {
     bool pending = false;
     bool loading = false;  // inside a load: further loads wait for the next frame's end
     std::string pendingPath;
+    std::function<void()> betweenLevels;  // the pending request's, see SceneManager::Reload
     int completed = 0;  // loads done on this scene
   };
   LoadState& loadState() { return load_; }

@@ -12,10 +12,11 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void Request(Scene& scene, std::string path) {
+void Request(Scene& scene, std::string path, std::function<void()> betweenLevels = {}) {
   Scene::LoadState& st = scene.loadState();
   st.pending = true;
   st.pendingPath = std::move(path);
+  st.betweenLevels = std::move(betweenLevels);
 }
 }  // namespace
 
@@ -39,14 +40,16 @@ void SceneManager::Load(const std::string& sceneNameOrPath) {
   Request(*scene, std::move(path));
 }
 
-void SceneManager::Reload() {
+void SceneManager::Reload() { Reload(nullptr); }
+
+void SceneManager::Reload(std::function<void()> betweenLevels) {
   Scene* scene = Scene::current();
   if (!scene) {
     Log::Warning("[SCENE] Reload: there is no scene");
     return;
   }
   if (scene->path().empty()) Log::Warning("[SCENE] Reload: the scene was built in code; it is emptied");
-  Request(*scene, scene->path());
+  Request(*scene, scene->path(), std::move(betweenLevels));
 }
 
 std::string SceneManager::activeScenePath() {
@@ -72,15 +75,18 @@ bool SceneManager::ApplyPending(Scene& scene) {
   Scene::LoadState& st = scene.loadState();
   if (!st.pending || scene.inFrame() || st.loading) return false;
   std::string path = std::move(st.pendingPath);
+  std::function<void()> between = std::move(st.betweenLevels);
   st.pending = false;
   st.pendingPath.clear();
-  LoadNow(scene, path);
+  st.betweenLevels = nullptr;
+  LoadNow(scene, path, nullptr, std::move(between));
   return true;
 }
 
-bool SceneManager::LoadNow(Scene& scene, const std::string& path, std::vector<std::string>* problems) {
+bool SceneManager::LoadNow(Scene& scene, const std::string& path, std::vector<std::string>* problems,
+                           std::function<void()> betweenLevels) {
   if (scene.inFrame() || scene.loadState().loading) {
-    Request(scene, path);
+    Request(scene, path, std::move(betweenLevels));
     return true;
   }
   StoreBatch batch;  // the old level's last writes and the new one's first are saved as one change
@@ -89,6 +95,7 @@ bool SceneManager::LoadNow(Scene& scene, const std::string& path, std::vector<st
   scene.loadState().loading = true;
   scene.UnloadNonPersistent();
   StaticState::ResetForSceneLoad();
+  if (betweenLevels) betweenLevels();
   scene.setPath(path);
   bool ok = path.empty() || LoadSceneFile(scene, path, problems);
   if (!ok) Log::Error("[SCENE] The scene {0} could not be loaded; the world is empty", path);

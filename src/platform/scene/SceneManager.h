@@ -14,6 +14,7 @@
 // Persistent objects keep their components, routines and tweens (scaled and unscaled): a fade running on an
 // overlay goes on across the load. The engine services (routines, tweens, physics, navigation) belong to
 // the Scene object, which stays; the navigation mesh comes from its cache when the level is the same.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class SceneManager {
   // Requests on the current scene; ignored (logged) when there is none.
   static void Load(const std::string& sceneNameOrPath);
   static void Reload();
+  // As Reload; `betweenLevels` runs once the old level is gone (its OnDestroy done, the SceneLoad holders
+  // reset) and before the new one wakes: nothing of the old level writes any more and nothing of the new one
+  // has read yet. A new game erases the save there.
+  static void Reload(std::function<void()> betweenLevels);
   // The current scene's file (empty for a scene built in code).
   static std::string activeScenePath();
   // A request waits for the end of the frame.
@@ -42,5 +47,6 @@ class SceneManager {
   static bool ApplyPending(Scene& scene);
   // Unloads and loads `path` now (the same steps as a request; the session's first load). Inside a frame, or
   // from a callback of another load (an OnDestroy, an Awake), it becomes a request. False when the file could not be read (the world is then empty; logged).
-  static bool LoadNow(Scene& scene, const std::string& path, std::vector<std::string>* problems = nullptr);
+  static bool LoadNow(Scene& scene, const std::string& path, std::vector<std::string>* problems = nullptr,
+                      std::function<void()> betweenLevels = nullptr);
 };
