@@ -1,6 +1,7 @@
 #include "factories/Pallette.h"
 
 #include "framework/base/buildings/ProductCanvasBase.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/services/Haptics.h"
 #include "platform/tween/Tweens.h"
@@ -8,6 +9,7 @@
 using Velmor::Engines::Dravik::Base::ProductCapacityCanvasBase;
 using Velmor::Engines::Dravik::Base::ProductItem;
 using Velmor::Engines::Dravik::Main::ProductContainer;
+using Velmor::Engines::Dravik::Main::ProductDefinition;
 
 namespace {
 IPalletteOwner* OwnerAbove(GameObject* obj) {
@@ -29,6 +31,22 @@ bool Pallette::Available() { return barrelCount() + reservedBarrel < barrelCapac
 
 void Pallette::PalletteGrabbed() {
   if (IPalletteOwner* owner = OwnerAbove(gameObject())) owner->PalletteGrabbedCallback(barrelCount());
+}
+
+Pallette* Pallette::LastIn(ProductContainer* stack) {
+  if (!stack || stack->productCount() == 0) return nullptr;
+  ProductItem* item = stack->products.back().get();
+  return item ? item->GetComponent<Pallette>() : nullptr;
+}
+
+Pallette* Pallette::AddEmptyTo(ProductContainer* stack, ProductDefinition* definition, GameObject* owner) {
+  if (!stack || !definition) return nullptr;
+  ProductItem* item = definition->Generate(stack->transform());
+  if (!item) return nullptr;
+  stack->Pull(item, owner);
+  auto* p = item->GetComponent<Pallette>();
+  if (!p) Log::Warning("[FACTORIES] {0}: pallet template without a Pallette", definition->name);
+  return p;
 }
 
 void Pallette::OnTriggerEnter(Collider& other) { StartCoroutine(TriggerEnterRoutine(other.gameObject())); }
