@@ -61,7 +61,8 @@ void PlasticPallette::PalletteGrabbed() {
 }
 
 Routine PlasticPallette::TriggerEnterRoutine(Ref<GameObject> zone) {
-  if (!zone || !zone->CompareTag("DropZonePlastic")) co_return;
+  if (!zone || !zone->CompareTag("DropZonePlastic") || _dropping) co_return;
+  _dropping = true;
   Ref<ProductContainer> drop = zone->GetComponent<ProductContainer>();
   if (!drop) drop = zone->GetComponentInChildren<ProductContainer>();
   int n = barrelCount();
@@ -78,6 +79,10 @@ Routine PlasticPallette::TriggerEnterRoutine(Ref<GameObject> zone) {
     if (auto* box = parent->GetComponent<BoxCollider>()) box->setEnabled(true);
   Tweens::Scale(transform(), Vec3::zero(), 0.7f).SetEase(Ease::InBack);
   co_await WaitForSeconds(0.7f);
+  // Off the forks first: a container keeps counting an item destroyed under it.
+  GameObject* holder = gameObject()->parent();
+  auto* forks = holder ? holder->GetComponent<ProductContainer>() : nullptr;
+  if (auto* item = GetComponent<ProductItem>(); item && forks) forks->UseProduct(item, nullptr);
   Destroy(gameObject());
 }
 

@@ -61,4 +61,7 @@ class PlasticPallette : public Pallette {
 
  protected:
   Routine TriggerEnterRoutine(Ref<GameObject> zone) override;
+
+ private:
+  bool _dropping = false;  // handing over its rolls: a second zone it touches meanwhile is ignored
 };
