@@ -106,6 +106,7 @@ Routine RoboticArmPlastic::PlasticProductionRoutine() {
     if (_currentVolume() >= kOilPerRoll && palletteContainer && _rollCount() < capacity && plasticRollDefinition) {
       set_currentVolume(_currentVolume() - kOilPerRoll);
       set_rollCount(_rollCount() + 1);
+      ++rollsMade;
       if (Animator* a = oilTankFillAnimator.get()) a->SetTrigger("WorkTrigger");
 
       // 2. The roll comes out of the machine on the belt, the door open.

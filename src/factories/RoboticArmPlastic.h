@@ -58,6 +58,9 @@ class RoboticArmPlastic : public Behaviour, public IPalletteOwner {
   // Tank capacity in units.
   int maxVolume = 200;
 
+  // Rolls made since the arm was created (not stored: a run's tally, for reports).
+  int rollsMade = 0;
+
   // 0..maxVolume.
   int _currentVolume();
   void set_currentVolume(int v);

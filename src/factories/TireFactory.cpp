@@ -179,6 +179,7 @@ Routine TireFactory::ProductionRoutine() {
     // 2. The oil goes and the tire counts in the same frame; the tire rolls from its start to its end node.
     set_currentVolume(_currentVolume() - oilPerBarrel);
     set_tireCount(_tireCount() + 1);
+    ++tiresMade;
     Ref<ProductItem> tire = tireDefinition->Generate(tireStartTransform.get());
     if (ProductItem* t = tire.get()) {
       t->transform()->SetParent(nullptr, true);

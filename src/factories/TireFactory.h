@@ -75,6 +75,9 @@ class TireFactory : public Velmor::Engines::Dravik::Base::StorableBehaviour,
   // 0..kMaxLevel.
   int _level();
   void set_level(int v);
+  // Tires made since the factory was created (not stored: a run's tally, for reports).
+  int tiresMade = 0;
+
   // Tires waiting on the output pallets, 0..MaxTires().
   int _tireCount();
   void set_tireCount(int v);

@@ -83,6 +83,7 @@ TEST_F(PlasticArmTest, TwentyUnitsMakeARollOnThePallet) {
     EXPECT_EQ(PlasticPallets(), c.rollsAt14);
     world.advance(20);
     EXPECT_EQ(StoredVolume(), c.volumeLeft);
+    EXPECT_EQ(plasticArm->rollsMade, c.rollsAt14[0]);
   }
 }
 

@@ -142,6 +142,7 @@ TEST_F(TireFactoryTest, ATireEveryElevenSevenOrFourSecondsByLevel) {
     world.advance(c.interval * 3);
     EXPECT_EQ(factory->_currentVolume(), 5) << "5 units make no tire";
     EXPECT_EQ(factory->_tireCount(), 2);
+    EXPECT_EQ(factory->tiresMade, 2);
   }
 }
 
