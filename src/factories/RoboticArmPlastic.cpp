@@ -4,7 +4,6 @@
 
 #include "factories/ArmSwing.h"
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::ProductItem;
@@ -12,33 +11,22 @@ using Velmor::Engines::Dravik::Main::ProductContainer;
 
 // --- stored values -----------------------------------------------------------------------------------
 
-std::string RoboticArmPlastic::KeyPrefix() {
+const StoredKey RoboticArmPlastic::kVolumeKey{"RoboticArmPlastic", "parent object", "OilTank_", "_CurrentVolume"};
+const StoredKey RoboticArmPlastic::kRollsKey{"RoboticArmPlastic", "parent object", "", "_plasticRolls"};
+
+std::string RoboticArmPlastic::KeyBase() {
   GameObject* parent = gameObject()->parent();
   return parent ? parent->name : gameObject()->name;
 }
 
-int RoboticArmPlastic::Bounded(const char* what, int value, int hi, bool& warned) {
-  if (value >= 0 && value <= hi) return value;
-  int used = std::clamp(value, 0, std::max(0, hi));
-  if (!std::exchange(warned, true))
-    Log::Warning("[PLASTIC] {0}: stored {1} {2} is outside 0..{3}; {4} is used", KeyPrefix(), what, value, hi, used);
-  return used;
-}
-
-int RoboticArmPlastic::_currentVolume() {
-  return Bounded("tank volume", Store::Get().GetInt("OilTank_" + KeyPrefix() + "_CurrentVolume", 0), maxVolume,
-                 _warnedVolume);
-}
+int RoboticArmPlastic::_currentVolume() { return _volume.get(); }
 void RoboticArmPlastic::set_currentVolume(int v) {
-  Store::Get().SetInt("OilTank_" + KeyPrefix() + "_CurrentVolume", v);
+  _volume.set(v);
   UpdateOilWeight();
 }
 
-int RoboticArmPlastic::_rollCount() {
-  return Bounded("roll count", Store::Get().GetInt(KeyPrefix() + "_plasticRolls", 0), kRollsPerPallette,
-                 _warnedRolls);
-}
-void RoboticArmPlastic::set_rollCount(int v) { Store::Get().SetInt(KeyPrefix() + "_plasticRolls", std::max(0, v)); }
+int RoboticArmPlastic::_rollCount() { return _rolls.get(); }
+void RoboticArmPlastic::set_rollCount(int v) { _rolls.set(std::max(0, v)); }
 
 // --- start -------------------------------------------------------------------------------------------
 

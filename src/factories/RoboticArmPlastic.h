@@ -8,6 +8,7 @@
 // Stored under its parent object's name: the tank under "OilTank_" + parent + "_CurrentVolume", the rolls made
 // onto the current pallet under parent + "_plasticRolls". Each is written in the frame the barrel or the
 // 20 units leave, so a restart neither loses nor doubles oil or a roll.
+#include "core/StoredValue.h"
 #include "factories/InholeProductContainer.h"
 #include "factories/Pallette.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
@@ -85,9 +86,12 @@ class RoboticArmPlastic : public Behaviour, public IPalletteOwner {
   Routine BarrelToTankRoutine(Ref<Velmor::Engines::Dravik::Base::ProductItem> barrel);
   // A new current pallet in the stack; grown in from nothing when `grow`.
   void NewPallette(bool grow);
-  std::string KeyPrefix();
-  int Bounded(const char* what, int value, int hi, bool& warned);
+  // The parent object's name: what the stored keys are composed from.
+  std::string KeyBase();
 
-  bool _warnedVolume = false;
-  bool _warnedRolls = false;
+  static const StoredKey kVolumeKey, kRollsKey;
+  StoredInt _volume{kVolumeKey, Stored::Given(this, [this] { return KeyBase(); }), 0,
+                    Stored::Between(0, std::function<int()>([this] { return std::max(0, maxVolume); }), "maxVolume")};
+  StoredInt _rolls{kRollsKey, Stored::Given(this, [this] { return KeyBase(); }), 0,
+                   Stored::Between(0, kRollsPerPallette, "a plastic pallet's six places")};
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::ProductItem;
@@ -11,29 +10,22 @@ using Velmor::Engines::Dravik::Main::ProductContainer;
 
 // --- stored values -----------------------------------------------------------------------------------
 
-int TireFactory::Bounded(const char* what, int value, int lo, int hi, bool& warned) {
-  if (value >= lo && value <= hi) return value;
-  int used = std::clamp(value, lo, hi);
-  if (!std::exchange(warned, true))
-    Log::Warning("[TIRES] {0}: stored {1} {2} is outside {3}..{4}; {5} is used", storageKey(), what, value, lo, hi,
-                 used);
-  return used;
+const StoredKey TireFactory::kVolumeKey{"TireFactory", "building key_object", "", "OilTankCurrentVolume"};
+const StoredKey TireFactory::kLevelKey{"TireFactory", "building key_object", "", "OilTankLevel"};
+const StoredKey TireFactory::kTireCountKey{"TireFactory", "building key_object", "", "_barrelCount"};
+
+int TireFactory::LargestTank() const {
+  return oilMaxVolumes.empty() ? 0 : *std::max_element(oilMaxVolumes.begin(), oilMaxVolumes.end());
 }
 
-int TireFactory::_currentVolume() {
-  int top = oilMaxVolumes.empty() ? 0 : *std::max_element(oilMaxVolumes.begin(), oilMaxVolumes.end());
-  return Bounded("tank volume", Store::Get().GetInt(storageKey() + "OilTankCurrentVolume", 0), 0, top,
-                 _warnedVolume);
-}
+int TireFactory::_currentVolume() { return _volume.get(); }
 void TireFactory::set_currentVolume(int v) {
-  Store::Get().SetInt(storageKey() + "OilTankCurrentVolume", v);
+  _volume.set(v);
   UpdateOilWeight();
 }
 
-int TireFactory::_level() {
-  return Bounded("level", Store::Get().GetInt(storageKey() + "OilTankLevel", 0), 0, kMaxLevel, _warnedLevel);
-}
-void TireFactory::set_level(int v) { Store::Get().SetInt(storageKey() + "OilTankLevel", v); }
+int TireFactory::_level() { return _levelValue.get(); }
+void TireFactory::set_level(int v) { _levelValue.set(v); }
 
 int TireFactory::MaxTires() {
   ProductContainer* stack = palletteContainer.get();
@@ -41,10 +33,8 @@ int TireFactory::MaxTires() {
   return places * kTiresPerRebuiltPallette;
 }
 
-int TireFactory::_tireCount() {
-  return Bounded("tire count", Store::Get().GetInt(storageKey() + "_barrelCount", 0), 0, MaxTires(), _warnedTires);
-}
-void TireFactory::set_tireCount(int v) { Store::Get().SetInt(storageKey() + "_barrelCount", std::max(0, v)); }
+int TireFactory::_tireCount() { return _tires.get(); }
+void TireFactory::set_tireCount(int v) { _tires.set(std::max(0, v)); }
 
 // --- start -------------------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 // one; the routine makes nothing while the output stack is full.
 #include <vector>
 
+#include "core/StoredValue.h"
 #include "factories/Pallette.h"
 #include "framework/base/buildings/StorableBehaviour.h"
 #include "framework/base/transfer/IProductTaker.h"
@@ -117,10 +118,13 @@ class TireFactory : public Velmor::Engines::Dravik::Base::StorableBehaviour,
   Pallette* AddEmptyPallette();
   // Puts a tire on the last pallet (a new empty pallet first when that one is full).
   void PlaceTire(Velmor::Engines::Dravik::Base::ProductItem* tire);
-  // A value read from the store that lies outside lo..hi reads as the nearest bound, said once per value.
-  int Bounded(const char* what, int value, int lo, int hi, bool& warned);
+  int LargestTank() const;
 
-  bool _warnedVolume = false;
-  bool _warnedLevel = false;
-  bool _warnedTires = false;
+  static const StoredKey kVolumeKey, kLevelKey, kTireCountKey;
+  StoredInt _volume{kVolumeKey, storedOwner(), 0,
+                    Stored::Between(0, std::function<int()>([this] { return LargestTank(); }), "the largest tank")};
+  StoredInt _levelValue{kLevelKey, storedOwner(), 0, Stored::Between(0, kMaxLevel, "the factory's levels")};
+  StoredInt _tires{kTireCountKey, storedOwner(), 0,
+                   Stored::Between(0, std::function<int()>([this] { return MaxTires(); }),
+                                   "the output stack's pallet places x 6")};
 };

@@ -101,7 +101,7 @@ TEST_F(PlasticArmTest, AFullPalletStopsTheRollsAndStoredRollsComeBack) {
     LogCapture log;
     MakePlasticArm();
     EXPECT_EQ(PlasticPallets(), std::vector<int>{c.rolls});
-    EXPECT_EQ(log.CountText("stored roll count"), c.warned ? 1 : 0);
+    EXPECT_EQ(log.CountText("\"PlasticLine_plasticRolls\" holds"), c.warned ? 1 : 0);
     if (c.rolls == 6) {
       world.advance(30);
       EXPECT_EQ(PlasticPallets(), std::vector<int>{6}) << "no seventh roll";

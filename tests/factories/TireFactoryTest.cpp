@@ -78,7 +78,7 @@ TEST_F(TireFactoryTest, StoredTiresComeBackOnPalletsOfSixWithinTheStack) {
     MakeFactory(4);
     EXPECT_EQ(Pallets(), c.pallets);
     EXPECT_EQ(factory->_tireCount(), c.count);
-    EXPECT_EQ(log.CountText("stored tire count"), c.warned ? 1 : 0) << "said once";
+    EXPECT_EQ(log.CountText("\"Factory_barrelCount\" holds"), c.warned ? 1 : 0) << "said once";
   }
 }
 
@@ -205,9 +205,9 @@ TEST_F(TireFactoryTest, AStoredLevelOrVolumeOutOfRangeReadsAsTheNearestWithAWarn
     int readLevel, readVolume;
     const char* warning;
   } cases[] = {
-      {7, 0, 2, 0, "stored level 7 is outside 0..2; 2 is used"},
-      {-1, 0, 0, 0, "stored level -1 is outside 0..2; 0 is used"},
-      {0, -40, 0, 0, "stored tank volume -40 is outside 0..2000; 0 is used"},
+      {7, 0, 2, 0, "\"FactoryOilTankLevel\" holds 7; 2 is used"},
+      {-1, 0, 0, 0, "\"FactoryOilTankLevel\" holds -1; 0 is used"},
+      {0, -40, 0, 0, "\"FactoryOilTankCurrentVolume\" holds -40; 0 is used"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning);
