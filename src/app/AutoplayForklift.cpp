@@ -24,6 +24,15 @@ constexpr float kLegSeconds = 90;   // a leg not done by then ends the run
 constexpr float kStillSeconds = 2;  // loading or unloading that stops changing the forks is over
 // A pallet worth the trip: as full as a rebuilt one.
 constexpr int kWorthBarrels = OutputMachine::kBarrelsPerRebuiltPallette;
+// A way point passed on the way to a zone counts as reached this near (m): a vehicle circles a point it
+// misses by a little.
+constexpr float kWayPointReach = 4;
+
+bool Near(const Vec3& at, GameObject* point) {
+  if (!point) return false;
+  Vec3 d = point->transform()->position() - at;
+  return d.x * d.x + d.z * d.z <= kWayPointReach * kWayPointReach;
+}
 
 Pallette* BottomPallette(OutputMachine* m) {
   ProductContainer* stack = m ? m->palletteContainer.get() : nullptr;
@@ -246,13 +255,13 @@ bool AutoplayForklift::Frame(float dt) {
       }
       return true;
     case Leg::Retreat:
-      if (target_ && PlayerSteering::Arrived(f->transform()->position(), target_.get())) {
+      if (target_ && Near(f->transform()->position(), target_.get())) {
         Finish("delivered");
         return false;
       }
       break;
     case Leg::DeliverApproach:
-      if (target_ && PlayerSteering::Arrived(f->transform()->position(), target_.get())) Next(Leg::Deliver, stack_.get());
+      if (target_ && Near(f->transform()->position(), target_.get())) Next(Leg::Deliver, stack_.get());
       break;
     case Leg::Deliver:
       if (target_ && PlayerSteering::Arrived(f->transform()->position(), target_.get())) Next(Leg::Unload, target_.get());
