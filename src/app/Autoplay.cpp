@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/AutoplayGoods.h"
 #include "app/PlayerSteering.h"
 #include "app/autoplay/ProductGoals.h"
 #include "core/CurrentGame.h"
@@ -34,9 +35,13 @@ constexpr int kForkliftPriority = 250;  // between collecting money (300) and dr
 constexpr float kRestockShare = 0.4f;
 constexpr int kRestockPriority = 360;
 
+// A factory idle for want of barrels that wait at a machine: a run comes before collecting money (300).
+constexpr int kFactoryPriority = 310;
+
 int ForkliftPriority(Scene& scene) {
   GasStation* station = scene.FindObjectOfType<GasStation>();
-  return station && station->oilAmount() < kRestockShare * station->capacity() ? kRestockPriority : kForkliftPriority;
+  if (station && station->oilAmount() < kRestockShare * station->capacity()) return kRestockPriority;
+  return AutoplayGoods::FactoryStarving(&scene) ? kFactoryPriority : kForkliftPriority;
 }
 constexpr float kIdleReport = 30.0f;    // idle this long: say why
 constexpr float kLongestFlight = 20.0f;  // camera flights last a few seconds

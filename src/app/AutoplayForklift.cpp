@@ -1,5 +1,6 @@
 #include "app/AutoplayForklift.h"
 
+#include "app/AutoplayGoods.h"
 #include "app/PlayerSteering.h"
 #include "core/Lazy.h"
 #include "core/Vehicle.h"
@@ -23,6 +24,15 @@ constexpr float kLegSeconds = 90;   // a leg not done by then ends the run
 constexpr float kStillSeconds = 2;  // loading or unloading that stops changing the forks is over
 // A pallet worth the trip: as full as a rebuilt one.
 constexpr int kWorthBarrels = OutputMachine::kBarrelsPerRebuiltPallette;
+// A way point passed on the way to a zone counts as reached this near (m): a vehicle circles a point it
+// misses by a little.
+constexpr float kWayPointReach = 4;
+
+bool Near(const Vec3& at, GameObject* point) {
+  if (!point) return false;
+  Vec3 d = point->transform()->position() - at;
+  return d.x * d.x + d.z * d.z <= kWayPointReach * kWayPointReach;
+}
 
 Pallette* BottomPallette(OutputMachine* m) {
   ProductContainer* stack = m ? m->palletteContainer.get() : nullptr;
@@ -34,13 +44,16 @@ Pallette* BottomPallette(OutputMachine* m) {
 ForkliftHolder* Forks(Forklift* f) { return f ? f->GetComponentInChildren<ForkliftHolder>() : nullptr; }
 
 // Whether the drop zone for barrels of `kind` takes one now: the station while its tank has room for a barrel,
-// the coloured barrels' zone while its stack has room.
+// a factory for green barrels, a goods drop for tires and rolls, the coloured barrels' zone while its stack has
+// room.
 bool Takes(Scene* scene, const ForkliftHolder* forks, const Velmor::Engines::Dravik::Base::ProductDefinitionBase* kind) {
   if (!scene || !forks || !kind) return false;
   if (kind == forks->gasProductDefinition) {
     GasStation* station = scene->FindObjectOfType<GasStation>();
     return station && station->CanTakeBarrel();
   }
+  if (AutoplayGoods::IsGoods(scene, kind)) return AutoplayGoods::GoodsDrop(scene, kind, 1) != nullptr;
+  if (kind == forks->greenProductDefinition && AutoplayGoods::GreenBarrelZone(scene)) return true;
   GameObject* zone = scene->FindWithTag("DropZone");
   auto* stack = zone ? zone->GetComponent<ProductContainer>() : nullptr;
   return stack && stack->Available();
@@ -79,7 +92,7 @@ bool AutoplayForklift::WorkWaiting() {
   // A pallet still on the forks goes first: worth nothing while its zone takes no more.
   ForkliftHolder* h = Forks(f);
   if (const auto* held = ForksKind(h)) return Takes(scene, h, held);
-  return LoadedMachine(scene, h) != nullptr;
+  return LoadedMachine(scene, h) != nullptr || AutoplayGoods::LoadedFactory(scene, Forklift::level() + 1).stack;
 }
 
 void AutoplayForklift::Start() {
@@ -95,7 +108,7 @@ void AutoplayForklift::Next(Leg leg, GameObject* target) {
   legTime_ = still_ = 0;
   walker_.Reset();
   lastLoad_ = ForksLoad();
-  static const char* kNames[] = {"none", "board", "approach", "load", "deliver", "unload", "leave"};
+  static const char* kNames[] = {"none", "board", "approach", "load", "deliver", "unload", "leave", "drop approach", "retreat"};
   if (target) Log::Info("[BOT] forklift {0}: {1}", kNames[static_cast<int>(leg)], target->path());
 }
 
@@ -126,11 +139,23 @@ GameObject* AutoplayForklift::DeliveryZone() const {
   ForkliftHolder* h = Forks(forklift_.get());
   ProductContainer* forks = h ? h->forkliftPalletteContainer.get() : nullptr;
   if (!scene || !forks || forks->productCount() == 0) return nullptr;
-  Pallette* p = forks->products.back() ? forks->products.back()->GetComponent<Pallette>() : nullptr;
-  ProductContainer* barrels = p ? p->BarrelContainer.get() : nullptr;
-  bool fuel = barrels && barrels->productCount() > 0 && barrels->products.back() &&
-              barrels->products.back()->definition == h->gasProductDefinition;
-  return scene->FindWithTag(fuel ? "GasDropZone" : "DropZone");
+  const auto* kind = ForksKind(h);
+  if (kind && kind == h->gasProductDefinition) return scene->FindWithTag("GasDropZone");
+  if (AutoplayGoods::IsGoods(scene, kind)) return AutoplayGoods::GoodsDrop(scene, kind, 1);
+  if (kind && kind == h->greenProductDefinition)
+    if (GameObject* factory = AutoplayGoods::GreenBarrelZone(scene)) return factory;
+  return scene->FindWithTag("DropZone");
+}
+
+void AutoplayForklift::DeliverTo(GameObject* zone) {
+  GameObject* approach = zone ? zone->FindChild("Approach") : nullptr;
+  Transform* f = forklift_ ? forklift_->transform() : nullptr;
+  if (approach && f && !PlayerSteering::InsideTrigger(f->position(), zone)) {
+    stack_ = zone;
+    Next(Leg::DeliverApproach, approach);
+  } else {
+    Next(Leg::Deliver, zone);
+  }
 }
 
 bool AutoplayForklift::Frame(float dt) {
@@ -163,18 +188,25 @@ bool AutoplayForklift::Frame(float dt) {
             Next(Leg::Leave, zone);
             break;
           }
-          Next(Leg::Deliver, zone);
+          DeliverTo(zone);
           break;
         }
       }
       if (driving) {
         OutputMachine* m = LoadedMachine(scene, Forks(f));
         GameObject* approach = m ? m->gameObject()->FindChild("ForkliftApproach") : nullptr;
-        if (!m || !approach) {
+        GameObject* stack = m && approach ? m->palletteContainer->gameObject() : nullptr;
+        if (!stack) {
+          // The factories' goods, once no machine has a pallet waiting.
+          AutoplayGoods::Pickup goods = AutoplayGoods::LoadedFactory(scene, Forklift::level() + 1);
+          stack = goods.stack;
+          approach = goods.approach;
+        }
+        if (!stack || !approach) {
           Finish("nothing to load");
           return false;
         }
-        stack_ = m->palletteContainer->gameObject();
+        stack_ = stack;
         Next(Leg::Approach, approach);
       }
       break;
@@ -198,10 +230,14 @@ bool AutoplayForklift::Frame(float dt) {
       if ((still_ += dt) < kStillSeconds) return true;
       if (leg_ == Leg::Load) {
         if (GameObject* zone = load > 0 ? DeliveryZone() : nullptr) {
-          Next(Leg::Deliver, zone);
+          DeliverTo(zone);
           return true;
         }
         Finish(load > 0 ? "no drop zone" : "the forks lifted nothing");
+      } else if (GameObject* back = load == 0 ? target_->FindChild("Approach") : nullptr) {
+        // Back out the way it came in: the next run sets off from open ground.
+        Next(Leg::Retreat, back);
+        return true;
       } else {
         Finish(load > 0 ? "the drop zone took no more" : "delivered");
       }
@@ -218,6 +254,15 @@ bool AutoplayForklift::Frame(float dt) {
         Input::SetJoystick(PlayerSteering::Towards(p, at, at + (at - mid) + Vec3{0, 0, -1}));
       }
       return true;
+    case Leg::Retreat:
+      if (target_ && Near(f->transform()->position(), target_.get())) {
+        Finish("delivered");
+        return false;
+      }
+      break;
+    case Leg::DeliverApproach:
+      if (target_ && Near(f->transform()->position(), target_.get())) Next(Leg::Deliver, stack_.get());
+      break;
     case Leg::Deliver:
       if (target_ && PlayerSteering::Arrived(f->transform()->position(), target_.get())) Next(Leg::Unload, target_.get());
       break;

@@ -1,8 +1,9 @@
 #pragma once
 // The autoplay bot's forklift runs: when an output machine's bottom pallet is loaded, the bot walks into the
 // forklift, drives to the machine's approach point and into its pallet stack, carries what the forks lifted to
-// the drop zone for that barrel kind ("GasDropZone" for fuel, "DropZone" for the rest), and gets out with the
-// on-screen exit button. It steers with the joystick only, like a player.
+// the drop zone for that barrel kind ("GasDropZone" for fuel, a factory for green barrels, "DropZone" for the
+// rest), and gets out with the on-screen exit button. With no machine's pallet waiting it fetches a factory's
+// full pallet of rolls or tires for its goods drop (AutoplayGoods). It steers with the joystick only, like a player.
 #include "app/PlayerSteering.h"
 #include "platform/object/Object.h"
 
@@ -11,7 +12,7 @@ class Forklift;
 
 class AutoplayForklift {
  public:
-  enum class Leg { None, Board, Approach, Load, Deliver, Unload, Leave };
+  enum class Leg { None, Board, Approach, Load, Deliver, Unload, Leave, DeliverApproach, Retreat };
 
   // Whether a run is worth starting now: a parked forklift and a machine with a loaded bottom pallet whose
   // barrels a drop zone takes (or a pallet left on the forks that its zone takes now).
@@ -31,6 +32,8 @@ class AutoplayForklift {
   // Forks' pallet count plus their barrels: a leg that stops changing it is over.
   int ForksLoad() const;
   GameObject* DeliveryZone() const;
+  // Towards `zone`, by its "Approach" point first where it has one (a zone reached round what stands in the way).
+  void DeliverTo(GameObject* zone);
 
   Leg leg_ = Leg::None;
   Ref<Forklift> forklift_;

@@ -11,6 +11,7 @@
 
 #include "platform/object/Object.h"
 
+class Behaviour;
 class Pump;
 class CustomerCar;
 
@@ -41,6 +42,9 @@ class RunStats {
   // robotic arm's intake (for the machines). A stalled chain shows which end runs short.
   int palletBarrels() const;
   int armBarrels() const;
+  // Rolls and tires the factories made since the first frame watched (across scene loads).
+  int rollsMade() const { return rollsMade_; }
+  int tiresMade() const { return tiresMade_; }
 
  private:
   bool started_ = false;
@@ -54,6 +58,10 @@ class RunStats {
   int loads_ = -1;  // the level's loads seen so far
   // The car waiting at each pump in the last frame: one that leaves full was served.
   std::map<const Pump*, Ref<CustomerCar>> waiting_;
+  // Each factory's own tally when last seen: what it adds from then on counts (a new scene has new factories).
+  std::map<const void*, std::pair<Ref<Behaviour>, int>> made_;
+  int rollsMade_ = 0;
+  int tiresMade_ = 0;
 };
 
 class ProgressReport {

@@ -27,6 +27,17 @@ void ArmSwing::LateUpdate() {
   float yaw = LerpYaw(p->localEulerAngles().y, target, 1 - std::exp(-6 * Time::deltaTime()));
   p->setLocalEulerAngles(Vec3{0, yaw, 0});
 }
+void ArmSwing::SteerCycle(bool work, bool handEmpty, bool& playing, Animator* animator) {
+  if (work) {
+    if (playing) return;
+    playing = true;
+    if (animator) animator->SetTrigger("OpenTrigger");
+  } else if (playing && handEmpty) {
+    playing = false;
+    if (animator) animator->SetTrigger("CloseTrigger");
+  }
+}
+
 REGISTER_TYPE(ArmSwing) {
   t.Field("animator", &ArmSwing::animator);
   t.Field("pivot", &ArmSwing::pivot);

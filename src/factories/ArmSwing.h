@@ -20,4 +20,9 @@ class ArmSwing : public Behaviour {
   // The yaw the pivot heads for `t` seconds into the working cycle.
   float YawAt(float t) const;
   void LateUpdate() override;
+
+  // An arm's hand routine, once a second: the working cycle starts ("OpenTrigger") while there is `work`, and
+  // ends ("CloseTrigger", at the end of a cycle) once there is none and the hand is empty. `playing` is the
+  // arm's flag of a running cycle.
+  static void SteerCycle(bool work, bool handEmpty, bool& playing, Animator* animator);
 };

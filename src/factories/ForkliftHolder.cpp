@@ -69,8 +69,7 @@ void ForkliftHolder::RemoveIfEmpty(Pallette* pallette, float seconds, Ease ease)
   });
 }
 
-// The zones the forks unload at. "TireFactory" and "DropZonePlastic" have no object in the level yet (the tire
-// factory and the plastic line are not built yet).
+// The zones the forks unload at.
 constexpr ForkliftHolder::UnloadZone kUnloadZones[] = {
     // The fuel station's zone: fuel barrels while the station takes them; the next pallet follows at once.
     {.tag = "GasDropZone",
@@ -81,7 +80,8 @@ constexpr ForkliftHolder::UnloadZone kUnloadZones[] = {
     {.tag = "TireFactory",
      .kinds = {&ForkliftHolder::greenProductDefinition},
      .room = ForkliftHolder::UnloadZone::Room::AskedAtStart},
-    // The plastic line's zone: tires while its container has room; a pallet is skipped when it has none.
+    // A goods drop ("DropZonePlastic", beside each factory): tires while its container has room; a pallet is
+    // skipped when it has none. A plastic pallet carried in empties itself (PlasticPallette).
     {.tag = "DropZonePlastic",
      .kinds = {&ForkliftHolder::carTireDefinition},
      .room = ForkliftHolder::UnloadZone::Room::AskedPerPallette,

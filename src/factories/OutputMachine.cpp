@@ -49,22 +49,10 @@ void OutputMachine::Start() {
   StartCoroutine(RequestQueueCheckRoutine());
 }
 
-Pallette* OutputMachine::LastPallette() {
-  ProductContainer* stack = palletteContainer.get();
-  if (!stack || stack->productCount() == 0) return nullptr;
-  ProductItem* item = stack->products.back().get();
-  return item ? item->GetComponent<Pallette>() : nullptr;
-}
+Pallette* OutputMachine::LastPallette() { return Pallette::LastIn(palletteContainer.get()); }
 
 Pallette* OutputMachine::AddEmptyPallette(ProductDefinition* definition) {
-  ProductContainer* stack = palletteContainer.get();
-  if (!stack || !definition) return nullptr;
-  ProductItem* item = definition->Generate(stack->transform());
-  if (!item) return nullptr;
-  stack->Pull(item, gameObject());
-  auto* p = item->GetComponent<Pallette>();
-  if (!p) Log::Warning("[FACTORIES] {0}: pallet template without a Pallette", definition->name);
-  return p;
+  return Pallette::AddEmptyTo(palletteContainer.get(), definition, gameObject());
 }
 
 Transform* OutputMachine::Way(WayPoint point) const {

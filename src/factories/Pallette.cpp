@@ -1,6 +1,7 @@
 #include "factories/Pallette.h"
 
 #include "framework/base/buildings/ProductCanvasBase.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/services/Haptics.h"
 #include "platform/tween/Tweens.h"
@@ -8,6 +9,7 @@
 using Velmor::Engines::Dravik::Base::ProductCapacityCanvasBase;
 using Velmor::Engines::Dravik::Base::ProductItem;
 using Velmor::Engines::Dravik::Main::ProductContainer;
+using Velmor::Engines::Dravik::Main::ProductDefinition;
 
 namespace {
 IPalletteOwner* OwnerAbove(GameObject* obj) {
@@ -31,6 +33,22 @@ void Pallette::PalletteGrabbed() {
   if (IPalletteOwner* owner = OwnerAbove(gameObject())) owner->PalletteGrabbedCallback(barrelCount());
 }
 
+Pallette* Pallette::LastIn(ProductContainer* stack) {
+  if (!stack || stack->productCount() == 0) return nullptr;
+  ProductItem* item = stack->products.back().get();
+  return item ? item->GetComponent<Pallette>() : nullptr;
+}
+
+Pallette* Pallette::AddEmptyTo(ProductContainer* stack, ProductDefinition* definition, GameObject* owner) {
+  if (!stack || !definition) return nullptr;
+  ProductItem* item = definition->Generate(stack->transform());
+  if (!item) return nullptr;
+  stack->Pull(item, owner);
+  auto* p = item->GetComponent<Pallette>();
+  if (!p) Log::Warning("[FACTORIES] {0}: pallet template without a Pallette", definition->name);
+  return p;
+}
+
 void Pallette::OnTriggerEnter(Collider& other) { StartCoroutine(TriggerEnterRoutine(other.gameObject())); }
 
 Routine Pallette::TriggerEnterRoutine(Ref<GameObject>) { co_return; }
@@ -43,7 +61,8 @@ void PlasticPallette::PalletteGrabbed() {
 }
 
 Routine PlasticPallette::TriggerEnterRoutine(Ref<GameObject> zone) {
-  if (!zone || !zone->CompareTag("DropZonePlastic")) co_return;
+  if (!zone || !zone->CompareTag("DropZonePlastic") || _dropping) co_return;
+  _dropping = true;
   Ref<ProductContainer> drop = zone->GetComponent<ProductContainer>();
   if (!drop) drop = zone->GetComponentInChildren<ProductContainer>();
   int n = barrelCount();
@@ -60,6 +79,10 @@ Routine PlasticPallette::TriggerEnterRoutine(Ref<GameObject> zone) {
     if (auto* box = parent->GetComponent<BoxCollider>()) box->setEnabled(true);
   Tweens::Scale(transform(), Vec3::zero(), 0.7f).SetEase(Ease::InBack);
   co_await WaitForSeconds(0.7f);
+  // Off the forks first: a container keeps counting an item destroyed under it.
+  GameObject* holder = gameObject()->parent();
+  auto* forks = holder ? holder->GetComponent<ProductContainer>() : nullptr;
+  if (auto* item = GetComponent<ProductItem>(); item && forks) forks->UseProduct(item, nullptr);
   Destroy(gameObject());
 }
 

@@ -37,6 +37,13 @@ class Pallette : public Behaviour {
   // The forklift is about to take this pallet: tells the stack's owner above it.
   virtual void PalletteGrabbed();
 
+  // A stack of pallets (an output's container): its last pallet, or null.
+  static Pallette* LastIn(Velmor::Engines::Dravik::Main::ProductContainer* stack);
+  // A new empty pallet of `definition` at the end of the stack, pulled in by `owner`; null (and a warning when
+  // the template has no Pallette) when none could be made.
+  static Pallette* AddEmptyTo(Velmor::Engines::Dravik::Main::ProductContainer* stack,
+                              Velmor::Engines::Dravik::Main::ProductDefinition* definition, GameObject* owner);
+
  protected:
   // Runs when the pallet's volume enters a trigger; a plain pallet does nothing.
   virtual Routine TriggerEnterRoutine(Ref<GameObject> zone);
@@ -54,4 +61,7 @@ class PlasticPallette : public Pallette {
 
  protected:
   Routine TriggerEnterRoutine(Ref<GameObject> zone) override;
+
+ private:
+  bool _dropping = false;  // handing over its rolls: a second zone it touches meanwhile is ignored
 };

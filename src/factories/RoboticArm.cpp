@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/UnlockRequests.h"
+#include "factories/ArmSwing.h"
 #include "factories/Forklift.h"
 #include "factories/OutputMachine.h"
 #include "oil/OilTank.h"
@@ -67,31 +68,17 @@ Routine RoboticArm::ProductionRoutine() {
   for (;;) {
     co_await WaitForSeconds(1);
     InholeProductContainer* hole = inholeProductContainer.get();
-    if (ProductionAvailable() && hole && hole->productCount() >= 1) {
-      Log::Debug("HOOP");
-      if (!handAnimPlaying) {
-        handAnimPlaying = true;
-        if (Animator* a = roboticArmAnimator.get()) a->SetTrigger("OpenTrigger");
-      }
-    } else if (handAnimPlaying && !_barrelItemOnHand) {
-      handAnimPlaying = false;
-      if (Animator* a = roboticArmAnimator.get()) a->SetTrigger("CloseTrigger");
-    }
+    bool work = ProductionAvailable() && hole && hole->productCount() >= 1;
+    if (work) Log::Debug("HOOP");
+    ArmSwing::SteerCycle(work, !_barrelItemOnHand, handAnimPlaying, roboticArmAnimator.get());
   }
 }
 
 void RoboticArm::Grab() {
   InholeProductContainer* hole = inholeProductContainer.get();
-  if (!hole || hole->productCount() == 0 || !ProductionAvailable()) return;
-  ProductItem* last = hole->products.back().get();
-  if (!last || !last->isStacked) return;
-  ProductItem* barrel = hole->UseProduct(last, gameObject());
-  if (!barrel) return;
-  _barrelItemOnHand = barrel;
-  Transform* t = barrel->transform();
-  Tweens::Kill(t);
-  if (Transform* hand = roboticHand.get()) t->SetParent(hand, true);
-  if (Transform* place = handPlacement.get()) Tweens::Move(t, place->position(), 0.1f);
+  if (!hole || !ProductionAvailable()) return;
+  if (ProductItem* barrel = hole->TakeSettledInto(roboticHand.get(), handPlacement.get(), gameObject()))
+    _barrelItemOnHand = barrel;
 }
 
 void RoboticArm::Release() {

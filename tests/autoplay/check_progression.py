@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 COLUMNS = ["time_s", "balance", "earned_total", "constructions", "built", "tank_oil", "station_oil", "cars_served",
-           "pallet_barrels", "arm_barrels"]
+           "pallet_barrels", "arm_barrels", "rolls_made", "tires_made"]
 FORKLIFT_LOAD = 6  # full barrels on a pallet that make a forklift run worth it
 
 

@@ -13,10 +13,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Kinds of zone the code already serves whose objects are not in the level yet: the tire factory's zone and the
-// plastic line's drop zone (both not built yet). Remove a name when its object lands in the level; the test
-// fails while a listed name is carried, so the list cannot go stale.
-const std::set<std::string> kNotBuiltYet = {"TireFactory", "DropZonePlastic"};
+// Kinds of zone the code already serves whose objects are not in the level yet (a system whose buildings are
+// still to come). Remove a name when its object lands in the level; the test fails while a listed name is
+// carried, so the list cannot go stale.
+const std::set<std::string> kNotBuiltYet = {};
 
 std::string Join(const std::vector<std::string>& lines) {
   std::string s;

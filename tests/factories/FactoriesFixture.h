@@ -12,6 +12,7 @@
 #include "factories/PaletteCheck.h"
 #include "factories/Pallette.h"
 #include "factories/RoboticArm.h"
+#include "factories/RoboticArmPlastic.h"
 #include "factories/ShelfSequencer.h"
 #include "oil/OilTank.h"
 #include "platform/physics/Colliders.h"
@@ -106,6 +107,42 @@ class FactoriesTest : public ::testing::Test {
     world.advance(0.5);
   }
 
+  // The plastic line's arm under an object named "PlasticLine" (its keys "OilTank_PlasticLine_CurrentVolume",
+  // "PlasticLine_plasticRolls"), with its hole and its pallet stack (tagged "Pallette"); stored values are set
+  // before it starts. No animation: tests call Grab and Release as its events would.
+  RoboticArmPlastic* MakePlasticArm() {
+    GameObject* line = world.Create("PlasticLine");
+    GameObject* a = world.Create("Arm", line);
+    plasticArm = a->AddComponent<RoboticArmPlastic>();
+    GameObject* h = world.Create("Hole", line);
+    plasticHole = h->AddComponent<InholeProductContainer>();
+    h->AddComponent<FactorySequencer>()->capacity = 48;
+    plasticArm->inholeProductContainer = plasticHole;
+    GameObject* hand = world.Create("Hand", a);
+    plasticArm->roboticHand = hand->transform();
+    plasticArm->handPlacement = hand->transform();
+    plasticArm->plasticRollDefinition = Resources::Load<ProductDefinition>("PlasticRoll");
+    plasticArm->plasticMachine = world.Create("Machine", line);
+    plasticArm->pallettePrefab = Resources::Load<ProductDefinition>("PlasticPallet");
+    GameObject* stack = world.Create("PalletStack", line);
+    stack->tag = "Pallette";
+    plasticStackTrigger = stack->AddComponent<BoxCollider>();
+    plasticStackTrigger->isTrigger = true;
+    plasticStack = stack->AddComponent<ProductContainer>();
+    auto* layout = stack->AddComponent<FactorySequencer>();
+    layout->capacity = 2;
+    layout->_stackingOffsetY = 0;
+    plasticArm->palletteGenTransform = stack->transform();
+    world.step();
+    return plasticArm;
+  }
+  // Rolls on each pallet of the plastic stack.
+  std::vector<int> PlasticPallets() {
+    std::vector<int> rolls;
+    for (auto& item : plasticStack->products) rolls.push_back(item ? item->GetComponent<Pallette>()->barrelCount() : -1);
+    return rolls;
+  }
+
   int PalletsOf(OutputMachine* m) { return m->palletteContainer->productCount(); }
   int BarrelsOn(OutputMachine* m, int pallette) {
     ProductItem* item = m->palletteContainer->products[static_cast<size_t>(pallette)].get();
@@ -120,6 +157,10 @@ class FactoriesTest : public ::testing::Test {
   InholeProductContainer* hole = nullptr;
   RoboticArm* arm = nullptr;
   GameObject* lanes[3] = {};
+  RoboticArmPlastic* plasticArm = nullptr;
+  InholeProductContainer* plasticHole = nullptr;
+  ProductContainer* plasticStack = nullptr;
+  BoxCollider* plasticStackTrigger = nullptr;
 };
 
 }  // namespace factories_test

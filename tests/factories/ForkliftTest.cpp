@@ -5,6 +5,7 @@
 #include "core/Vehicle.h"
 #include "factories/Forklift.h"
 #include "factories/ForkliftHolder.h"
+#include "factories/TireFactory.h"
 #include "framework/main/transfer/ProductTakerLink.h"
 #include "framework/main/products/CarryProductSequencer.h"
 #include "platform/input/Input.h"
@@ -365,6 +366,73 @@ TEST_F(ForkliftTest, AZoneWithoutAReceiverIsReportedAndUnloadsNothing) {
   EXPECT_EQ(log.Count("Lonely: a \"GasDropZone\" zone with no receiver"), 1);
   ASSERT_EQ(forks->productCount(), 1);
   EXPECT_EQ(BarrelsAt(forks, 0), 2);
+}
+
+// The forks lift the plastic line's pallet three times in a row: each time the arm makes a new pallet in the
+// stack, liftable once it holds a roll; carried into a plastic drop zone each hands its rolls over and leaves
+// the forks.
+TEST_F(ForkliftTest, ThreePlasticPalletsInARowAreLiftedReplacedAndDropped) {
+  MakeForklift();
+  world.store().SetInt("PlasticLine_plasticRolls", 6);
+  world.store().SetInt("OilTank_PlasticLine_CurrentVolume", 40);
+  MakePlasticArm();
+  BoxCollider* zone = TaggedTrigger("RollDrop", "DropZonePlastic");
+  ProductContainer* drop = Grid(zone->gameObject(), 40);
+  const int rolls[] = {6, 1, 1};  // then one roll every 7 s from the 40 units
+  int dropped = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) world.advance(7);
+    ASSERT_EQ(PlasticPallets(), std::vector<int>{rolls[round]});
+    holder->OnTriggerEnter(*plasticStackTrigger);
+    world.advance(0.3);
+    ASSERT_EQ(forks->productCount(), 1);
+    EXPECT_EQ(PlasticPallets(), std::vector<int>{0}) << "a fresh pallet at once";
+    auto* carried = forks->products[0]->GetComponent<PlasticPallette>();
+    ASSERT_NE(carried, nullptr);
+    holder->OnTriggerEnter(*zone);
+    carried->OnTriggerEnter(*zone);
+    world.advance(1);
+    dropped += rolls[round];
+    EXPECT_EQ(drop->productCount(), dropped);
+    EXPECT_EQ(forks->productCount(), 0) << "the emptied pallet has left the forks";
+  }
+  EXPECT_EQ(world.store().GetInt("PlasticLine_plasticRolls", -1), 0);
+}
+
+// The tire factory as the forks' receiver: green barrels while a whole one fits, its doors open meanwhile;
+// its tires lifted back on their pallet lower its stored count, and its stack keeps a pallet.
+TEST_F(ForkliftTest, TheForksFeedTheTireFactoryAndLiftItsTires) {
+  MakeForklift();
+  world.store().SetInt("Factory_barrelCount", 6);
+  world.store().SetInt("FactoryOilTankCurrentVolume", 480);
+  GameObject* g = world.Create("Factory");
+  g->tag = "TireFactory";
+  auto* trigger = g->AddComponent<BoxCollider>();
+  trigger->isTrigger = true;
+  auto* factory = g->AddComponent<TireFactory>();
+  GameObject* output = world.Create("Output", g);
+  output->tag = "Pallette";
+  auto* outputTrigger = output->AddComponent<BoxCollider>();
+  outputTrigger->isTrigger = true;
+  factory->palletteContainer = Grid(output, 1);  // one place, full: no tire is made meanwhile
+  factory->palletteDefinition = Resources::Load<ProductDefinition>("TirePallet");
+  factory->tireDefinition = Resources::Load<ProductDefinition>("Tire");
+  world.step();
+  forks->Pull(Loaded(3, holder->greenProductDefinition), nullptr);
+  holder->OnTriggerEnter(*trigger);
+  world.advance(1);
+  EXPECT_EQ(factory->_currentVolume(), 500);
+  EXPECT_EQ(BarrelsAt(forks, 0), 1) << "the third barrel does not fit";
+  holder->OnTriggerExit(*trigger);
+  forks->DestroyAllProducts();
+  world.step();
+  holder->OnTriggerEnter(*outputTrigger);
+  world.advance(0.3);
+  ASSERT_EQ(forks->productCount(), 1);
+  EXPECT_EQ(BarrelsAt(forks, 0), 6);
+  EXPECT_EQ(world.store().GetInt("Factory_barrelCount", -1), 0);
+  EXPECT_EQ(factory->palletteContainer->productCount(), 1) << "an empty pallet in place of the only one";
 }
 
 }  // namespace

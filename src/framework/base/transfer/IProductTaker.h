@@ -1,7 +1,7 @@
 #pragma once
 // A receiver of products from a carrier that comes to its zone: the fuel station (fuel barrels off the forks),
-// a drop zone's container (barrels and tires off the forks), the truck's loading dock (its container); the tire
-// factory and the harbour are not built yet and take their products the same way.
+// the tire factory (green barrels), a drop zone's container (barrels and tires off the forks), the truck's
+// loading dock (its container); the harbour is not built yet and takes its products the same way.
 //
 // The carrier decides what it hands over (its own kinds per zone) and in which order:
 //   1. toggleInteraction(true) when it comes; IsTaking() before it starts (and, at some zones, before each load);
