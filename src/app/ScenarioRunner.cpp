@@ -509,7 +509,16 @@ class Scenario {
     for (auto& en : entries)
       if (en.key == key) found = &en;
     std::string got = "(missing)";
-    if (found) std::visit([&](auto&& v) { got = json(v).dump(); }, found->value);
+    if (found)
+      std::visit(
+          [&](auto&& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::string>)
+              got = json(EscapeInvalidUtf8(v)).dump();
+            else
+              got = json(v).dump();
+          },
+          found->value);
     bool ok = false;
     if (want.is_null()) {
       ok = !found;

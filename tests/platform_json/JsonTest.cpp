@@ -299,3 +299,32 @@ TEST(JsonRecords, NumbersBeyondTheirFieldAreSkippedAndOddTextsStillWrite) {
   EXPECT_NO_THROW(text = RecordToJsonText(bad));
   EXPECT_NE(text.find("\"title\":\"Pump\xef\xbf\xbd\""), std::string::npos) << text;
 }
+
+// Text of a damaged save: well-formed UTF-8 passes unchanged, each byte outside a well-formed sequence is shown
+// as \xNN, and what comes out always dumps.
+TEST(Json, InvalidUtf8IsShownEscapedAndAlwaysDumps) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"Pump_1", "Pump_1"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xa2", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xa2"},  // 2, 3 and 4 bytes
+      {"Pump\xff", "Pump\\xff"},
+      {"\x80\xbf", "\\x80\\xbf"},                      // continuation bytes alone
+      {"ab\xc3", "ab\\xc3"},                           // cut short at the end
+      {"\xc3(", "\\xc3("},                             // a lead byte without its continuation
+      {"\xc0\xaf", "\\xc0\\xaf"},                      // overlong '/'
+      {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},             // overlong, three bytes
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // beyond U+10FFFF
+      {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is text too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string shown = EscapeInvalidUtf8(c.text);
+    EXPECT_EQ(shown, c.shown);
+    Json j;
+    j[shown] = shown;
+    EXPECT_NO_THROW((void)j.dump());
+  }
+}

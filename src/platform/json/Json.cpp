@@ -106,7 +106,8 @@ std::optional<Json> ParseJson(const std::string& text, std::string* error) {
   } catch (const Json::parse_error& e) {
     if (error) {
       // nlohmann's text is "[json.exception.parse_error.101] parse error at line L, column C: ..."
-      std::string what = e.what();
+      // The text it quotes may hold the bytes that broke it; they are shown escaped.
+      std::string what = EscapeInvalidUtf8(e.what());
       size_t at = what.find("line ");
       *error = at != std::string::npos ? what.substr(at) : Where(text, e.byte) + ": " + what;
     }
@@ -133,6 +134,44 @@ std::optional<Json> ParseJsonFile(const std::string& path, std::string* error) {
     return std::nullopt;
   }
   return ParseJson(text, error);
+}
+
+namespace {
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when the byte there does not start one.
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+  auto at = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0x100u; };
+  auto tail = [&](size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) { return at(k) >= lo && at(k) <= hi; };
+  unsigned c = at(0);
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    // E0 must not be overlong, ED must not be a surrogate.
+    bool second = c == 0xE0 ? tail(1, 0xA0) : c == 0xED ? tail(1, 0x80, 0x9F) : tail(1);
+    return second && tail(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    // F0 must not be overlong, F4 must stay at or below U+10FFFF.
+    bool second = c == 0xF0 ? tail(1, 0x90) : c == 0xF4 ? tail(1, 0x80, 0x8F) : tail(1);
+    return second && tail(2) && tail(3) ? 4 : 0;
+  }
+  return 0;
+}
+}  // namespace
+
+std::string EscapeInvalidUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) {
+      out += fmt::format("\\x{:02x}", static_cast<unsigned char>(text[i]));
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
 }
 
 Json JsonFloat(float v) {

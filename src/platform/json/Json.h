@@ -26,6 +26,11 @@ std::optional<Json> ParseJson(const std::string& text, std::string* error = null
 std::optional<Json> ParseJsonFile(const std::string& path, std::string* error = nullptr);
 bool ReadTextFile(const std::string& path, std::string& out);
 
+// Text made safe to put in a JSON value or key: well-formed UTF-8 passes unchanged, every byte that is not part of
+// a well-formed sequence (a damaged save, a truncated name) is written as the four characters \xNN. nlohmann's
+// dump throws on such bytes; anything that dumps text it did not write itself goes through this first.
+std::string EscapeInvalidUtf8(const std::string& text);
+
 // A float as its shortest decimal form (1.1f is written 1.1, not 1.100000023841858).
 Json JsonFloat(float v);
 // "number", "string", "array", ... for messages.
