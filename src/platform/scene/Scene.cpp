@@ -98,15 +98,19 @@ void Scene::AttachRoots(const std::vector<GameObject*>& objs) {
   for (auto& d : detached_)
     if (auto t = taken.find(d.get()); t != taken.end()) t->second = std::move(d);
   std::erase_if(detached_, [](const std::unique_ptr<GameObject>& d) { return !d; });
+  // All of them are roots before any callback runs: an OnEnable may destroy or move one of the others.
+  std::vector<Ref<GameObject>> joined;
   for (GameObject* g : objs) {
     auto t = taken.find(g);
     if (t == taken.end() || !t->second) continue;
     g->detachedRoot_ = false;
     roots_.push_back(std::move(t->second));
     taken.erase(t);
-    RefreshActive(g, true);
     g->transform_->MarkDirty();
+    joined.emplace_back(g);
   }
+  for (auto& r : joined)
+    if (GameObject* g = r.get(); g && !g->parent_) RefreshActive(g, true);
 }
 
 void Scene::Attach(GameObject* obj, Transform* parent, bool worldPositionStays) {
