@@ -44,7 +44,7 @@ struct SceneBuilder::Impl {
   std::vector<Job> jobs;
   std::vector<std::shared_ptr<const Json>> keepAlive;  // template documents the jobs point into
   std::vector<std::string> templateStack;
-  std::vector<std::string> problems;  // the first kMaxSceneProblemsShown
+  std::vector<std::string> problems;  // the first kMaxProblemsShown
   size_t problemCount = 0;            // all of them
   bool tooManyObjects = false;
   int depth = 0;  // objects being built above the current one, across template instances
@@ -53,15 +53,15 @@ struct SceneBuilder::Impl {
 
   // Logged and kept up to the cap; past it only counted (Finish says how many more there were).
   void Report(const std::string& where, const std::string& path, const std::string& what) {
-    if (++problemCount > kMaxSceneProblemsShown) return;
+    if (++problemCount > kMaxProblemsShown) return;
     std::string line = "[SCENE] " + where + ": " + (path.empty() ? "" : path + ": ") + what;
     Log::Warning("{0}", line);
     problems.push_back(line);
   }
 
   void ReportHidden() {
-    if (problemCount <= kMaxSceneProblemsShown) return;
-    std::string line = "[SCENE] " + file + ": " + std::to_string(problemCount - kMaxSceneProblemsShown) +
+    if (problemCount <= kMaxProblemsShown) return;
+    std::string line = "[SCENE] " + file + ": " + std::to_string(problemCount - kMaxProblemsShown) +
                        " more problems like these, not shown";
     Log::Warning("{0}", line);
     problems.push_back(line);
