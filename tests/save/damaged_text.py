@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A save whose text holds bytes that are not UTF-8 (a key, a text value, a saved record) still starts, plays and
-dumps: --dump-store shows those bytes escaped as \\xNN, the record that no longer parses is reported once by name
-and starts from its default, and every other value is as it was.
+dumps: --dump-store shows those bytes escaped as \\xNN, each record that no longer parses (the field's holes, the
+player's position) is reported once by name, quoting it with those bytes escaped, and starts from its default, and
+every other value is as it was.
 
     damaged_text.py CRUDEWORKS DATA_DIR
 """
@@ -52,6 +53,8 @@ def main(game, data):
                (text_kind,))
     db.execute("UPDATE kv SET sval = CAST(replace(CAST(sval AS BLOB), CAST('names' AS BLOB), X'6e616dff6573') AS TEXT)"
                " WHERE key = 'PetrolHolesArea'")
+    db.execute("UPDATE kv SET sval = CAST(replace(CAST(sval AS BLOB), CAST('\"x\"' AS BLOB), X'22ff22') AS TEXT)"
+               " WHERE key = 'PlayerPosition'")
     db.commit()
     db.close()
 
@@ -60,10 +63,15 @@ def main(game, data):
     err = run.stderr.decode("utf-8", "replace")
     if store.get("Pump\\xff_1") != {"kind": "string", "value": "oil\\xc3("}:
         fail("the damaged key and value are not shown escaped: %r" % store.get("Pump\\xff_1"), run)
-    warned = [l for l in err.splitlines() if "PetrolHolesArea" in l and "unreadable" in l]
-    if len(warned) != 1 or "nam\\xff" not in warned[0]:
-        fail("the unreadable record is not reported once, with its bytes escaped: %r" % warned, run)
-    damaged = {"Pump\\xff_1", "PetrolHolesArea"}
+    # Each damaged record is reported once, quoting what it holds with the bytes escaped; no raw byte that is not
+    # UTF-8 reaches the log.
+    for key, shown in (("PetrolHolesArea", "nam\\xff"), ("PlayerPosition", "\\xff")):
+        warned = [l for l in err.splitlines() if key in l]
+        if len(warned) != 1 or shown not in warned[0]:
+            fail("the damaged record %s is not reported once with its bytes escaped: %r" % (key, warned), run)
+    if "\ufffd" in err:
+        fail("the log holds bytes that are not UTF-8", run)
+    damaged = {"Pump\\xff_1", "PetrolHolesArea", "PlayerPosition"}
     changed = sorted(k for k in set(store) | set(control) if k not in damaged and store.get(k) != control.get(k))
     if changed:
         fail("values the damage did not touch changed: %r" % changed, run)
