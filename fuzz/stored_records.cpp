@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 #include "framework/main/products/CarryProductSequencer.h"
 #include "framework/main/products/ProductContainer.h"
-#include "player/Player.h"
+#include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::Player;
 using Velmor::Engines::Dravik::Main::CarryProductSequencer;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -31,11 +32,18 @@ GameSession::~GameSession() {
   Clock::SetSource({});
 }
 
-void GameSession::LoadServiceSettings() {
+bool GameSession::LoadServiceSettings() {
   ServiceSettings::LoadFile(Resources::ContentRoot() + "/settings/services.json");
   std::string error;
   if (!options_.services.empty()) {
-    std::optional<Json> j = ParseJsonFile(options_.services, &error);
+    std::string text;
+    // A file named on the command line that is not there (or too large to be one) stops the start, as a level
+    // would: the run would otherwise test something else than what was asked for.
+    if (!ReadTextFile(options_.services, text, &error)) {
+      Log::Error("Service settings: {0}; the game does not start", error);
+      return false;
+    }
+    std::optional<Json> j = ParseJson(text, &error);
     if (!j || !ServiceSettings::Merge(*j, &error))
       Log::Error("Service settings {0}: {1}; they are not used", options_.services, error);
   }
@@ -43,6 +51,7 @@ void GameSession::LoadServiceSettings() {
     std::optional<Json> j = ParseJson(text, &error);
     if (j) ServiceSettings::Merge(*j, &error);
   }
+  return true;
 }
 
 void GameSession::OverrideRemoteConfig(const std::string& key, const std::string& jsonValue) {
@@ -82,9 +91,21 @@ bool GameSession::Start() {
   ResetStatics();
   Log::SetFile(dataDir_ + "/crudeworks.log");
   AnalyticsSinks::SetFile(dataDir_ + "/analytics.jsonl");
-  RemoteConfig::LoadFile(options_.remoteConfig.empty() ? dataDir_ + "/remote-config.json" : options_.remoteConfig);
+  std::string error;
+  if (!options_.remoteConfig.empty()) {
+    if (!RemoteConfig::LoadFile(options_.remoteConfig, &error)) {
+      Log::Error("Remote configuration: {0}; the game does not start", error);
+      return false;
+    }
+  } else {
+    // The data directory's own file is optional; one that is there but cannot be read is worth a line.
+    std::string own = dataDir_ + "/remote-config.json";
+    std::error_code ec;
+    if (!RemoteConfig::LoadFile(own, &error) && std::filesystem::exists(own, ec))
+      Log::Warning("Remote configuration: {0}; every remote value is at its default", error);
+  }
   for (auto& [key, value] : remoteOverrides_) RemoteConfig::SetJson(key, value);
-  LoadServiceSettings();
+  if (!LoadServiceSettings()) return false;
   Clock::SetSource([this] { return deviceClock(); });
   adPaused_ = false;
   SqliteStore::Settings storeSettings;

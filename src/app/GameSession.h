@@ -54,7 +54,8 @@ class GameSession {
 
  private:
   bool LoadLevel();
-  void LoadServiceSettings();
+  // False when the settings file named on the command line cannot be read (logged).
+  bool LoadServiceSettings();
 
   Options options_;
   std::string dataDir_;

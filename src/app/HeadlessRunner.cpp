@@ -13,6 +13,7 @@
 #include "app/ProgressReport.h"
 #include "core/CurrentGame.h"
 #include "core/GameManager.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
@@ -29,6 +30,7 @@ void PrintProgress(double t, const RunStats& stats) {
 }
 }  // namespace
 
+// A damaged save may hold any bytes in a key or a text value; those that are not UTF-8 are shown escaped.
 void DumpStoreJson() {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (auto& e : Store::Get().Entries()) {
@@ -39,11 +41,13 @@ void DumpStoreJson() {
           using X = std::decay_t<decltype(x)>;
           if constexpr (std::is_same_v<X, float>)
             v["value"] = std::stod(fmt::format("{}", x));  // the float's shortest form, not its double expansion
+          else if constexpr (std::is_same_v<X, std::string>)
+            v["value"] = EscapeInvalidUtf8(x);
           else
             v["value"] = x;
         },
         e.value);
-    out[e.key] = v;
+    out[EscapeInvalidUtf8(e.key)] = v;
   }
   std::printf("%s\n", out.dump(2).c_str());
 }

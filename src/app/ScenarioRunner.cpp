@@ -42,6 +42,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class Scenario {
  public:
+  // The longest scenario of the project has a few hundred steps.
+  static constexpr size_t kMaxSteps = 100'000;
+
   Scenario(const Options& o, std::string file) : session_(o), file_(std::move(file)) {
     listener_ = Log::AddListener([this](LogLevel, const std::string& line) { lines_.push_back(line); });
   }
@@ -55,9 +58,14 @@ class Scenario {
       std::string err;
       if (!session_.OverrideServices(doc["services"].dump(), err)) return Fail(0, "services", err);
     }
-    if (!session_.Start()) return Fail(0, "start", "the game could not start");
-    const json& steps = doc.contains("steps") ? doc["steps"] : doc;
+    // The steps are checked for shape before the game starts: a file with none would report success for
+    // having checked nothing.
+    const json& steps = doc.is_object() && doc.contains("steps") ? doc["steps"] : doc;
     if (!steps.is_array()) return Fail(0, "file", "a scenario is a list of steps (or {\"steps\": [...]})");
+    if (steps.empty()) return Fail(0, "file", "a scenario needs at least one step");
+    if (steps.size() > kMaxSteps)
+      return Fail(0, "file", fmt::format("a scenario has at most {} steps, this one {}", kMaxSteps, steps.size()));
+    if (!session_.Start()) return Fail(0, "start", "the game could not start");
     for (size_t i = 0; i < steps.size(); ++i) {
       std::string err;
       bool ok = false;
@@ -509,7 +517,16 @@ class Scenario {
     for (auto& en : entries)
       if (en.key == key) found = &en;
     std::string got = "(missing)";
-    if (found) std::visit([&](auto&& v) { got = json(v).dump(); }, found->value);
+    if (found)
+      std::visit(
+          [&](auto&& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::string>)
+              got = json(EscapeInvalidUtf8(v)).dump();
+            else
+              got = json(v).dump();
+          },
+          found->value);
     bool ok = false;
     if (want.is_null()) {
       ok = !found;
@@ -741,13 +758,12 @@ class Scenario {
 int RunScenario(const Options& options) { return RunScenario(options, {}); }
 
 int RunScenario(const Options& options, const std::function<int(GameSession&)>& atEnd) {
-  std::ifstream in(options.scenario);
-  if (!in) {
-    std::fprintf(stderr, "scenario %s: cannot read the file\n", options.scenario.c_str());
+  std::string text, error;
+  if (!ReadTextFile(options.scenario, text, &error)) {
+    std::fprintf(stderr, "scenario %s: %s\n", options.scenario.c_str(), error.c_str());
     return 1;
   }
-  std::string error;
-  auto doc = ParseJsonFile(options.scenario, &error);
+  auto doc = ParseJson(text, &error);
   if (!doc) {
     std::fprintf(stderr, "scenario %s: not valid JSON: %s\n", options.scenario.c_str(), error.c_str());
     return 1;

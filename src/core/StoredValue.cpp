@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -143,7 +144,9 @@ void StoredValue::Release() {
 
 void StoredValue::WarnOnce(const std::string& raw, const std::string& used, const std::string& why) {
   if (std::exchange(warned_, true)) return;
-  Log::Warning("[STORE] \"{0}\" holds {1}; {2} is used ({3})", key(), raw, used, why);
+  // The stored text may be damaged anywhere; bytes that are not UTF-8 are shown escaped.
+  Log::Warning("[STORE] \"{0}\" holds {1}; {2} is used ({3})", EscapeInvalidUtf8(key()), EscapeInvalidUtf8(raw), used,
+               why);
 }
 
 // --- int -----------------------------------------------------------------------------------------------

@@ -157,8 +157,17 @@ Routine OilTank::TankCR() {
     for (size_t i = 0; i < connections.size(); ++i) {
       Driller* rig = connections[i].driller.get();
       if (!rig || rig->drillerState.oilAmount <= 0 || _currentVolume() >= maxVolume) continue;
-      rig->UseVolume(static_cast<float>(volumeTransferPerPipe));
-      AddVolume(volumeTransferPerPipe);
+      // Whole units only, and never more than the rig holds or the tank has room for. A rig left with less
+      // than a unit gives that last fraction up so it runs dry at 0; the tank gains nothing from it.
+      float held = rig->drillerState.oilAmount;
+      if (held < 1.0f) {
+        rig->UseVolume(held);
+      } else {
+        int units = std::min({volumeTransferPerPipe, GetRemainingVolume(), static_cast<int>(std::min(held, 1e9f))});
+        if (units < 1) continue;
+        rig->UseVolume(static_cast<float>(units));
+        AddVolume(units);
+      }
       co_await WaitForSeconds(0.1f);
     }
     co_await WaitForSeconds(0.5f);

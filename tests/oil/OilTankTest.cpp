@@ -224,6 +224,47 @@ TEST_F(OilTankTest, AFullTankPumpsNothing) {
   EXPECT_EQ(Volume(), 500);
 }
 
+// A rig gives at most what it holds and the tank gains at most what the rig gave: whole units while the rig
+// holds one or more (and the tank has room for them), and the rig's last fraction of a unit drains into nothing,
+// so the rig runs dry at 0 instead of below it.
+TEST_F(OilTankTest, PumpingNeverMakesOilARigDoesNotHold) {
+  struct Case {
+    const char* name;
+    float rigOil;
+    int transfer;
+    int tankBefore;
+    float rigAfter;
+    int tankAfter;
+  };
+  const Case cases[] = {
+      {"a fraction over two units", 2.4f, 1, 100, 0, 102},
+      {"less than a unit", 0.3f, 1, 100, 0, 100},
+      {"a big pipe from a small rig", 3.5f, 5, 100, 0, 103},
+      {"a big pipe into a nearly full tank", 100, 5, 498, 98, 500},
+      {"whole units", 3, 1, 100, 0, 103},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameWorld w;
+    w.store().SetInt(OilTank::kCurrentVolumeKey, c.tankBefore);
+    GameObject* g = w.Create("OilTank");
+    OilTank* t = g->AddComponent<OilTank>();
+    t->volumeTransferPerPipe = c.transfer;
+    OilTankDrillerConnection slot;
+    slot.tankSlot = w.Create("Slot", g)->transform();
+    t->connections.push_back(slot);
+    Driller* d = w.Create("Rig")->AddComponent<Driller>();
+    d->drillerState = DrillerState("Rig");
+    d->drillerState.oilAmount = c.rigOil;
+    d->drillerState.initialAmount = c.rigOil;
+    d->ropeEnd = w.Create("RopeEnd", d->gameObject())->transform();
+    t->connections[0].driller = d;
+    w.advance(6.0);  // ten passes: more than any case needs
+    EXPECT_NEAR(DrillerState("Rig").oilAmount, c.rigAfter, 1e-4);
+    EXPECT_EQ(w.store().GetInt(OilTank::kCurrentVolumeKey), c.tankAfter);
+  }
+}
+
 TEST_F(OilTankTest, PumpingIsTheSameAtThirtyAndThreeHundredFramesPerSecond) {
   int results[2];
   for (int run = 0; run < 2; ++run) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "platform/json/FieldJson.h"
@@ -85,6 +89,83 @@ TEST(JsonParse, AllowsCommentsAndReportsLineAndColumnWithoutThrowing) {
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(ParseJsonFile("/nonexistent/dir/file.json", &err));
   EXPECT_EQ(err, "cannot read /nonexistent/dir/file.json");
+}
+
+// Lists longer than the limit and objects with more members are refused while parsing; each counts its own.
+TEST(JsonParse, RefusesListsLongerThanTheLimit) {
+  auto list = [](size_t n, const std::string& item) {
+    std::string s = "[";
+    for (size_t i = 0; i < n; ++i) s += (i ? "," : "") + item;
+    return s + "]";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      // The outer list holds the limit's number of elements; the inner list's own do not add to it.
+      {"at the limit", "[" + list(kMaxJsonArrayElements - 1, "0") + ", [1, 2]]", true},
+      {"past the limit, inside a short list", "[[], " + list(kMaxJsonArrayElements + 1, "{}") + "]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err;
+    EXPECT_EQ(ParseJson(c.text, &err).has_value(), c.ok);
+    EXPECT_EQ(err, c.ok ? "" : "a list of more than 1000000 elements");
+  }
+  // Objects by their members, each its own; a list's elements inside an object are the list's.
+  auto object = [](size_t n) {
+    std::string s = "{";
+    for (size_t i = 0; i < n; ++i) s += (i ? ",\"" : "\"") + std::to_string(i) + "\": [1, 2]";
+    return s + "}";
+  };
+  std::string err;
+  EXPECT_TRUE(ParseJson(object(kMaxJsonObjectMembers)));
+  EXPECT_TRUE(ParseJson("[" + object(kMaxJsonObjectMembers) + "," + object(kMaxJsonObjectMembers) + "]"));
+  EXPECT_FALSE(ParseJson("[" + object(kMaxJsonObjectMembers + 1) + "]", &err));
+  EXPECT_EQ(err, "an object of more than 1000 members");
+}
+
+// Files are read up to 16 MB and no further: a larger file is refused by its size without being read, a device
+// that never ends by what was read from it.
+TEST(JsonParse, FilesLargerThanTheLimitAreRefused) {
+  char tmpl[] = "/tmp/crudeworks-json-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  auto sized = [&](const std::string& name, size_t size) {
+    std::string path = dir + "/" + name;
+    std::ofstream(path) << "[]";
+    std::filesystem::resize_file(path, size);  // sparse: no 16 MB written
+    return path;
+  };
+  struct Case {
+    std::string path;
+    bool ok;
+    std::string error;
+  };
+  const Case cases[] = {
+      {sized("small.json", 2), true, ""},
+      {sized("at-limit.json", kMaxInputFileBytes), true, ""},
+      {sized("past-limit.json", kMaxInputFileBytes + 1), false, dir + "/past-limit.json is larger than 16 MB"},
+      {"/dev/zero", false, "/dev/zero is larger than 16 MB"},
+      {dir, false, "cannot read " + dir + ": it is a folder"},
+      {dir + "/none.json", false, "cannot read " + dir + "/none.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text, err;
+    EXPECT_EQ(ReadTextFile(c.path, text, &err), c.ok);
+    EXPECT_EQ(err, c.error);
+    if (c.ok) {
+      EXPECT_EQ(text.size(), std::filesystem::file_size(c.path));
+    } else {
+      EXPECT_TRUE(text.empty());
+      EXPECT_FALSE(ParseJsonFile(c.path, &err));
+      EXPECT_EQ(err, c.error);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Values that deep crash a dump or a copy (each level is a stack frame); the limit is checked while parsing.
@@ -298,4 +379,33 @@ TEST(JsonRecords, NumbersBeyondTheirFieldAreSkippedAndOddTextsStillWrite) {
   std::string text;
   EXPECT_NO_THROW(text = RecordToJsonText(bad));
   EXPECT_NE(text.find("\"title\":\"Pump\xef\xbf\xbd\""), std::string::npos) << text;
+}
+
+// Text of a damaged save: well-formed UTF-8 passes unchanged, each byte outside a well-formed sequence is shown
+// as \xNN, and what comes out always dumps.
+TEST(Json, InvalidUtf8IsShownEscapedAndAlwaysDumps) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"Pump_1", "Pump_1"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xa2", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9b\xa2"},  // 2, 3 and 4 bytes
+      {"Pump\xff", "Pump\\xff"},
+      {"\x80\xbf", "\\x80\\xbf"},                      // continuation bytes alone
+      {"ab\xc3", "ab\\xc3"},                           // cut short at the end
+      {"\xc3(", "\\xc3("},                             // a lead byte without its continuation
+      {"\xc0\xaf", "\\xc0\\xaf"},                      // overlong '/'
+      {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},             // overlong, three bytes
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},             // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},    // beyond U+10FFFF
+      {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is text too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string shown = EscapeInvalidUtf8(c.text);
+    EXPECT_EQ(shown, c.shown);
+    Json j;
+    j[shown] = shown;
+    EXPECT_NO_THROW((void)j.dump());
+  }
 }

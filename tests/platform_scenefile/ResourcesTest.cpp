@@ -60,6 +60,17 @@ TEST_F(ResourcesTest, BrokenAssetFilesAreReportedAndGiveNothingOrTheirGoodFields
   EXPECT_TRUE(log.Has("[RESOURCES] Partial.json: field 'title' on SfProduct: expected a string, got number 5"));
   EXPECT_TRUE(log.Has("[RESOURCES] Partial.json: unknown field 'colour' on SfProduct"));
   EXPECT_TRUE(log.Has("[RESOURCES] Partial.json: field 'prefab' on SfProduct: scene references are not allowed"));
+
+  // A file full of problems says the first hundred and counts the rest; its good fields still load.
+  std::string many = R"({ "type": "SfProduct", "title": "Many")";
+  for (int i = 0; i < 150; ++i) many += ", \"unknown" + std::to_string(i) + "\": 1";
+  Write("resources/Many.json", many + " }");
+  log.lines.clear();
+  auto* crowded = Resources::Load<SfProduct>("Many");
+  ASSERT_NE(crowded, nullptr);
+  EXPECT_EQ(crowded->title, "Many");
+  ASSERT_EQ(log.lines.size(), 101u);
+  EXPECT_EQ(log.lines.back(), "[RESOURCES] Many.json: 50 more problems like these, not shown");
 }
 
 TEST_F(ResourcesTest, ContentRootAndPaths) {

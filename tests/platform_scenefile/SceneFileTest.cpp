@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SceneFileSupport.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneFile.h"
@@ -204,6 +206,47 @@ TEST_F(SceneFileTest, NestingIsCappedAcrossTemplatesAndPathologicalFilesAreRefus
   EXPECT_FALSE(LoadSceneText(other, deep, "deep.scene.json", &problems));
   EXPECT_THAT(problems, ::testing::ElementsAre("[SCENE] deep.scene.json: nested deeper than 256 levels"));
   EXPECT_TRUE(other.roots().empty());
+}
+
+// A level that builds no object is refused; the warnings about one file stop at 100 and one more line counts the
+// rest; the roots join the scene in file order while an object held detached by someone else stays detached.
+TEST_F(SceneFileTest, EmptyLevelsAreRefusedWarningsAreCappedAndRootsJoinInOrder) {
+  EXPECT_FALSE(LoadSceneText(scene, "{ \"objects\": [] }", "empty.scene.json", &problems));
+  EXPECT_THAT(problems, ElementsAre("[SCENE] empty.scene.json: no object could be built from it; a level needs at "
+                                    "least one"));
+
+  std::string numbers = "[0";
+  for (int i = 1; i < 150; ++i) numbers += ", " + std::to_string(i);
+  problems.clear();
+  {
+    LogCapture log;
+    EXPECT_FALSE(LoadSceneText(scene, numbers + "]", "numbers.scene.json", &problems));
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& l) { return l.find("must be a JSON object, got number") != l.npos; }),
+              100);
+    EXPECT_EQ(log.lines.size(), 102u);
+  }
+  ASSERT_EQ(problems.size(), 102u);
+  EXPECT_EQ(problems[100], "[SCENE] numbers.scene.json: 50 more problems like these, not shown");
+  EXPECT_TRUE(scene.roots().empty());
+
+  GameObject* loose = scene.CreateGameObject("Loose", nullptr, false);
+  problems.clear();
+  ASSERT_TRUE(LoadSceneText(scene, R"({ "objects": [ { "name": "A" }, { "name": "B", "active": false,
+      "children": [ { "name": "B1" } ] }, 5, { "name": "C" } ] })", "roots.scene.json", &problems));
+  EXPECT_EQ(problems.size(), 1u);
+  ASSERT_EQ(scene.roots().size(), 3u);
+  EXPECT_EQ(scene.roots()[0]->name, "A");
+  EXPECT_EQ(scene.roots()[1]->name, "B");
+  EXPECT_EQ(scene.roots()[2]->name, "C");
+  EXPECT_TRUE(scene.roots()[0]->activeInHierarchy());
+  EXPECT_FALSE(scene.roots()[1]->activeInHierarchy());
+  EXPECT_FALSE(scene.roots()[1]->FindChild("B1")->activeInHierarchy());
+  EXPECT_TRUE(scene.isLive(scene.roots()[1]->FindChild("B1")));
+  EXPECT_FALSE(scene.isLive(loose));
+  scene.Attach(loose, scene.roots()[0]->transform());
+  EXPECT_TRUE(scene.isLive(loose));
+  EXPECT_EQ(loose->parent(), scene.roots()[0].get());
 }
 
 TEST_F(SceneFileTest, TemplateInstancesTakeOverridesBeforeAwakeAndInstantiateCopiesTemplates) {

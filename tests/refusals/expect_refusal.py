@@ -9,6 +9,8 @@
 --scenario-text J   writes J to a scenario file and passes --scenario FILE to the game
 --deep-scenario N   the same with a step nested N levels deep
 --file NAME=TEXT    writes TEXT to a file NAME in a private folder; @NAME in game arguments becomes its path
+--list-file NAME=N:ITEM  the same with a JSON list of N copies of ITEM (too long for a command line)
+--at-most-lines N   the game's output has at most N lines (a flood of warnings fails)
 @EMPTY              as a game argument: an empty one (CTest cannot pass "" itself)
 
 Each game runs on its own throw-away data directory (unless the arguments give one) and at most 300 s. Anything
@@ -25,7 +27,7 @@ def main(argv):
         sys.exit("usage: expect_refusal.py [checks] -- CRUDEWORKS [arguments]")
     split = argv.index("--")
     opts, cmd = argv[:split], argv[split + 1:]
-    status, says, scenario, files = None, [], None, {}
+    status, says, scenario, files, max_lines = None, [], None, {}, None
     i = 0
     while i < len(opts):
         key, val = opts[i], opts[i + 1]
@@ -41,6 +43,12 @@ def main(argv):
         elif key == "--file":
             name, text = val.split("=", 1)
             files[name] = text
+        elif key == "--list-file":
+            name, spec = val.split("=", 1)
+            count, item = spec.split(":", 1)
+            files[name] = "[" + ",".join([item] * int(count)) + "]"
+        elif key == "--at-most-lines":
+            max_lines = int(val)
         else:
             sys.exit("unknown check " + key)
         i += 2
@@ -66,6 +74,8 @@ def main(argv):
     for text in says:
         if text not in out:
             problems.append("the output does not say: " + text)
+    if max_lines is not None and len(out.splitlines()) > max_lines:
+        problems.append("%d lines of output, at most %d expected" % (len(out.splitlines()), max_lines))
     if "runtime error" in out or "AddressSanitizer" in out:
         problems.append("a sanitizer reported an error")
     if problems:

@@ -24,6 +24,10 @@
 #include "platform/json/Json.h"
 #include "platform/reflect/TypeRegistry.h"
 
+// One file's load logs at most this many problems; the rest are counted in one last line (a list of a million
+// bad values would otherwise print a million warnings).
+inline constexpr size_t kMaxProblemsShown = 100;
+
 class FieldJsonContext {
  public:
   virtual ~FieldJsonContext() = default;

@@ -4,9 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
+#include <vector>
 
 namespace {
 // Line and column of a byte offset (1-based), for parse errors.
@@ -65,28 +66,67 @@ int HexDigit(char c) {
 namespace {
 // nlohmann's DOM builder with a depth limit: parsing itself is iterative, but the value it builds is not safe
 // to copy or dump past a few thousand levels.
+// The same builder also counts the elements of every open array and the members of every open object.
 class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
  public:
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
   explicit DepthLimitedBuilder(Json& root) : json_sax_dom_parser(root, true) {}
-  bool start_object(std::size_t n) { return Enter() && json_sax_dom_parser::start_object(n); }
-  bool start_array(std::size_t n) { return Enter() && json_sax_dom_parser::start_array(n); }
+  bool null() { return Element() && Base::null(); }
+  bool boolean(bool v) { return Element() && Base::boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return Element() && Base::number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Element() && Base::number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) { return Element() && Base::number_float(v, s); }
+  bool string(Json::string_t& v) { return Element() && Base::string(v); }
+  bool binary(Json::binary_t& v) { return Element() && Base::binary(v); }
+  bool key(Json::string_t& k) {
+    if (++open_.back().count > kMaxJsonObjectMembers) {
+      tooManyMembers = true;
+      return false;
+    }
+    return Base::key(k);
+  }
+  bool start_object(std::size_t n) {
+    if (!Element() || !Enter()) return false;
+    open_.push_back({false, 0});
+    return Base::start_object(n);
+  }
+  bool start_array(std::size_t n) {
+    if (!Element() || !Enter()) return false;
+    open_.push_back({true, 0});
+    return Base::start_array(n);
+  }
   bool end_object() {
     --depth_;
-    return json_sax_dom_parser::end_object();
+    open_.pop_back();
+    return Base::end_object();
   }
   bool end_array() {
     --depth_;
-    return json_sax_dom_parser::end_array();
+    open_.pop_back();
+    return Base::end_array();
   }
   bool tooDeep = false;
+  bool tooLong = false;
+  bool tooManyMembers = false;
 
  private:
+  struct Open {
+    bool list;
+    size_t count;  // elements or members so far
+  };
   bool Enter() {
     if (++depth_ <= kMaxJsonDepth) return true;
     tooDeep = true;
     return false;
   }
+  // One more value inside the innermost open list (a member's value is counted by its key).
+  bool Element() {
+    if (open_.empty() || !open_.back().list || ++open_.back().count <= kMaxJsonArrayElements) return true;
+    tooLong = true;
+    return false;
+  }
   int depth_ = 0;
+  std::vector<Open> open_;
 };
 }  // namespace
 
@@ -99,6 +139,10 @@ std::optional<Json> ParseJson(const std::string& text, std::string* error) {
     if (error) {
       if (builder.tooDeep)
         *error = fmt::format("nested deeper than {} levels", kMaxJsonDepth);
+      else if (builder.tooLong)
+        *error = fmt::format("a list of more than {} elements", kMaxJsonArrayElements);
+      else if (builder.tooManyMembers)
+        *error = fmt::format("an object of more than {} members", kMaxJsonObjectMembers);
       else
         *error = "not valid JSON";
     }
@@ -106,7 +150,8 @@ std::optional<Json> ParseJson(const std::string& text, std::string* error) {
   } catch (const Json::parse_error& e) {
     if (error) {
       // nlohmann's text is "[json.exception.parse_error.101] parse error at line L, column C: ..."
-      std::string what = e.what();
+      // The text it quotes may hold the bytes that broke it; they are shown escaped.
+      std::string what = EscapeInvalidUtf8(e.what());
       size_t at = what.find("line ");
       *error = at != std::string::npos ? what.substr(at) : Where(text, e.byte) + ": " + what;
     }
@@ -116,23 +161,73 @@ std::optional<Json> ParseJson(const std::string& text, std::string* error) {
   return std::nullopt;
 }
 
-bool ReadTextFile(const std::string& path, std::string& out) {
+bool ReadTextFile(const std::string& path, std::string& out, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  auto tooLarge = [&] { return fail(fmt::format("{} is larger than {} MB", path, kMaxInputFileBytes >> 20)); };
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return fail("cannot read " + path + ": it is a folder");
+  // A regular file says its size up front; anything else is read in pieces until the limit.
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > kMaxInputFileBytes && !ec)
+    return tooLarge();
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
+  if (!in) return fail("cannot read " + path);
+  std::string text;
+  char chunk[1 << 16];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxInputFileBytes) return tooLarge();
+  }
+  if (in.bad()) return fail("cannot read " + path);
+  out = std::move(text);
   return true;
 }
 
 std::optional<Json> ParseJsonFile(const std::string& path, std::string* error) {
   std::string text;
-  if (!ReadTextFile(path, text)) {
-    if (error) *error = "cannot read " + path;
-    return std::nullopt;
-  }
+  if (!ReadTextFile(path, text, error)) return std::nullopt;
   return ParseJson(text, error);
+}
+
+namespace {
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when the byte there does not start one.
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+  auto at = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0x100u; };
+  auto tail = [&](size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) { return at(k) >= lo && at(k) <= hi; };
+  unsigned c = at(0);
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    // E0 must not be overlong, ED must not be a surrogate.
+    bool second = c == 0xE0 ? tail(1, 0xA0) : c == 0xED ? tail(1, 0x80, 0x9F) : tail(1);
+    return second && tail(2) ? 3 : 0;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    // F0 must not be overlong, F4 must stay at or below U+10FFFF.
+    bool second = c == 0xF0 ? tail(1, 0x90) : c == 0xF4 ? tail(1, 0x80, 0x8F) : tail(1);
+    return second && tail(2) && tail(3) ? 4 : 0;
+  }
+  return 0;
+}
+}  // namespace
+
+std::string EscapeInvalidUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) {
+      out += fmt::format("\\x{:02x}", static_cast<unsigned char>(text[i]));
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
 }
 
 Json JsonFloat(float v) {

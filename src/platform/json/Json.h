@@ -19,12 +19,33 @@ using Json = nlohmann::ordered_json;
 // recurse once per level and a pathological file would overflow the stack.
 inline constexpr int kMaxJsonDepth = 256;
 
+// An array holds at most this many elements in any parsed text. The level's longest list has a few hundred; a
+// longer one is refused at parse time rather than built and then walked element by element (a scene that is one
+// list of millions of numbers would report each of them).
+inline constexpr size_t kMaxJsonArrayElements = 1'000'000;
+// An object holds at most this many members. The level's largest has about 20; members are kept in file order,
+// so each one added is looked up among those before it, and a file of huge objects would take hours to read.
+inline constexpr size_t kMaxJsonObjectMembers = 1'000;
+
+// Every file the game reads (levels, templates, product definitions, scenarios, settings, remote configuration)
+// is refused above this size; the level is well under 1 MB. A device or a pipe is read up to the limit and no
+// further, so `--scene /dev/zero` is refused instead of filling memory.
+inline constexpr size_t kMaxInputFileBytes = 16u << 20;
+
 // Parses text; comments (// and /* */) are allowed. On failure: nullopt and, when `error` is given,
-// "line L, column C: what went wrong" (or "nested deeper than 256 levels").
+// "line L, column C: what went wrong" (or "nested deeper than 256 levels", "a list of more than 1000000
+// elements", "an object of more than 1000 members").
 std::optional<Json> ParseJson(const std::string& text, std::string* error = nullptr);
-// Reads and parses a file; a missing or unreadable file is an error too ("cannot read PATH").
+// Reads and parses a file; a file that cannot be read or is too large is an error too (see ReadTextFile).
 std::optional<Json> ParseJsonFile(const std::string& path, std::string* error = nullptr);
-bool ReadTextFile(const std::string& path, std::string& out);
+// Reads a whole file of at most kMaxInputFileBytes. False, with "cannot read PATH" or "PATH is larger than 16 MB"
+// in `error` when given.
+bool ReadTextFile(const std::string& path, std::string& out, std::string* error = nullptr);
+
+// Text made safe to put in a JSON value or key: well-formed UTF-8 passes unchanged, every byte that is not part of
+// a well-formed sequence (a damaged save, a truncated name) is written as the four characters \xNN. nlohmann's
+// dump throws on such bytes; anything that dumps text it did not write itself goes through this first.
+std::string EscapeInvalidUtf8(const std::string& text);
 
 // A float as its shortest decimal form (1.1f is written 1.1, not 1.100000023841858).
 Json JsonFloat(float v);

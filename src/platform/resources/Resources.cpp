@@ -35,8 +35,12 @@ class AssetFileContext : public ContentJsonContext {
     return ContentJsonContext::ReadReference(value, why);
   }
   void Report(const std::string& problem) override {
-    ++problems;
-    Log::Warning("[RESOURCES] {0}: {1}", file_, problem);
+    if (++problems <= static_cast<int>(kMaxProblemsShown)) Log::Warning("[RESOURCES] {0}: {1}", file_, problem);
+  }
+  void ReportHidden() const {
+    if (problems > static_cast<int>(kMaxProblemsShown))
+      Log::Warning("[RESOURCES] {0}: {1} more problems like these, not shown", file_,
+                   problems - static_cast<int>(kMaxProblemsShown));
   }
 
  private:
@@ -137,6 +141,7 @@ Asset* Resources::Load(const std::string& name) {
     if (it.key() == "type") continue;
     AssignObjectField(*raw, it.key(), it.value(), ctx);
   }
+  ctx.ReportHidden();
   return raw;
 }
 

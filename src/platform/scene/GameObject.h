@@ -117,6 +117,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;  // set when the object joins the live tree
   bool destroying_ = false;
   bool persistent_ = false;  // a root kept by scene loads
+  bool detachedRoot_ = false;  // held in the scene's detached list (built, not attached yet)
 };
 
 // Component look-ups forward to the game object.

@@ -53,32 +53,33 @@ GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent, 
     roots_.push_back(std::move(obj));
     raw->activeInHierarchy_ = true;
   } else {
+    raw->detachedRoot_ = true;
     detached_.push_back(std::move(obj));
   }
   return raw;
 }
 
+// Cost: the object's depth (its root says whether it is detached).
 bool Scene::isLive(const GameObject* obj) const {
   const GameObject* g = obj;
   while (g->parent_) g = g->parent_;
-  for (auto& d : detached_)
-    if (d.get() == g) return false;
-  return true;
+  return !g->detachedRoot_;
 }
 
 std::vector<std::unique_ptr<GameObject>>* Scene::SiblingsOf(GameObject* obj) {
   if (obj->parent_) return &obj->parent_->children_;
-  for (auto& r : roots_)
-    if (r.get() == obj) return &roots_;
-  return &detached_;
+  return obj->detachedRoot_ ? &detached_ : &roots_;
 }
 
 void Scene::Reparent(GameObject* obj, GameObject* newParent, int index) {
   auto* from = SiblingsOf(obj);
-  auto it = std::find_if(from->begin(), from->end(), [&](auto& p) { return p.get() == obj; });
-  if (it == from->end()) return;
+  // From the back: what moves is most often what was made last (a fresh copy leaving the detached list).
+  auto rit = std::find_if(from->rbegin(), from->rend(), [&](auto& p) { return p.get() == obj; });
+  if (rit == from->rend()) return;
+  auto it = std::next(rit).base();
   std::unique_ptr<GameObject> owned = std::move(*it);
   from->erase(it);
+  obj->detachedRoot_ = false;
   auto* to = newParent ? &newParent->children_ : &roots_;
   obj->parent_ = newParent;
   int n = static_cast<int>(to->size());
@@ -87,6 +88,29 @@ void Scene::Reparent(GameObject* obj, GameObject* newParent, int index) {
   bool parentActive = newParent ? (isLive(newParent) && newParent->activeInHierarchy_) : true;
   RefreshActive(obj, parentActive);
   obj->transform_->MarkDirty();
+}
+
+void Scene::AttachRoots(const std::vector<GameObject*>& objs) {
+  // One pass over the detached list takes them all out, instead of a search and an erase per object.
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> taken;
+  for (GameObject* g : objs)
+    if (g && g->detachedRoot_ && !g->parent_) taken.emplace(g, nullptr);
+  for (auto& d : detached_)
+    if (auto t = taken.find(d.get()); t != taken.end()) t->second = std::move(d);
+  std::erase_if(detached_, [](const std::unique_ptr<GameObject>& d) { return !d; });
+  // All of them are roots before any callback runs: an OnEnable may destroy or move one of the others.
+  std::vector<Ref<GameObject>> joined;
+  for (GameObject* g : objs) {
+    auto t = taken.find(g);
+    if (t == taken.end() || !t->second) continue;
+    g->detachedRoot_ = false;
+    roots_.push_back(std::move(t->second));
+    taken.erase(t);
+    g->transform_->MarkDirty();
+    joined.emplace_back(g);
+  }
+  for (auto& r : joined)
+    if (GameObject* g = r.get(); g && !g->parent_) RefreshActive(g, true);
 }
 
 void Scene::Attach(GameObject* obj, Transform* parent, bool worldPositionStays) {

@@ -78,6 +78,9 @@ class Scene {
   GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr, bool live = true);
   // Places a detached object under a parent (or at the root); Awake/OnEnable run in hierarchy order.
   void Attach(GameObject* obj, Transform* parent, bool worldPositionStays = false);
+  // Detached roots (a load's) join the scene's roots in this order, in time linear in their number and in the
+  // detached list's length; objects that are not detached roots are left alone.
+  void AttachRoots(const std::vector<GameObject*>& objs);
   bool isLive(const GameObject* obj) const;
 
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }

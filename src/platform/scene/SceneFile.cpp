@@ -44,13 +44,25 @@ struct SceneBuilder::Impl {
   std::vector<Job> jobs;
   std::vector<std::shared_ptr<const Json>> keepAlive;  // template documents the jobs point into
   std::vector<std::string> templateStack;
-  std::vector<std::string> problems;
+  std::vector<std::string> problems;  // the first kMaxProblemsShown
+  size_t problemCount = 0;            // all of them
+  bool tooManyObjects = false;
   int depth = 0;  // objects being built above the current one, across template instances
 
   Impl(Scene& s, std::string f) : scene(s), file(std::move(f)) {}
 
+  // Logged and kept up to the cap; past it only counted (Finish says how many more there were).
   void Report(const std::string& where, const std::string& path, const std::string& what) {
+    if (++problemCount > kMaxProblemsShown) return;
     std::string line = "[SCENE] " + where + ": " + (path.empty() ? "" : path + ": ") + what;
+    Log::Warning("{0}", line);
+    problems.push_back(line);
+  }
+
+  void ReportHidden() {
+    if (problemCount <= kMaxProblemsShown) return;
+    std::string line = "[SCENE] " + file + ": " + std::to_string(problemCount - kMaxProblemsShown) +
+                       " more problems like these, not shown";
     Log::Warning("{0}", line);
     problems.push_back(line);
   }
@@ -181,6 +193,13 @@ struct SceneBuilder::Impl {
 
   GameObject* BuildPlainNode(const Json& node, Transform* parent, const std::string& where,
                              const std::string& defaultName) {
+    if (nodes.size() >= kMaxSceneObjects) {
+      if (!tooManyObjects)
+        Report(where, parent ? parent->gameObject()->path() : "",
+               "more than " + std::to_string(kMaxSceneObjects) + " objects (templates included)");
+      tooManyObjects = true;
+      return nullptr;
+    }
     std::string name = defaultName;
     if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
     GameObject* g = parent ? scene.CreateGameObject(name, parent) : scene.CreateGameObject(name, nullptr, false);
@@ -392,6 +411,11 @@ struct SceneBuilder::Impl {
   }
 
   void Finish() {
+    AssignFields();
+    ReportHidden();
+  }
+
+  void AssignFields() {
     auto pending = std::move(jobs);
     jobs.clear();
     for (auto& job : pending) {
@@ -427,10 +451,28 @@ void SceneBuilder::Finish() { impl_->Finish(); }
 
 Object* SceneBuilder::Built(size_t index, int component) const { return impl_->Built(index, component); }
 const std::vector<std::string>& SceneBuilder::problems() const { return impl_->problems; }
+size_t SceneBuilder::problemCount() const { return impl_->problemCount; }
+bool SceneBuilder::tooManyObjects() const { return impl_->tooManyObjects; }
 
 // --- loading -------------------------------------------------------------------------------------------
 
 namespace {
+// The objects a scene file spells out (roots and their children; a template instance counts as one, its
+// template's own objects are counted by the builder), up to one past `limit`.
+size_t CountObjects(const std::vector<const Json*>& roots, size_t limit) {
+  std::vector<const Json*> open(roots.begin(), roots.end());
+  size_t count = 0;
+  while (!open.empty() && count <= limit) {
+    const Json* node = open.back();
+    open.pop_back();
+    if (!node->is_object()) continue;
+    ++count;
+    if (auto it = node->find("children"); it != node->end() && it->is_array())
+      for (auto& child : *it) open.push_back(&child);
+  }
+  return count;
+}
+
 bool LoadSceneDocument(Scene& scene, const std::optional<Json>& doc, const std::string& err, const std::string& file,
                        std::vector<std::string>* problems) {
   auto fail = [&](const std::string& what) {
@@ -451,23 +493,34 @@ bool LoadSceneDocument(Scene& scene, const std::optional<Json>& doc, const std::
   } else {
     return fail("a scene file holds an object or {\"objects\": [...]}");
   }
+  // Refused as a whole, before anything is built: a level cut off at some object would play as another level.
+  if (CountObjects(roots, kMaxSceneObjects) > kMaxSceneObjects)
+    return fail("more than " + std::to_string(kMaxSceneObjects) + " objects (templates included)");
   SceneBuilder b(scene, file);
   std::vector<GameObject*> built;
-  for (const Json* r : roots)
+  for (const Json* r : roots) {
+    if (b.tooManyObjects()) break;
     if (GameObject* g = b.Build(*r, true)) built.push_back(g);
+  }
+  // The templates' own objects can still take a load past the limit.
+  if (b.tooManyObjects()) {
+    for (GameObject* g : built) scene.DestroyImmediate(g);
+    return fail("more than " + std::to_string(kMaxSceneObjects) + " objects (templates included)");
+  }
   b.Finish();
+  if (problems) problems->insert(problems->end(), b.problems().begin(), b.problems().end());
+  if (built.empty()) return fail("no object could be built from it; a level needs at least one");
   // Every root joins the scene before any of them wakes, so Awake can find the others by path.
   std::vector<Ref<GameObject>> refs(built.begin(), built.end());
   std::vector<bool> active;
   for (GameObject* g : built) {
     active.push_back(g->activeSelf());
     g->SetActive(false);
-    scene.Attach(g, nullptr);
   }
+  scene.AttachRoots(built);
   for (size_t i = 0; i < refs.size(); ++i)
     if (GameObject* g = refs[i].get()) g->SetActive(active[i]);
-  if (problems) problems->insert(problems->end(), b.problems().begin(), b.problems().end());
-  Log::Info("[SCENE] {0}: {1} root objects, {2} problems", file, built.size(), b.problems().size());
+  Log::Info("[SCENE] {0}: {1} root objects, {2} problems", file, built.size(), b.problemCount());
   return true;
 }
 }  // namespace

@@ -21,13 +21,18 @@
 #include "platform/json/Json.h"
 #include "platform/scene/Scene.h"
 
+// One load builds at most this many objects, template instances included; a file with more is refused as a
+// whole. The level has a few thousand.
+inline constexpr size_t kMaxSceneObjects = 500'000;
+
 // Objects nest at most this deep in one load, template instances included; a deeper branch is reported and
 // skipped. The level nests about 10 deep; building, paths and transforms recurse once per level.
 inline constexpr int kMaxSceneDepth = 100;
 
 // Loads a scene file into `scene`: one root object, or {"objects": [ ... ]} with several roots. False (and
-// nothing loaded) when the file cannot be read or parsed; value problems are logged and collected in
-// `problems` without stopping the load.
+// nothing loaded) when the file cannot be read or parsed, holds more than kMaxSceneObjects objects, or builds no
+// object at all; value problems are logged and collected in `problems` (the first kMaxProblemsShown and a
+// line counting the rest) without stopping the load.
 bool LoadSceneFile(Scene& scene, const std::string& path, std::vector<std::string>* problems = nullptr);
 // The same for a scene held in memory; `file` names it in reports.
 bool LoadSceneText(Scene& scene, const std::string& text, const std::string& file,
@@ -66,7 +71,12 @@ class SceneBuilder {
   // The object built for node `index` (creation order, depth first); with `component` >= 0 the component
   // built for that entry of the node's "components" list, with -1 its transform.
   Object* Built(size_t index, int component = -2) const;
+  // The problems logged (at most kMaxProblemsShown, then one line counting the rest, once Finish ran).
   const std::vector<std::string>& problems() const;
+  // Every problem, logged or not.
+  size_t problemCount() const;
+  // The build reached kMaxSceneObjects and built nothing more.
+  bool tooManyObjects() const;
 
  private:
   struct Impl;

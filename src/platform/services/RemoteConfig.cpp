@@ -31,11 +31,12 @@ T Get(const std::string& key, T def, const char* kind, ReadFn read) {
 }
 }  // namespace
 
-void RemoteConfig::LoadFile(const std::string& path) {
+bool RemoteConfig::LoadFile(const std::string& path, std::string* error) {
   Clear();
   std::string text;
-  if (!ReadTextFile(path, text)) return;  // no remote values: every default applies
+  if (!ReadTextFile(path, text, error)) return false;  // no remote values: every default applies
   LoadText(text, path);
+  return true;
 }
 
 void RemoteConfig::LoadText(const std::string& text, const std::string& source) {

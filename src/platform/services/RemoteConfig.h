@@ -7,8 +7,10 @@
 
 class RemoteConfig {
  public:
-  // Loads the file; an unreadable or malformed file is logged and leaves every value at its default.
-  static void LoadFile(const std::string& path);
+  // Loads the file; a malformed one is logged and leaves every value at its default. False, with the reason in
+  // `error`, when the file cannot be read or is too large (every value at its default too); the caller decides
+  // whether that is an error (a file named on the command line) or quiet (the data directory's own, optional).
+  static bool LoadFile(const std::string& path, std::string* error = nullptr);
   // The same for a file's text; `source` names it in the warning.
   static void LoadText(const std::string& text, const std::string& source);
   // The keys held, in file order.
