@@ -60,6 +60,7 @@ class Collider : public Behaviour {
  private:
   friend class PhysicsWorld;
   int worldIndex_ = -1;
+  int movedSlot_ = -1;  // its place on the world's moved list, -1 when not on it
   b2Body* staticBody_ = nullptr;    // own body when static
   Rigidbody* attachedTo_ = nullptr;  // body the fixtures sit on
   std::vector<b2Fixture*> fixtures_;

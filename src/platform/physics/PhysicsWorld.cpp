@@ -83,7 +83,9 @@ PhysicsWorld::PhysicsWorld()
 PhysicsWorld::~PhysicsWorld() {
   // Components normally leave before the scene's services; drop whatever still points into Box2D.
   for (Collider* c : colliders_) {
+    if (c->transform()->poseWatcher() == this) c->transform()->setPoseWatcher(nullptr);
     c->worldIndex_ = -1;
+    c->movedSlot_ = -1;
     c->fixtures_.clear();
     c->staticBody_ = nullptr;
     c->attachedTo_ = nullptr;
@@ -104,6 +106,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
   c->worldIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(c);
   c->needsBuild_ = true;
+  c->transform()->setPoseWatcher(this);
+  MarkMoved(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -117,6 +121,25 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   colliders_.pop_back();
   c->worldIndex_ = -1;
   c->needsBuild_ = true;
+  if (c->movedSlot_ >= 0) moved_[c->movedSlot_] = nullptr;
+  c->movedSlot_ = -1;
+  // The transform stays watched while another collider of its object is in the world.
+  Transform* t = c->transform();
+  bool others = false;
+  for (auto& comp : c->gameObject()->components())
+    if (auto* o = scene_detail::ComponentCast<Collider>(comp.get()); o && o->worldIndex_ >= 0) others = true;
+  if (!others && t->poseWatcher() == this) t->setPoseWatcher(nullptr);
+}
+
+void PhysicsWorld::MarkMoved(Collider* c) {
+  if (c->movedSlot_ >= 0) return;
+  c->movedSlot_ = static_cast<int>(moved_.size());
+  moved_.push_back(c);
+}
+
+void PhysicsWorld::PoseChanged(Transform& t) {
+  for (auto& comp : t.gameObject()->components())
+    if (auto* c = scene_detail::ComponentCast<Collider>(comp.get()); c && c->worldIndex_ >= 0) MarkMoved(c);
 }
 
 void PhysicsWorld::ColliderFreed(Collider* c) {
@@ -138,6 +161,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   for (Collider* c : attached) {
     Detach(c);
     c->needsBuild_ = true;
+    MarkMoved(c);
   }
   if (rb->body_) {
     world_->DestroyBody(rb->body_);
@@ -638,8 +662,34 @@ void PhysicsWorld::SyncTransforms() {
         c->needsBuild_ = true;
       }
   }
+  for (Collider* c : moved_)
+    if (c) c->movedSlot_ = -1;
+  moved_.clear();
   for (Collider* c : colliders_) SyncCollider(c);
-  // Kinematic bodies follow their transforms at once; dynamic ones move in the step.
+  syncedThisFrame_ = true;
+  SyncBodies();
+}
+
+void PhysicsWorld::SyncForQuery() {
+  if (!syncedThisFrame_ || attachDirty_) {
+    SyncTransforms();
+    return;
+  }
+  for (Rigidbody* rb : bodies_)
+    if (!rb->body_) CreateBody(rb);
+  // By index: a rebuild may put more colliders on the list.
+  for (size_t i = 0; i < moved_.size(); ++i)
+    if (Collider* c = moved_[i]) {
+      c->movedSlot_ = -1;
+      moved_[i] = nullptr;
+      SyncCollider(c);
+    }
+  moved_.clear();
+  SyncBodies();
+}
+
+// Kinematic bodies follow their transforms at once; dynamic ones move in the step.
+void PhysicsWorld::SyncBodies() {
   for (Rigidbody* rb : bodies_) {
     b2Body* b = rb->body_;
     Transform* t = rb->transform();
@@ -680,6 +730,8 @@ void PhysicsWorld::OnPhase(FramePhase phase) {
     Step(Time::fixedDeltaTime());
   else if (phase == FramePhase::PhysicsCallbacks)
     tracker_.Deliver();
+  else if (phase == FramePhase::EndOfFrame)
+    syncedThisFrame_ = false;
 }
 
 // --- contacts ------------------------------------------------------------------------------------------
@@ -880,7 +932,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   std::vector<RaycastHit> hits;
   Vec3 d = direction.normalized();
   if (d == Vec3::zero() || !Finite(d) || !Finite(origin) || !(length > 0)) return hits;
-  SyncTransforms();
+  SyncForQuery();
   float len = std::isfinite(length) ? std::min(length, kFarRay) : kFarRay;
   auto add = [&](Collider* c, float distance, const Vec3& normal) {
     for (auto& h : hits)
@@ -960,7 +1012,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius) {
   std::vector<Collider*> out;
   if (!Finite(center) || !std::isfinite(radius)) return out;
-  SyncTransforms();
+  SyncForQuery();
   b2CircleShape circle;
   circle.m_p = ToPlane(center);
   circle.m_radius = std::max(radius, 0.0f);

@@ -159,18 +159,18 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
   setRotation(Quat::LookRotation(d, up));
 }
 
-uint64_t Transform::poseVersion() const { return version_; }
-
 void Transform::CopyPoseFrom(const Transform& o) {
   localPosition_ = o.localPosition_;
   localRotation_ = o.localRotation_;
   localScale_ = o.localScale_;
   worldDirty_ = true;
   version_ = o.version_ + 1;
+  watcher_ = o.watcher_;
 }
 
 void Transform::MarkDirty() {
   worldDirty_ = true;
   ++version_;
+  if (watcher_) watcher_->PoseChanged(*this);
   for (auto& ch : gameObject()->children()) ch->transform()->MarkDirty();
 }

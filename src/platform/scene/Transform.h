@@ -5,6 +5,18 @@
 
 #include "platform/scene/Component.h"
 
+class Transform;
+
+// Hears of every change of a watched transform's world pose (its own, or an ancestor's), at the moment it
+// happens, so that it can keep a list of what moved instead of asking every transform (the scene's physics).
+class PoseWatcher {
+ public:
+  virtual void PoseChanged(Transform& t) = 0;
+
+ protected:
+  ~PoseWatcher() = default;
+};
+
 class Transform : public Component {
  public:
   static const char* StaticTypeName() { return "Transform"; }
@@ -63,7 +75,10 @@ class Transform : public Component {
   void LookAt(const Transform& target) { LookAt(target.position()); }
 
   // Increases on every change of this transform's world pose (its own or an ancestor's).
-  uint64_t poseVersion() const;
+  uint64_t poseVersion() const { return version_; }
+  // One watcher per transform (null: none); the watcher clears itself before it goes.
+  void setPoseWatcher(PoseWatcher* w) { watcher_ = w; }
+  PoseWatcher* poseWatcher() const { return watcher_; }
 
  protected:
   Transform() = default;
@@ -80,4 +95,5 @@ class Transform : public Component {
   mutable Mat4 world_{};
   mutable bool worldDirty_ = true;
   mutable uint64_t version_ = 1;
+  PoseWatcher* watcher_ = nullptr;
 };
