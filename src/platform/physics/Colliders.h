@@ -77,6 +77,9 @@ class Collider : public Behaviour {
   // not worked out again.
   using PoseKey = std::array<float, 10>;
   PoseKey builtPose_{};
+  // The world matrices of the collider and of its body's object (its own when static) the parts were last
+  // placed from: a move that leaves both as they were changes nothing.
+  Mat4 builtWorld_{}, builtOwnerWorld_{};
   bool hasBuiltPose_ = false;
   uint64_t seenVersion_ = 0;
   bool needsBuild_ = true;

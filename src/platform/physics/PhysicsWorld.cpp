@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -33,6 +34,7 @@ Rigidbody* BodyOf(b2Body* b) { return reinterpret_cast<Rigidbody*>(b->GetUserDat
 float WrapAngle(float a) { return std::remainder(a, 2 * kPi); }
 bool SameAngle(float a, float b) { return std::fabs(WrapAngle(a - b)) <= kPoseTolerance; }
 bool Near(float a, float b) { return std::fabs(a - b) <= kPartTolerance; }
+bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
 // Box2D aborts on poses that are not finite numbers (a formula gone wrong, an infinity copied from a live
 // value); such a pose is never handed over, and the first one is reported.
@@ -266,6 +268,13 @@ void PhysicsWorld::BuildCollider(Collider* c) {
   if (rb && !rb->body_) CreateBody(rb);
   Transform* t = c->transform();
   Transform* owner = rb ? rb->transform() : t;
+  // Told of a move that left it where it was (code writing the same pose each frame, a parent set again to its
+  // place): nothing to work out.
+  if (!c->needsBuild_ && c->hasBuiltPose_ && c->shapeKey() == c->builtKey_ &&
+      SameMatrix(t->localToWorldMatrix(), c->builtWorld_) && SameMatrix(owner->localToWorldMatrix(), c->builtOwnerWorld_)) {
+    c->seenVersion_ = t->poseVersion();
+    return;
+  }
   b2Vec2 ownerPos = ToPlane(owner->position());
   float ownerAngle = AngleFromYaw(YawRadians(owner->rotation()));
   b2Transform ownerXf(ownerPos, b2Rot(ownerAngle));
@@ -300,6 +309,8 @@ void PhysicsWorld::BuildCollider(Collider* c) {
   if (!c->needsBuild_ && c->hasBuiltPose_ && key == c->builtKey_ && pose == c->builtPose_) {
     // Moved with its body (or standing still): the parts are what they were; a static body follows.
     c->seenVersion_ = t->poseVersion();
+    c->builtWorld_ = m;
+    c->builtOwnerWorld_ = owner->localToWorldMatrix();
     FollowStaticBody(c, ownerPos, ownerAngle);
     return;
   }
@@ -359,6 +370,8 @@ void PhysicsWorld::BuildCollider(Collider* c) {
     reshape = built[i].circle == c->built_[i].circle && built[i].count == c->built_[i].count &&
               c->fixtures_[i]->GetBody() == rb->triggerHolder_;
   c->seenVersion_ = t->poseVersion();
+  c->builtWorld_ = m;
+  c->builtOwnerWorld_ = owner->localToWorldMatrix();
   c->builtKey_ = key;
   c->builtPose_ = pose;
   c->hasBuiltPose_ = true;
@@ -666,12 +679,12 @@ void PhysicsWorld::SyncTransforms() {
     if (c) c->movedSlot_ = -1;
   moved_.clear();
   for (Collider* c : colliders_) SyncCollider(c);
-  syncedThisFrame_ = true;
+  fullSyncFrame_ = Time::frameCount();
   SyncBodies();
 }
 
 void PhysicsWorld::SyncForQuery() {
-  if (!syncedThisFrame_ || attachDirty_) {
+  if (fullSyncFrame_ != Time::frameCount() || attachDirty_) {
     SyncTransforms();
     return;
   }
@@ -730,8 +743,6 @@ void PhysicsWorld::OnPhase(FramePhase phase) {
     Step(Time::fixedDeltaTime());
   else if (phase == FramePhase::PhysicsCallbacks)
     tracker_.Deliver();
-  else if (phase == FramePhase::EndOfFrame)
-    syncedThisFrame_ = false;
 }
 
 // --- contacts ------------------------------------------------------------------------------------------

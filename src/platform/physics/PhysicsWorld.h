@@ -109,7 +109,9 @@ class PhysicsWorld : public SceneSystem, public PoseWatcher {
   // Colliders whose transform moved, or that were switched on or re-parented, since the last sync; a slot is
   // null once its collider left the world.
   std::vector<Collider*> moved_;
-  bool syncedThisFrame_ = false;  // every collider was synced since the frame began
+  // The frame (Time::frameCount) of the last sync of every collider; what runs between two frames (a bot's
+  // stick, a test) belongs to the one that ended.
+  int fullSyncFrame_ = -1;
   // Static triggers met by kinematic bodies, found by our own test, (kinematic body's fixture, static trigger).
   std::vector<std::pair<b2Fixture*, b2Fixture*>> manual_;
   // Overlaps of triggers that move with a body, (trigger on a holder, other fixture), in the order found.
