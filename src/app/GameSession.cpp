@@ -13,6 +13,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/StaticState.h"
+#include "platform/nav/NavMeshSurface.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/json/Json.h"
@@ -82,6 +83,8 @@ bool GameSession::Start() {
   ResetStatics();
   Log::SetFile(dataDir_ + "/crudeworks.log");
   AnalyticsSinks::SetFile(dataDir_ + "/analytics.jsonl");
+  // Built once per level content, beside the save (docs/navigation.md).
+  NavMeshSurface::SetMeshCacheDir(dataDir_ + "/cache");
   RemoteConfig::LoadFile(options_.remoteConfig.empty() ? dataDir_ + "/remote-config.json" : options_.remoteConfig);
   for (auto& [key, value] : remoteOverrides_) RemoteConfig::SetJson(key, value);
   LoadServiceSettings();
@@ -161,6 +164,7 @@ void GameSession::Quit() {
                                  keys.size() == 1 ? "" : "s", store.writeProblem(), names);
     Log::Error("[STORE] Quitting with progress that is not saved: {0}", unsavedAtQuit_);
   }
+  NavMeshSurface::SetMeshCacheDir("");
 }
 
 // The same reload game code asks for, applied at once: between frames nothing is running.
