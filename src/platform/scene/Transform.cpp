@@ -39,12 +39,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   MarkDirty();
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+// Children destroyed by the end-of-frame pass stay in the list until it is done; they do not count.
+int Transform::childCount() const {
+  const GameObject* g = gameObject();
+  return static_cast<int>(g->children_.size()) - g->deadChildren_;
+}
 
 Transform* Transform::GetChild(int index) const {
-  auto& ch = gameObject()->children();
-  if (index < 0 || index >= static_cast<int>(ch.size())) return nullptr;
-  return ch[index]->transform();
+  const GameObject* g = gameObject();
+  auto& ch = g->children_;
+  if (index < 0 || index >= childCount()) return nullptr;
+  if (g->deadChildren_ == 0) return ch[index]->transform();
+  for (auto& c : ch)
+    if (!c->dead_ && index-- == 0) return c->transform();
+  return nullptr;
 }
 
 int Transform::GetSiblingIndex() const {
