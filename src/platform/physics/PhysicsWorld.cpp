@@ -243,7 +243,9 @@ void PhysicsWorld::Unlink(Collider* c) {
 }
 
 void PhysicsWorld::SyncCollider(Collider* c) {
-  uint64_t version = c->transform()->poseVersion();
+  Transform* t = c->transform();
+  t->armPoseWatcher();  // the next move puts it on the list again
+  uint64_t version = t->poseVersion();
   if (!c->needsBuild_ && version == c->seenVersion_ && c->shapeKey() == c->builtKey_) return;
   // A moved transform may also mean a new parent, and so another body.
   if (!c->needsBuild_ && version != c->seenVersion_ && ResolveBody(c) != c->attachedTo_) {

@@ -174,11 +174,15 @@ void Transform::CopyPoseFrom(const Transform& o) {
   worldDirty_ = true;
   version_ = o.version_ + 1;
   watcher_ = o.watcher_;
+  watchArmed_ = true;
 }
 
 void Transform::MarkDirty() {
   worldDirty_ = true;
   ++version_;
-  if (watcher_) watcher_->PoseChanged(*this);
+  if (watcher_ && watchArmed_) {
+    watchArmed_ = false;
+    watcher_->PoseChanged(*this);
+  }
   for (auto& ch : gameObject()->children()) ch->transform()->MarkDirty();
 }

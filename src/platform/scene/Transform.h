@@ -76,8 +76,14 @@ class Transform : public Component {
 
   // Increases on every change of this transform's world pose (its own or an ancestor's).
   uint64_t poseVersion() const { return version_; }
-  // One watcher per transform (null: none); the watcher clears itself before it goes.
-  void setPoseWatcher(PoseWatcher* w) { watcher_ = w; }
+  // One watcher per transform (null: none); the watcher clears itself before it goes. It hears of the first
+  // change after it was set or re-armed (armPoseWatcher), not of every one: what moved three times in a frame
+  // is told once.
+  void setPoseWatcher(PoseWatcher* w) {
+    watcher_ = w;
+    watchArmed_ = true;
+  }
+  void armPoseWatcher() { watchArmed_ = true; }
   PoseWatcher* poseWatcher() const { return watcher_; }
 
  protected:
@@ -96,4 +102,5 @@ class Transform : public Component {
   mutable bool worldDirty_ = true;
   mutable uint64_t version_ = 1;
   PoseWatcher* watcher_ = nullptr;
+  bool watchArmed_ = true;
 };
