@@ -84,11 +84,17 @@ TEST_F(Queries, AQuerySeesWhatChangedSinceTheQueryBeforeIt) {
     std::function<void()> change;
     Strings want;
     float nearest;
+    bool kinematicHolder = false;  // the holder is a kinematic body carrying the held box
   };
   const Case cases[] = {
       {"moved", [this] { scene.Find("B")->transform()->setPosition({1, 0, 0}); }, {"B", "A", "C"}, 0.5f},
       {"its parent moved",
        [this] { scene.Find("Holder")->transform()->setPosition({1, 0, 0}); }, {"Held", "A", "B", "C"}, 0.5f},
+      {"the kinematic body it sits on moved",
+       [this] { scene.Find("Holder")->transform()->setPosition({1, 0, 0}); }, {"Held", "A", "B", "C"}, 0.5f, true},
+      {"moved on the kinematic body it sits on",
+       [this] { scene.Find("Holder/Held")->transform()->setPosition({1, 0, 0}); }, {"Held", "A", "B", "C"}, 0.5f,
+       true},
       {"scaled", [this] { scene.Find("A")->transform()->setLocalScale({3, 1, 1}); }, {"A", "B", "C"}, 1.5f},
       {"re-parented, keeping its local place (off the ray)",
        [this] { scene.Find("C")->transform()->SetParent(scene.Find("Holder")->transform(), false); },
@@ -104,6 +110,7 @@ TEST_F(Queries, AQuerySeesWhatChangedSinceTheQueryBeforeIt) {
     scene.Clear();
     SetUp();
     GameObject* holder = Make("Holder", {0, 0, 10});
+    if (c.kinematicHolder) holder->AddComponent<Rigidbody>()->isKinematic = true;
     MakeBox("Held", {0, 0, 10}, {1, 1, 1}, false, holder);
     step();
     EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20)), (Strings{"A", "B", "C"}));

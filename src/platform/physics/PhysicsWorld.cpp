@@ -139,9 +139,22 @@ void PhysicsWorld::MarkMoved(Collider* c) {
   moved_.push_back(c);
 }
 
-void PhysicsWorld::PoseChanged(Transform& t) {
-  for (auto& comp : t.gameObject()->components())
-    if (auto* c = scene_detail::ComponentCast<Collider>(comp.get()); c && c->worldIndex_ >= 0) MarkMoved(c);
+// A collider on a body that moved along with the body (the body's object or one above it moved) keeps its place
+// on the body: a query needs nothing new of it (a kinematic body follows its transform in every sync, a
+// dynamic one shows where the last step left it), and the step looks at every collider anyway.
+bool PhysicsWorld::PoseChanged(Transform& t, const Transform& moved) {
+  bool listed = false;
+  for (auto& comp : t.gameObject()->components()) {
+    auto* c = scene_detail::ComponentCast<Collider>(comp.get());
+    if (!c || c->worldIndex_ < 0) continue;
+    bool withBody = false;
+    if (c->attachedTo_ && !c->needsBuild_ && !attachDirty_)
+      for (const Transform* a = c->attachedTo_->transform(); a && !withBody; a = a->parent()) withBody = a == &moved;
+    if (withBody) continue;
+    MarkMoved(c);
+    listed = true;
+  }
+  return listed;
 }
 
 void PhysicsWorld::ColliderFreed(Collider* c) {

@@ -44,7 +44,7 @@ class PhysicsWorld : public SceneSystem, public PoseWatcher {
 
   void OnPhase(FramePhase phase) override;
   void OnComponentDestroyed(Component* c) override;
-  void PoseChanged(Transform& t) override;
+  bool PoseChanged(Transform& t, const Transform& moved) override;
 
   // Every collider and body brought up to date with its transform and shape.
   void SyncTransforms();

@@ -177,12 +177,9 @@ void Transform::CopyPoseFrom(const Transform& o) {
   watchArmed_ = true;
 }
 
-void Transform::MarkDirty() {
+void Transform::MarkDirtyFrom(const Transform& moved) {
   worldDirty_ = true;
   ++version_;
-  if (watcher_ && watchArmed_) {
-    watchArmed_ = false;
-    watcher_->PoseChanged(*this);
-  }
-  for (auto& ch : gameObject()->children()) ch->transform()->MarkDirty();
+  if (watcher_ && watchArmed_ && watcher_->PoseChanged(*this, moved)) watchArmed_ = false;
+  for (auto& ch : gameObject()->children()) ch->transform()->MarkDirtyFrom(moved);
 }

@@ -11,7 +11,9 @@ class Transform;
 // happens, so that it can keep a list of what moved instead of asking every transform (the scene's physics).
 class PoseWatcher {
  public:
-  virtual void PoseChanged(Transform& t) = 0;
+  // `t` moved because `moved` (itself or an ancestor) did. True: the watcher has noted it and needs no word of
+  // further moves until it re-arms the transform; false: it wants to hear of the next one too.
+  virtual bool PoseChanged(Transform& t, const Transform& moved) = 0;
 
  protected:
   ~PoseWatcher() = default;
@@ -94,7 +96,8 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Scene;
-  void MarkDirty();
+  void MarkDirty() { MarkDirtyFrom(*this); }
+  void MarkDirtyFrom(const Transform& moved);
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
