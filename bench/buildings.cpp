@@ -10,6 +10,7 @@
 #include "BenchSave.h"
 #include "app/GameSession.h"
 #include "framework/base/buildings/ConstructorBase.h"
+#include "framework/main/buildings/MoneyInteractor.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/KeyValueStore.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using Velmor::Engines::Dravik::Base::ConstructorBase;
+using Velmor::Engines::Dravik::Main::MoneyInteractor;
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kMaxFrames = 600;
@@ -31,13 +33,17 @@ bool AllBuilt(Scene& scene, size_t& count) {
   return !all.empty();
 }
 
-// Every constructor of the level stored as paid (a first start names every zone).
+// A first start pays every pay zone as it appears (upgrade pads show once their machine stands) until every
+// constructor of the level is built; the save then holds what a player who bought everything has.
 BenchSave FullSave() {
   return BenchSave("buildings", [](GameSession& first) {
-    for (ConstructorBase* c : first.scene()->FindObjectsOfType<ConstructorBase>(true)) {
-      std::string building = c->ownerBuilding ? c->ownerBuilding->storageKey() + "_" : "";
-      Store::Get().SetInt(building + c->gameObject()->name + "_interactor_money", 0);
+    size_t count = 0;
+    for (int n = 0; n < kMaxFrames && !AllBuilt(*first.scene(), count); ++n) {
+      for (MoneyInteractor* z : first.scene()->FindObjectsOfType<MoneyInteractor>(true))
+        if (!z->isPendingDestroy() && z->requiredMoney() > 0) z->setRequiredMoney(0);
+      first.Frame(kFrame);
     }
+    if (!AllBuilt(*first.scene(), count)) Log::Error("bench_buildings: the set-up did not build every constructor");
   });
 }
 
@@ -57,6 +63,8 @@ void BM_LoadCascadeOfAFullyBuiltSave(benchmark::State& state) {
     }
     auto t2 = Clock::now();
     if (n == kMaxFrames) {
+      for (ConstructorBase* c : session.scene()->FindObjectsOfType<ConstructorBase>(true))
+        if (!c->isBuilt()) Log::Error("bench_buildings: {0} is not built", c->gameObject()->path());
       state.SkipWithError("the saved world was not rebuilt within 600 frames");
       break;
     }

@@ -39,6 +39,8 @@ BENCHMARK(BM_EmptyUpdates)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // A stack emptied at once, as a container's DestroyAllProducts does: every item shrinks and is destroyed
 // 0.3 s later, all in one frame. The time is for the whole stack; it should grow with the stack, not its square.
+// (Release build, a loaded machine: 0.94 / 6.51 / 59.4 ms for 1,000 / 4,000 / 16,000 items while each destroyed
+// item left its parent's children by a search and an erase; 0.81 / 3.66 / 16.3 ms with one pass over them.)
 void BM_DestroyStackInOneFrame(benchmark::State& state) {
   Time::Reset();
   for (auto _ : state) {

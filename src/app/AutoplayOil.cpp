@@ -1,9 +1,9 @@
 #include "app/AutoplayOil.h"
 
 #include <cmath>
-#include <limits>
 
 #include "app/PlayerSteering.h"
+#include "app/autoplay/GoalProvider.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
 #include "core/Vehicle.h"
@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TrackedComponents.h"
 #include "platform/ui/Button.h"
 
 using Velmor::Engines::Dravik::Base::Player;
@@ -34,14 +35,10 @@ constexpr float kReenterAfter = 1.0f;
 constexpr float kLeaveSeconds = 1.5f;
 
 PetrolHole* NearestFreeHole(const Vec3& at) {
-  PetrolHole* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (PetrolHole* h : Scene::current()->FindObjectsOfType<PetrolHole>()) {
-    if (h->driller) continue;
-    float d = VectorExtensions::DistanceXZ(at, h->transform()->position());
-    if (d < bestDistance) best = h, bestDistance = d;
-  }
-  return best;
+  autoplay::Nearest nearest(at);
+  for (PetrolHole* h : Scene::current()->system<TrackedComponents<PetrolHole>>().items())
+    if (!h->driller && h->gameObject()->activeInHierarchy()) nearest.Offer(h->gameObject());
+  return nearest.best() ? nearest.best()->GetComponent<PetrolHole>() : nullptr;
 }
 
 void TapDrill(Driller* d) {
@@ -62,10 +59,14 @@ GameObject* AutoplayOil::FreeDrillerPad() {
   // tank would be carried about for nothing (full slots free only as their rigs run dry).
   OilTank* tank = Scene::current()->FindObjectOfType<OilTank>();
   if (!NearestFreeHole(Vec3{}) || !tank || !HasFreeSlot(*tank)) return nullptr;
-  for (DrillerGarage* g : Scene::current()->FindObjectsOfType<DrillerGarage>())
-    if (g->unlocked() && g->timer() == 0 && g->unlockGameobject && g->unlockGameobject->activeInHierarchy())
-      return g->unlockGameobject.get();
-  return nullptr;
+  // The first ready garage in the hierarchy.
+  DrillerGarage* first = nullptr;
+  for (DrillerGarage* g : Scene::current()->system<TrackedComponents<DrillerGarage>>().items())
+    if (g->gameObject()->activeInHierarchy() && g->unlocked() && g->timer() == 0 && g->unlockGameobject &&
+        g->unlockGameobject->activeInHierarchy() &&
+        (!first || autoplay::EarlierInHierarchy(g->gameObject(), first->gameObject())))
+      first = g;
+  return first ? first->unlockGameobject.get() : nullptr;
 }
 
 int AutoplayOil::PadProgress(GameObject* pad) {

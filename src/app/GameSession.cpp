@@ -14,6 +14,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/StaticState.h"
+#include "platform/nav/NavMeshSurface.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/json/Json.h"
@@ -91,6 +92,8 @@ bool GameSession::Start() {
   ResetStatics();
   Log::SetFile(dataDir_ + "/crudeworks.log");
   AnalyticsSinks::SetFile(dataDir_ + "/analytics.jsonl");
+  // Built once per level content, beside the save (docs/navigation.md).
+  NavMeshSurface::SetMeshCacheDir(dataDir_ + "/cache");
   std::string error;
   if (!options_.remoteConfig.empty()) {
     if (!RemoteConfig::LoadFile(options_.remoteConfig, &error)) {
@@ -182,6 +185,7 @@ void GameSession::Quit() {
                                  keys.size() == 1 ? "" : "s", store.writeProblem(), names);
     Log::Error("[STORE] Quitting with progress that is not saved: {0}", unsavedAtQuit_);
   }
+  NavMeshSurface::SetMeshCacheDir("");
 }
 
 // The same reload game code asks for, applied at once: between frames nothing is running.

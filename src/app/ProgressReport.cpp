@@ -57,13 +57,17 @@ std::vector<RunStats::Built> RunStats::Frame(double t) {
       Log::Info("[REPORT] The plane took off; a new game starts at {0} s", t);
     }
     seenBuilt_.clear();
+    seenBuiltBy_.clear();
     constructions_ = 0;
     waiting_.clear();
   }
   loads_ = loads;
   // Constructions of the progression (upgrade pads are not): the first time each is seen built.
   for (ConstructorBase* c : scene->system<TrackedComponents<ConstructorBase>>().items()) {
-    if (!c->isBuilt() || dynamic_cast<UpgradeConstructor*>(c)) continue;
+    if (auto known = seenBuiltBy_.find(c); known != seenBuiltBy_.end() && known->second.get() == c) continue;
+    if (!c->isBuilt()) continue;
+    seenBuiltBy_[c] = c;
+    if (dynamic_cast<UpgradeConstructor*>(c)) continue;
     if (!seenBuilt_.insert(c->gameObject()->path()).second) continue;
     Built b{c->gameObject()->name, t};
     built_.push_back(b);

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object/Object.h"
@@ -14,6 +15,9 @@
 class Behaviour;
 class Pump;
 class CustomerCar;
+namespace Velmor::Engines::Dravik::Base {
+class ConstructorBase;
+}
 
 class RunStats {
  public:
@@ -56,6 +60,11 @@ class RunStats {
   int constructions_ = 0;
   std::vector<double> takeOffs_;
   int loads_ = -1;  // the level's loads seen so far
+  // Constructors already seen built in this game, upgrade pads too, so that a frame asks each of the others only
+  // whether it is built now; the Ref tells a new constructor at a freed one's address apart.
+  std::unordered_map<const Velmor::Engines::Dravik::Base::ConstructorBase*,
+                     Ref<Velmor::Engines::Dravik::Base::ConstructorBase>>
+      seenBuiltBy_;
   // The car waiting at each pump in the last frame: one that leaves full was served.
   std::map<const Pump*, Ref<CustomerCar>> waiting_;
   // Each factory's own tally when last seen: what it adds from then on counts (a new scene has new factories).

@@ -29,6 +29,7 @@ TEST_F(Footprints, YawAndScaleTurnAndStretchTheGroundShape) {
                   {{0.6f, 0, 0}, false}, {{1.9f, 0, 0}, false}, {{0, 0, 2.1f}, false}});
 
   g->GetComponent<BoxCollider>()->center = {1, 0, 0};  // local x in [-1, 3]
+  Physics::SyncTransforms();  // a field set from code is taken by the next step, or at once on request
   ExpectCoverage({{{0, 0, -2.9f}, true}, {{0, 0, 0.9f}, true}, {{0, 0, 1.2f}, false}, {{0, 0, -3.1f}, false}});
 
   // Half way round, the two turning directions differ: local +X points to (0.7, 0, -0.7).

@@ -1,6 +1,7 @@
 #include "PhysicsTestWorld.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 using Strings = std::vector<std::string>;
@@ -72,6 +73,70 @@ TEST_F(Queries, QueriesSeeObjectsMovedSinceTheLastStep) {
   EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20)), (Strings{"B", "A", "C"}));
   scene.Find("A")->SetActive(false);
   EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20)), (Strings{"B", "C"}));
+}
+
+// A query syncs only the colliders moved, switched on or off since the last sync: whatever changes between two
+// queries of one frame (a car's look-ahead after another car moved) is seen by the second, through a parent
+// too.
+TEST_F(Queries, AQuerySeesWhatChangedSinceTheQueryBeforeIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Strings want;
+    float nearest;
+    bool kinematicHolder = false;  // the holder is a kinematic body carrying the held box
+  };
+  const Case cases[] = {
+      {"moved", [this] { scene.Find("B")->transform()->setPosition({1, 0, 0}); }, {"B", "A", "C"}, 0.5f},
+      {"its parent moved",
+       [this] { scene.Find("Holder")->transform()->setPosition({1, 0, 0}); }, {"Held", "A", "B", "C"}, 0.5f},
+      {"the kinematic body it sits on moved",
+       [this] { scene.Find("Holder")->transform()->setPosition({1, 0, 0}); }, {"Held", "A", "B", "C"}, 0.5f, true},
+      {"moved on the kinematic body it sits on",
+       [this] { scene.Find("Holder/Held")->transform()->setPosition({1, 0, 0}); }, {"Held", "A", "B", "C"}, 0.5f,
+       true},
+      {"scaled", [this] { scene.Find("A")->transform()->setLocalScale({3, 1, 1}); }, {"A", "B", "C"}, 1.5f},
+      {"re-parented, keeping its local place (off the ray)",
+       [this] { scene.Find("C")->transform()->SetParent(scene.Find("Holder")->transform(), false); },
+       {"A", "B"}, 2.5f},
+      {"switched off", [this] { scene.Find("A")->GetComponent<BoxCollider>()->setEnabled(false); },
+       {"B", "C"}, 5.5f},
+      {"deactivated", [this] { scene.Find("A")->SetActive(false); }, {"B", "C"}, 5.5f},
+      {"destroyed at once", [this] { scene.DestroyImmediate(scene.Find("A")); }, {"B", "C"}, 5.5f},
+      {"added", [this] { MakeBox("New", {1, 0, 0}, {1, 1, 1}, false); }, {"New", "A", "B", "C"}, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.Clear();
+    SetUp();
+    GameObject* holder = Make("Holder", {0, 0, 10});
+    if (c.kinematicHolder) holder->AddComponent<Rigidbody>()->isKinematic = true;
+    MakeBox("Held", {0, 0, 10}, {1, 1, 1}, false, holder);
+    step();
+    EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20)), (Strings{"A", "B", "C"}));
+    c.change();
+    auto hits = Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20);
+    EXPECT_EQ(Names(hits), c.want);
+    if (!hits.empty()) EXPECT_NEAR(hits.front().distance, c.nearest, 1e-3f);
+  }
+}
+
+// A shape's own numbers (size, centre, radius, trigger flag) changed from code move no transform: the step
+// takes them, and so does the first query of a frame, a frame without a step included.
+TEST_F(Queries, AShapeChangedFromCodeIsSeenFromTheNextFrame) {
+  for (bool withStep : {true, false}) {
+    SCOPED_TRACE(withStep ? "a frame with a step" : "a frame without one");
+    scene.Clear();
+    SetUp();
+    step();
+    ASSERT_NEAR(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20).front().distance, 2.5f, 1e-3f);
+    scene.Find("A")->GetComponent<BoxCollider>()->size = {3, 1, 1};
+    scene.Frame(withStep ? kStep : kStep / 4);
+    EXPECT_NEAR(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20).front().distance, 1.5f, 1e-3f);
+    scene.Find("C")->GetComponent<SphereCollider>()->radius = 2;
+    Physics::SyncTransforms();  // or at once, on request
+    EXPECT_NEAR(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 20).back().distance, 7, 1e-3f);
+  }
 }
 
 TEST_F(Queries, OverlapSphereFindsFootprintsItTouches) {

@@ -378,3 +378,47 @@ TEST_F(LifecycleTest, FocusAndPauseReachActiveBehavioursEvenWhenOneDestroysAnoth
   scene.SendApplicationPause(true);
   EXPECT_EQ(gLog, (std::vector<std::string>{"A.blur", "C.blur", "A.pause", "C.pause"}));
 }
+
+namespace {
+// In its OnDestroy, writes what the scene shows of its object's siblings: how many children its parent has (by
+// count, by index, by component search, by name and path), and whether the handle to the sibling destroyed
+// before it in the same pass still reads as an object.
+class SiblingWatcher : public Behaviour {
+ public:
+  Ref<GameObject> before;
+  void OnDestroy() override {
+    Transform* parent = transform()->parent();
+    int byIndex = 0;
+    for (int i = 0; parent->GetChild(i); ++i) ++byIndex;
+    auto found = parent->gameObject()->GetComponentsInChildren<SiblingWatcher>(true);
+    Scene* s = gameObject()->scene();
+    gLog.push_back(gameObject()->name + ": " + std::to_string(parent->childCount()) + " " + std::to_string(byIndex) +
+                   " " + std::to_string(found.size()) + (s->FindIncludingInactive("Item0") ? " found" : " gone") +
+                   (s->FindIncludingInactive("Stack/Item0") ? " found" : " gone") + (before ? " alive" : " null"));
+  }
+};
+}  // namespace
+
+// A whole stack destroyed in one frame leaves its parent in one pass at the end; until then each item is gone for
+// every later OnDestroy as if it had been freed at once.
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherAreGoneForTheOnesDestroyedAfterThem) {
+  GameObject* stack = scene.CreateGameObject("Stack");
+  GameObject* keep = scene.CreateGameObject("Keep", stack->transform());
+  std::vector<GameObject*> items;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* g = scene.CreateGameObject("Item" + std::to_string(i), stack->transform());
+    auto* w = g->AddComponent<SiblingWatcher>();
+    if (!items.empty()) w->before = items.back();
+    items.push_back(g);
+  }
+  scene.Frame(0.02f);
+  gLog.clear();
+  for (GameObject* g : items) Destroy(g);
+  scene.Frame(0.02f);
+  // The keeper plus the items not yet destroyed: 4, 3, 2 children; the first item is found until it goes.
+  EXPECT_EQ(gLog, (std::vector<std::string>{"Item0: 4 4 3 found found null", "Item1: 3 3 2 gone gone null",
+                                            "Item2: 2 2 1 gone gone null"}));
+  ASSERT_EQ(stack->transform()->childCount(), 1);
+  EXPECT_EQ(stack->transform()->GetChild(0)->gameObject(), keep);
+  EXPECT_EQ(stack->children().size(), 1u);
+}

@@ -46,6 +46,8 @@ std::vector<size_t> HierarchyPath(const GameObject* g) {
 }
 }  // namespace
 
+bool EarlierInHierarchy(const GameObject* a, const GameObject* b) { return HierarchyPath(a) < HierarchyPath(b); }
+
 void Nearest::Reset() {
   best_ = nullptr;
   distance_ = std::numeric_limits<float>::max();
@@ -53,7 +55,7 @@ void Nearest::Reset() {
 
 void Nearest::Offer(GameObject* g) {
   float d = VectorExtensions::DistanceXZ(from_, g->transform()->position());
-  if (d < distance_ || (best_ && d == distance_ && HierarchyPath(g) < HierarchyPath(best_))) {
+  if (d < distance_ || (best_ && d == distance_ && EarlierInHierarchy(g, best_))) {
     best_ = g;
     distance_ = d;
   }

@@ -48,6 +48,9 @@ class GoalProvider {
 // The providers of the game's systems, highest priority first.
 std::vector<std::unique_ptr<GoalProvider>> MakeProviders();
 
+// Whether `a` comes before `b` in the depth-first hierarchy order (a parent before its children).
+bool EarlierInHierarchy(const GameObject* a, const GameObject* b);
+
 // Picks the nearest of the offered objects (on the ground plane); an exact tie goes to the one earlier in
 // the hierarchy, so the choice does not depend on the order candidates are offered in.
 class Nearest {

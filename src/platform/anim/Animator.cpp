@@ -318,17 +318,19 @@ bool Animator::FireEvents(int state, double from, double to) {
   return true;
 }
 
+// Runs every frame: the names are put together only for a value that is wrong.
 void Animator::CheckValues() {
-  auto fix = [this](float& value, const std::string& what) {
+  auto fix = [this](float& value, const char* what, const std::string* state) {
     if (std::isfinite(value)) return;
-    if (WarnOnce("value:" + what))
-      Log::Warning("Animator on {0}: {1} is not a finite number; 1 is used", gameObject()->path(), what);
+    std::string name = state ? std::string(what) + " of state \"" + *state + "\"" : what;
+    if (WarnOnce("value:" + name))
+      Log::Warning("Animator on {0}: {1} is not a finite number; 1 is used", gameObject()->path(), name);
     value = 1;
   };
-  fix(speed, "speed");
+  fix(speed, "speed", nullptr);
   for (AnimatorState& s : states) {
-    fix(s.length, "the length of state \"" + s.name + "\"");
-    fix(s.speed, "the speed of state \"" + s.name + "\"");
+    fix(s.length, "the length", &s.name);
+    fix(s.speed, "the speed", &s.name);
   }
 }
 

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "platform/log/Log.h"
@@ -56,6 +59,37 @@ std::vector<CacheEntry>& Cache() {
   static std::vector<CacheEntry> cache;  // most recently used first
   return cache;
 }
+
+std::string& DiskCacheDir() {
+  static std::string dir;
+  return dir;
+}
+
+// --- the disk cache ------------------------------------------------------------------------------------
+
+constexpr char kMagic[8] = {'C', 'W', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr uint32_t kFormat = 1;  // raised when the layout below or the build's own settings change
+// Far beyond the level's mesh (a few hundred kilobytes): a larger file is not read.
+constexpr uint64_t kMaxFileBytes = 64ull << 20;
+
+struct DiskHeader {
+  char magic[8];
+  uint32_t format;
+  uint32_t keyBytes;
+  uint64_t keyHash;
+  uint32_t dataBytes;
+  int32_t polygons;
+  uint64_t dataHash;
+};
+
+uint64_t Fnv1a(const void* bytes, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+std::string DiskFile() { return DiskCacheDir().empty() ? "" : DiskCacheDir() + "/navmesh.bin"; }
 
 }  // namespace
 
@@ -293,6 +327,103 @@ std::shared_ptr<const NavMeshData> NavMeshBuilder::Build(const NavMeshBuildInput
   return out;
 }
 
+std::shared_ptr<const NavMeshData> NavMeshBuilder::LoadFromDisk(const std::string& key) {
+  namespace fs = std::filesystem;
+  const std::string path = DiskFile();
+  if (path.empty()) return nullptr;
+  auto started = std::chrono::steady_clock::now();
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) {
+    Log::Info("Navigation mesh cache {0} not found; building the mesh", path);
+    return nullptr;
+  }
+  auto damaged = [&](const char* why) {
+    Log::Warning("Navigation mesh cache {0} is damaged ({1}); rebuilding it", path, why);
+    return nullptr;
+  };
+  if (size > kMaxFileBytes) return damaged("larger than any mesh");
+  DiskHeader h;
+  if (size < sizeof h) return damaged("cut short");
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return damaged("unreadable");
+  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return damaged("not a navigation mesh cache");
+  if (h.format != kFormat) {
+    Log::Info("Navigation mesh cache {0} is of another format; rebuilding it", path);
+    return nullptr;
+  }
+  if (sizeof h + uint64_t{h.keyBytes} + h.dataBytes != size) return damaged("its size is not what its header says");
+  if (h.keyBytes != key.size() || h.keyHash != Fnv1a(key.data(), key.size())) {
+    Log::Info("Navigation mesh cache {0} was made for other level content; rebuilding it", path);
+    return nullptr;
+  }
+  std::string storedKey(h.keyBytes, '\0');
+  if (!in.read(storedKey.data(), static_cast<std::streamsize>(storedKey.size()))) return damaged("unreadable");
+  if (storedKey != key) {
+    // The hashes agree and the input does not: the file was altered (or two inputs share a hash).
+    Log::Info("Navigation mesh cache {0} was made for other level content; rebuilding it", path);
+    return nullptr;
+  }
+  if (h.dataBytes == 0 || h.polygons <= 0) return damaged("no mesh in it");
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(h.dataBytes), DT_ALLOC_PERM));
+  if (!data) return damaged("no memory for its data");
+  if (!in.read(reinterpret_cast<char*>(data), h.dataBytes) || Fnv1a(data, h.dataBytes) != h.dataHash) {
+    dtFree(data);
+    return damaged("its data is not what its hash says");
+  }
+  dtNavMesh* nav = dtAllocNavMesh();
+  if (!nav || dtStatusFailed(nav->init(data, static_cast<int>(h.dataBytes), DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    dtFreeNavMesh(nav);
+    return damaged("Detour refuses its data");
+  }
+  auto out = std::shared_ptr<NavMeshData>(new NavMeshData());
+  out->mesh_ = nav;
+  out->polygons_ = h.polygons;
+  out->loaded_ = true;
+  out->buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  Log::Info("Navigation mesh loaded from {0} in {1:.1f} ms ({2} polygons)", path, out->buildMs_, out->polygons_);
+  return out;
+}
+
+void NavMeshBuilder::SaveToDisk(const std::string& key, const NavMeshData& mesh) {
+  namespace fs = std::filesystem;
+  const std::string path = DiskFile();
+  const dtNavMesh* nav = mesh.navMesh();
+  const dtMeshTile* tile = nav && nav->getMaxTiles() > 0 ? nav->getTile(0) : nullptr;
+  if (path.empty() || !tile || !tile->data || tile->dataSize <= 0) return;
+  DiskHeader h;
+  std::memset(&h, 0, sizeof h);
+  std::memcpy(h.magic, kMagic, sizeof kMagic);
+  h.format = kFormat;
+  h.keyBytes = static_cast<uint32_t>(key.size());
+  h.keyHash = Fnv1a(key.data(), key.size());
+  h.dataBytes = static_cast<uint32_t>(tile->dataSize);
+  h.polygons = mesh.polygonCount();
+  h.dataHash = Fnv1a(tile->data, h.dataBytes);
+  std::error_code ec;
+  fs::create_directories(DiskCacheDir(), ec);
+  const std::string part = path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&h), sizeof h);
+    out.write(key.data(), static_cast<std::streamsize>(key.size()));
+    out.write(reinterpret_cast<const char*>(tile->data), h.dataBytes);
+    out.close();
+    if (!out) {
+      Log::Warning("Navigation mesh cache {0} could not be written; the next start builds the mesh again", path);
+      fs::remove(part, ec);
+      return;
+    }
+  }
+  fs::rename(part, path, ec);
+  if (ec) {
+    Log::Warning("Navigation mesh cache {0} could not be written ({1}); the next start builds the mesh again", path,
+                 ec.message());
+    fs::remove(part, ec);
+  }
+}
+
 std::shared_ptr<const NavMeshData> NavMeshBuilder::GetOrBuild(const NavMeshBuildInput& input) {
   std::string key = input.Key();
   auto& cache = Cache();
@@ -304,14 +435,20 @@ std::shared_ptr<const NavMeshData> NavMeshBuilder::GetOrBuild(const NavMeshBuild
     Log::Debug("Navigation mesh reused from the cache ({0} polygons)", hit.mesh->polygonCount());
     return hit.mesh;
   }
-  auto mesh = Build(input);
-  if (!mesh) return nullptr;  // failures are not cached: the log shows them on every load
-  Log::Info("Navigation mesh built in {0} ms ({1} polygons)", static_cast<long>(std::lround(mesh->buildMilliseconds())),
-            mesh->polygonCount());
+  auto mesh = LoadFromDisk(key);
+  if (!mesh) {
+    mesh = Build(input);
+    if (!mesh) return nullptr;  // failures are not cached: the log shows them on every load
+    Log::Info("Navigation mesh built in {0} ms ({1} polygons)",
+              static_cast<long>(std::lround(mesh->buildMilliseconds())), mesh->polygonCount());
+    SaveToDisk(key, *mesh);
+  }
   cache.insert(cache.begin(), CacheEntry{std::move(key), mesh});
   if (static_cast<int>(cache.size()) > kCacheCapacity) cache.resize(kCacheCapacity);
   return mesh;
 }
 
 void NavMeshBuilder::ClearCache() { Cache().clear(); }
+void NavMeshBuilder::SetDiskCache(const std::string& dir) { DiskCacheDir() = dir; }
+std::string NavMeshBuilder::diskCacheFile() { return DiskFile(); }
 int NavMeshBuilder::cacheSize() { return static_cast<int>(Cache().size()); }

@@ -1,7 +1,14 @@
 #pragma once
 // Builds one single-tile Detour navigation mesh from flat walkable floors and box obstacles, all given in
 // world space (+Y up, like Recast). Built meshes are cached in memory by their input, so reloading the
-// same level reuses the mesh instead of rebuilding it.
+// same level reuses the mesh instead of rebuilding it, and on disk (SetDiskCache), so that a start loads the
+// level's mesh in a millisecond instead of building it in a tenth of a second.
+//
+// The disk cache is one file, DIR/navmesh.bin: the whole build input (every number of it, with its hash) and
+// the Detour tile data with its hash. It is used only when its input is the one asked for, byte for byte; a
+// file that is missing, made for other input (the level, a template's obstacle or an agent setting changed)
+// or damaged (cut short, its data not what its hash says, data Detour refuses) is replaced by a fresh build,
+// with a log line saying which.
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +63,8 @@ class NavMeshData {
   dtNavMesh* navMesh() const { return mesh_; }
   int polygonCount() const { return polygons_; }
   double buildMilliseconds() const { return buildMs_; }
+  // Whether it was read from the disk cache rather than built.
+  bool loaded() const { return loaded_; }
 
  private:
   friend class NavMeshBuilder;
@@ -63,16 +72,28 @@ class NavMeshData {
   dtNavMesh* mesh_ = nullptr;
   int polygons_ = 0;
   double buildMs_ = 0;
+  bool loaded_ = false;
 };
 
 class NavMeshBuilder {
  public:
   // Builds without the cache; null (and an error in the log) when the input gives no mesh.
   static std::shared_ptr<const NavMeshData> Build(const NavMeshBuildInput& input);
-  // The cached mesh for this input, or a fresh build (logged with its time) that joins the cache.
+  // The cached mesh for this input (memory, then the disk cache), or a fresh build (logged with its time) that
+  // joins both.
   static std::shared_ptr<const NavMeshData> GetOrBuild(const NavMeshBuildInput& input);
+  // Clears the memory cache (the disk cache stays).
   static void ClearCache();
+  // The folder of the disk cache (created when a mesh is first written); empty: memory only.
+  static void SetDiskCache(const std::string& dir);
+  static std::string diskCacheFile();  // empty without a disk cache
   static int cacheSize();
   // A few recent levels are kept; older entries are dropped.
   static constexpr int kCacheCapacity = 4;
+
+ private:
+  // The mesh of `key` from the disk cache, or null with the reason logged (missing, other input, damaged).
+  static std::shared_ptr<const NavMeshData> LoadFromDisk(const std::string& key);
+  // Writes the mesh beside its input, whole or not at all (a new file renamed over the old one).
+  static void SaveToDisk(const std::string& key, const NavMeshData& mesh);
 };

@@ -64,3 +64,5 @@ void NavMeshSurface::AppendTo(NavMeshBuildInput& input) const {
       Log::Warning("NavMeshSurface on {0}: obstacle {1} has corners that are not finite numbers; it is left out",
                    gameObject()->path(), i);
 }
+
+void NavMeshSurface::SetMeshCacheDir(const std::string& dir) { NavMeshBuilder::SetDiskCache(dir); }

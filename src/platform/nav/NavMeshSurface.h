@@ -46,4 +46,8 @@ class NavMeshSurface : public Behaviour {
   NavMeshBuildSettings settings() const;
   // Adds this surface's floors and boxes, in world space.
   void AppendTo(NavMeshBuildInput& input) const;
+
+  // The folder where the mesh built from the surfaces is kept between runs, so that a start loads it instead of
+  // building it (docs/navigation.md, "Disk cache"); empty: kept in memory only. The game sets it beside its save.
+  static void SetMeshCacheDir(const std::string& dir);
 };

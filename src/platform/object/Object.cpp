@@ -29,7 +29,11 @@ Object::Object() {
   generation_ = ++sl.generation;
 }
 
-Object::~Object() {
+Object::~Object() { Retire(); }
+
+void Object::Retire() {
+  if (retired_) return;
+  retired_ = true;
   Slots& s = S();
   Slot& sl = s.slots[slot_];
   sl.obj = nullptr;

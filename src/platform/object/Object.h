@@ -30,10 +30,13 @@ class Object {
   friend class Scene;
   friend class GameObject;
   bool pendingDestroy_ = false;
+  // Every handle to the object reads null from now on, as once it is freed (the scene frees it a moment later).
+  void Retire();
 
  private:
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
+  bool retired_ = false;
 };
 
 // Weak handle to an Object (or subclass). Compare with nullptr or test in a boolean context.

@@ -60,6 +60,7 @@ class Collider : public Behaviour {
  private:
   friend class PhysicsWorld;
   int worldIndex_ = -1;
+  int movedSlot_ = -1;  // its place on the world's moved list, -1 when not on it
   b2Body* staticBody_ = nullptr;    // own body when static
   Rigidbody* attachedTo_ = nullptr;  // body the fixtures sit on
   std::vector<b2Fixture*> fixtures_;
@@ -76,6 +77,9 @@ class Collider : public Behaviour {
   // not worked out again.
   using PoseKey = std::array<float, 10>;
   PoseKey builtPose_{};
+  // The world matrices of the collider and of its body's object (its own when static) the parts were last
+  // placed from: a move that leaves both as they were changes nothing.
+  Mat4 builtWorld_{}, builtOwnerWorld_{};
   bool hasBuiltPose_ = false;
   uint64_t seenVersion_ = 0;
   bool needsBuild_ = true;

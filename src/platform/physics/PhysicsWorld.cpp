@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -33,6 +34,7 @@ Rigidbody* BodyOf(b2Body* b) { return reinterpret_cast<Rigidbody*>(b->GetUserDat
 float WrapAngle(float a) { return std::remainder(a, 2 * kPi); }
 bool SameAngle(float a, float b) { return std::fabs(WrapAngle(a - b)) <= kPoseTolerance; }
 bool Near(float a, float b) { return std::fabs(a - b) <= kPartTolerance; }
+bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
 // Box2D aborts on poses that are not finite numbers (a formula gone wrong, an infinity copied from a live
 // value); such a pose is never handed over, and the first one is reported.
@@ -83,7 +85,9 @@ PhysicsWorld::PhysicsWorld()
 PhysicsWorld::~PhysicsWorld() {
   // Components normally leave before the scene's services; drop whatever still points into Box2D.
   for (Collider* c : colliders_) {
+    if (c->transform()->poseWatcher() == this) c->transform()->setPoseWatcher(nullptr);
     c->worldIndex_ = -1;
+    c->movedSlot_ = -1;
     c->fixtures_.clear();
     c->staticBody_ = nullptr;
     c->attachedTo_ = nullptr;
@@ -104,6 +108,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
   c->worldIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(c);
   c->needsBuild_ = true;
+  c->transform()->setPoseWatcher(this);
+  MarkMoved(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -117,6 +123,38 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   colliders_.pop_back();
   c->worldIndex_ = -1;
   c->needsBuild_ = true;
+  if (c->movedSlot_ >= 0) moved_[c->movedSlot_] = nullptr;
+  c->movedSlot_ = -1;
+  // The transform stays watched while another collider of its object is in the world.
+  Transform* t = c->transform();
+  bool others = false;
+  for (auto& comp : c->gameObject()->components())
+    if (auto* o = scene_detail::ComponentCast<Collider>(comp.get()); o && o->worldIndex_ >= 0) others = true;
+  if (!others && t->poseWatcher() == this) t->setPoseWatcher(nullptr);
+}
+
+void PhysicsWorld::MarkMoved(Collider* c) {
+  if (c->movedSlot_ >= 0) return;
+  c->movedSlot_ = static_cast<int>(moved_.size());
+  moved_.push_back(c);
+}
+
+// A collider on a body that moved along with the body (the body's object or one above it moved) keeps its place
+// on the body: a query needs nothing new of it (a kinematic body follows its transform in every sync, a
+// dynamic one shows where the last step left it), and the step looks at every collider anyway.
+bool PhysicsWorld::PoseChanged(Transform& t, const Transform& moved) {
+  bool listed = false;
+  for (auto& comp : t.gameObject()->components()) {
+    auto* c = scene_detail::ComponentCast<Collider>(comp.get());
+    if (!c || c->worldIndex_ < 0) continue;
+    bool withBody = false;
+    if (c->attachedTo_ && !c->needsBuild_ && !attachDirty_)
+      for (const Transform* a = c->attachedTo_->transform(); a && !withBody; a = a->parent()) withBody = a == &moved;
+    if (withBody) continue;
+    MarkMoved(c);
+    listed = true;
+  }
+  return listed;
 }
 
 void PhysicsWorld::ColliderFreed(Collider* c) {
@@ -138,6 +176,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   for (Collider* c : attached) {
     Detach(c);
     c->needsBuild_ = true;
+    MarkMoved(c);
   }
   if (rb->body_) {
     world_->DestroyBody(rb->body_);
@@ -217,7 +256,9 @@ void PhysicsWorld::Unlink(Collider* c) {
 }
 
 void PhysicsWorld::SyncCollider(Collider* c) {
-  uint64_t version = c->transform()->poseVersion();
+  Transform* t = c->transform();
+  t->armPoseWatcher();  // the next move puts it on the list again
+  uint64_t version = t->poseVersion();
   if (!c->needsBuild_ && version == c->seenVersion_ && c->shapeKey() == c->builtKey_) return;
   // A moved transform may also mean a new parent, and so another body.
   if (!c->needsBuild_ && version != c->seenVersion_ && ResolveBody(c) != c->attachedTo_) {
@@ -242,6 +283,13 @@ void PhysicsWorld::BuildCollider(Collider* c) {
   if (rb && !rb->body_) CreateBody(rb);
   Transform* t = c->transform();
   Transform* owner = rb ? rb->transform() : t;
+  // Told of a move that left it where it was (code writing the same pose each frame, a parent set again to its
+  // place): nothing to work out.
+  if (!c->needsBuild_ && c->hasBuiltPose_ && c->shapeKey() == c->builtKey_ &&
+      SameMatrix(t->localToWorldMatrix(), c->builtWorld_) && SameMatrix(owner->localToWorldMatrix(), c->builtOwnerWorld_)) {
+    c->seenVersion_ = t->poseVersion();
+    return;
+  }
   b2Vec2 ownerPos = ToPlane(owner->position());
   float ownerAngle = AngleFromYaw(YawRadians(owner->rotation()));
   b2Transform ownerXf(ownerPos, b2Rot(ownerAngle));
@@ -276,6 +324,8 @@ void PhysicsWorld::BuildCollider(Collider* c) {
   if (!c->needsBuild_ && c->hasBuiltPose_ && key == c->builtKey_ && pose == c->builtPose_) {
     // Moved with its body (or standing still): the parts are what they were; a static body follows.
     c->seenVersion_ = t->poseVersion();
+    c->builtWorld_ = m;
+    c->builtOwnerWorld_ = owner->localToWorldMatrix();
     FollowStaticBody(c, ownerPos, ownerAngle);
     return;
   }
@@ -335,6 +385,8 @@ void PhysicsWorld::BuildCollider(Collider* c) {
     reshape = built[i].circle == c->built_[i].circle && built[i].count == c->built_[i].count &&
               c->fixtures_[i]->GetBody() == rb->triggerHolder_;
   c->seenVersion_ = t->poseVersion();
+  c->builtWorld_ = m;
+  c->builtOwnerWorld_ = owner->localToWorldMatrix();
   c->builtKey_ = key;
   c->builtPose_ = pose;
   c->hasBuiltPose_ = true;
@@ -638,8 +690,34 @@ void PhysicsWorld::SyncTransforms() {
         c->needsBuild_ = true;
       }
   }
+  for (Collider* c : moved_)
+    if (c) c->movedSlot_ = -1;
+  moved_.clear();
   for (Collider* c : colliders_) SyncCollider(c);
-  // Kinematic bodies follow their transforms at once; dynamic ones move in the step.
+  fullSyncFrame_ = Time::frameCount();
+  SyncBodies();
+}
+
+void PhysicsWorld::SyncForQuery() {
+  if (fullSyncFrame_ != Time::frameCount() || attachDirty_) {
+    SyncTransforms();
+    return;
+  }
+  for (Rigidbody* rb : bodies_)
+    if (!rb->body_) CreateBody(rb);
+  // By index: a rebuild may put more colliders on the list.
+  for (size_t i = 0; i < moved_.size(); ++i)
+    if (Collider* c = moved_[i]) {
+      c->movedSlot_ = -1;
+      moved_[i] = nullptr;
+      SyncCollider(c);
+    }
+  moved_.clear();
+  SyncBodies();
+}
+
+// Kinematic bodies follow their transforms at once; dynamic ones move in the step.
+void PhysicsWorld::SyncBodies() {
   for (Rigidbody* rb : bodies_) {
     b2Body* b = rb->body_;
     Transform* t = rb->transform();
@@ -880,7 +958,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   std::vector<RaycastHit> hits;
   Vec3 d = direction.normalized();
   if (d == Vec3::zero() || !Finite(d) || !Finite(origin) || !(length > 0)) return hits;
-  SyncTransforms();
+  SyncForQuery();
   float len = std::isfinite(length) ? std::min(length, kFarRay) : kFarRay;
   auto add = [&](Collider* c, float distance, const Vec3& normal) {
     for (auto& h : hits)
@@ -960,7 +1038,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius) {
   std::vector<Collider*> out;
   if (!Finite(center) || !std::isfinite(radius)) return out;
-  SyncTransforms();
+  SyncForQuery();
   b2CircleShape circle;
   circle.m_p = ToPlane(center);
   circle.m_radius = std::max(radius, 0.0f);

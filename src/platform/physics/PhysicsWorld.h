@@ -13,6 +13,12 @@
 //     transforms; height, pitch and roll are left alone.
 // The contacts are queued during the step and delivered in FramePhase::PhysicsCallbacks (ContactTracker).
 // Sleeping is off for every body: a trigger moved onto a sleeping body would otherwise report nothing.
+//
+// Queries (rays, OverlapSphere) bring the world up to date first, at the cost of what moved: the world watches
+// the transforms of its colliders (PoseWatcher) and keeps a list of the colliders moved, switched on or
+// re-parented since the last sync; a query syncs only those. Every collider (a shape's size or trigger flag
+// changed from code, which no transform reports) is looked at in each step and, in a frame without one, at the
+// first query of the frame.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,7 +36,7 @@ struct b2AABB;
 class Collider;
 class Rigidbody;
 
-class PhysicsWorld : public SceneSystem {
+class PhysicsWorld : public SceneSystem, public PoseWatcher {
  public:
   ServiceOrder order() const override { return ServiceOrder::Physics; }
   PhysicsWorld();
@@ -38,7 +44,9 @@ class PhysicsWorld : public SceneSystem {
 
   void OnPhase(FramePhase phase) override;
   void OnComponentDestroyed(Component* c) override;
+  bool PoseChanged(Transform& t, const Transform& moved) override;
 
+  // Every collider and body brought up to date with its transform and shape.
   void SyncTransforms();
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float length);
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius);
@@ -60,6 +68,11 @@ class PhysicsWorld : public SceneSystem {
   void AddBody(Rigidbody* rb);
   void RemoveBody(Rigidbody* rb);
 
+  // What a query needs: the colliders on the moved list, and every one once per frame.
+  void SyncForQuery();
+  void SyncBodies();
+  // Puts the collider on the moved list (once).
+  void MarkMoved(Collider* c);
   void Step(float dt);
   void SyncBody(Rigidbody* rb, float dt);
   void SyncCollider(Collider* c);
@@ -93,6 +106,12 @@ class PhysicsWorld : public SceneSystem {
   ContactTracker tracker_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
+  // Colliders whose transform moved, or that were switched on or re-parented, since the last sync; a slot is
+  // null once its collider left the world.
+  std::vector<Collider*> moved_;
+  // The frame (Time::frameCount) of the last sync of every collider; what runs between two frames (a bot's
+  // stick, a test) belongs to the one that ended.
+  int fullSyncFrame_ = -1;
   // Static triggers met by kinematic bodies, found by our own test, (kinematic body's fixture, static trigger).
   std::vector<std::pair<b2Fixture*, b2Fixture*>> manual_;
   // Overlaps of triggers that move with a body, (trigger on a holder, other fixture), in the order found.

@@ -83,7 +83,7 @@ GameObject* GameObject::FindChild(const std::string& path) const {
     } else {
       const GameObject* next = nullptr;
       for (auto& ch : cur->children_)
-        if (ch->name == part) {
+        if (ch->name == part && !ch->dead_) {
           next = ch.get();
           break;
         }

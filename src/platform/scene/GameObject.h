@@ -65,7 +65,7 @@ class GameObject : public Object {
   // Self first, then descendants depth first in sibling order.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if ((!includeInactive && !activeInHierarchy_) || dead_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (auto& ch : children_)
       if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
@@ -93,6 +93,8 @@ class GameObject : public Object {
   GameObject* FindChild(const std::string& path) const;
   // Path from the scene root, names joined by "/".
   std::string path() const;
+  // Destroyed by the frame's end pass and about to be freed: walks of the tree that meet it skip it.
+  bool isDead() const { return dead_; }
 
  private:
   friend class Scene;
@@ -102,7 +104,7 @@ class GameObject : public Object {
   static void SetCallbackMask(Behaviour* b, uint8_t mask) { b->callbacks_ = mask; }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return;
+    if ((!includeInactive && !activeInHierarchy_) || dead_) return;
     for (auto& c : components_)
       if (auto* t = scene_detail::ComponentCast<T>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
@@ -116,6 +118,10 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the object joins the live tree
   bool destroying_ = false;
+  // Destroyed in the end-of-frame pass: every callback delivered, its handles null, it leaves its parent's
+  // children when the pass compacts them (Scene::ProcessDestroys); skipped by every walk of the tree till then.
+  bool dead_ = false;
+  int deadChildren_ = 0;  // how many of children_ are dead
   bool persistent_ = false;  // a root kept by scene loads
   bool detachedRoot_ = false;  // held in the scene's detached list (built, not attached yet)
 };

@@ -124,7 +124,8 @@ void Scene::Attach(GameObject* obj, Transform* parent, bool worldPositionStays) 
 
 void Scene::CollectSubtree(GameObject* obj, std::vector<GameObject*>& out) const {
   out.push_back(obj);
-  for (auto& ch : obj->children_) CollectSubtree(ch.get(), out);
+  for (auto& ch : obj->children_)
+    if (!ch->dead_) CollectSubtree(ch.get(), out);
 }
 
 // --- activation --------------------------------------------------------------------------------------
@@ -250,20 +251,22 @@ GameObject* FindIn(const std::vector<std::unique_ptr<GameObject>>& roots, const 
     size_t slash = p.find('/');
     std::string first = p.substr(0, slash);
     for (auto& r : roots) {
-      if (r->name != first) continue;
+      if (r->name != first || r->isDead()) continue;
       GameObject* g = slash == std::string::npos ? r.get() : r->FindChild(p.substr(slash + 1));
       if (g && (inactive || g->activeInHierarchy())) return g;
     }
     return nullptr;
   }
   std::vector<GameObject*> stack;
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+    if (!(*it)->isDead()) stack.push_back(it->get());
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
     if (g->name == what && (inactive || g->activeInHierarchy())) return g;
     auto& ch = g->children();
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+      if (!(*it)->isDead()) stack.push_back(it->get());
   }
   return nullptr;
 }
@@ -323,8 +326,11 @@ void Scene::DestroyImmediate(Component* c) {
   if (c) DestroyComponentNow(c);
 }
 
-void Scene::DestroyNow(GameObject* obj) {
+void Scene::DestroyNow(GameObject* obj, bool deferred) {
   if (obj->destroying_) return;
+  // Destroyed at once inside the pass (by a callback): what the pass destroyed goes first, so that no parent
+  // of a dead object is freed before it.
+  if (!deferred) FreeDead();
   Ref<GameObject> self(obj);
   std::vector<GameObject*> nodes;
   CollectSubtree(obj, nodes);
@@ -369,6 +375,22 @@ void Scene::DestroyNow(GameObject* obj) {
     for (auto& s : systems_) s->OnObjectDestroyed(g);
   }
   if (!self) return;
+  if (deferred) {
+    // Gone for everyone now (its handles read null, walks of the tree skip it); freed by FreeDead.
+    nodes.clear();
+    CollectSubtree(obj, nodes);
+    for (GameObject* g : nodes) {
+      for (auto& c : g->components_) c->Retire();
+      g->Retire();
+    }
+    obj->dead_ = true;
+    if (GameObject* p = obj->parent_) {
+      if (p->deadChildren_++ == 0) deadParents_.push_back(p);
+    } else {
+      deadRoots_ = true;
+    }
+    return;
+  }
   auto* sib = SiblingsOf(obj);
   auto it = std::find_if(sib->begin(), sib->end(), [&](auto& p) { return p.get() == obj; });
   if (it != sib->end()) {
@@ -423,12 +445,40 @@ void Scene::ProcessDestroys() {
       Object* o = r.get();
       if (!o) continue;
       if (auto* g = dynamic_cast<GameObject*>(o))
-        DestroyNow(g);
+        DestroyNow(g, true);
       else if (auto* c = dynamic_cast<Component*>(o))
         DestroyComponentNow(c);
     }
+    FreeDead();
   }
   CompactLists();
+}
+
+// One pass over the children of each parent that lost some (and over the roots), in their order; the dead are
+// freed once every list is compacted (a destructor finds the tree without them).
+void Scene::FreeDead() {
+  if (deadParents_.empty() && !deadRoots_) return;
+  std::vector<std::unique_ptr<GameObject>> freed;
+  auto compact = [&freed](std::vector<std::unique_ptr<GameObject>>& v) {
+    size_t kept = 0;
+    for (auto& g : v)
+      if (g->dead_)
+        freed.push_back(std::move(g));
+      else
+        v[kept++] = std::move(g);
+    v.resize(kept);
+  };
+  for (GameObject* p : deadParents_) {
+    p->deadChildren_ = 0;
+    if (!p->dead_) compact(p->children_);  // a dead parent goes whole, its dead children with it
+  }
+  deadParents_.clear();
+  if (deadRoots_) {
+    deadRoots_ = false;
+    compact(roots_);
+    compact(detached_);
+  }
+  freed.clear();
 }
 
 void Scene::CompactLists() {
@@ -460,6 +510,7 @@ void Scene::MarkPersistent(GameObject* obj) {
 }
 
 void Scene::UnloadNonPersistent() {
+  FreeDead();
   clearing_ = true;
   // OnDestroy may create roots; they go with the level too. Newest first, as Clear() does.
   for (int round = 0; round < 16; ++round) {
@@ -480,6 +531,7 @@ void Scene::UnloadNonPersistent() {
 }
 
 void Scene::Clear() {
+  FreeDead();
   clearing_ = true;
   // An object already being destroyed (Clear called from its OnDestroy) stays where it is: stop there.
   while (!roots_.empty() && !roots_.back()->destroying_) DestroyNow(roots_.back().get());

@@ -109,7 +109,10 @@ class Scene {
   void ForEachObject(const std::function<void(GameObject&)>& f) const;
 
   // Destruction is deferred to the end of the frame (or `delay` scaled seconds later). Objects that the
-  // dying tree's OnDisable/OnDestroy move into it or create in it go with it; OnDestroy comes once.
+  // dying tree's OnDisable/OnDestroy move into it or create in it go with it; OnDestroy comes once. The end
+  // pass destroys in the order asked; each object is gone for the ones after it (handles null, not found, not
+  // counted among its parent's children), and all leave their parents together, in one pass over each
+  // parent's children, so a stack emptied at once costs its size, not its square.
   void Destroy(GameObject* obj, float delay = 0);
   void Destroy(Component* c, float delay = 0);
   void DestroyImmediate(GameObject* obj);
@@ -176,7 +179,10 @@ class Scene {
   void RefreshActive(GameObject* obj, bool parentActive);
   void Activate(Behaviour* b);
   void Deactivate(Behaviour* b);
-  void DestroyNow(GameObject* obj);
+  // In the end-of-frame pass (`deferred`) the object leaves its siblings with the others of the pass, in one
+  // pass over each parent's children (FreeDead), not one search and erase each.
+  void DestroyNow(GameObject* obj, bool deferred = false);
+  void FreeDead();
   void DestroyComponentNow(Component* c);
   void ForgetBehaviour(Behaviour* b);
   void CollectSubtree(GameObject* obj, std::vector<GameObject*>& out) const;
@@ -205,6 +211,9 @@ class Scene {
   float fixedAccumulator_ = 0;
   bool clearing_ = false;
   bool inFrame_ = false;
+  // Parents (and root lists) holding objects destroyed by the pass, to compact once it is done.
+  std::vector<GameObject*> deadParents_;
+  bool deadRoots_ = false;
 };
 
 // The engine's free functions, on the current scene.

@@ -39,12 +39,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   MarkDirty();
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+// Children destroyed by the end-of-frame pass stay in the list until it is done; they do not count.
+int Transform::childCount() const {
+  const GameObject* g = gameObject();
+  return static_cast<int>(g->children_.size()) - g->deadChildren_;
+}
 
 Transform* Transform::GetChild(int index) const {
-  auto& ch = gameObject()->children();
-  if (index < 0 || index >= static_cast<int>(ch.size())) return nullptr;
-  return ch[index]->transform();
+  const GameObject* g = gameObject();
+  auto& ch = g->children_;
+  if (index < 0 || index >= childCount()) return nullptr;
+  if (g->deadChildren_ == 0) return ch[index]->transform();
+  for (auto& c : ch)
+    if (!c->dead_ && index-- == 0) return c->transform();
+  return nullptr;
 }
 
 int Transform::GetSiblingIndex() const {
@@ -159,18 +167,19 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
   setRotation(Quat::LookRotation(d, up));
 }
 
-uint64_t Transform::poseVersion() const { return version_; }
-
 void Transform::CopyPoseFrom(const Transform& o) {
   localPosition_ = o.localPosition_;
   localRotation_ = o.localRotation_;
   localScale_ = o.localScale_;
   worldDirty_ = true;
   version_ = o.version_ + 1;
+  watcher_ = o.watcher_;
+  watchArmed_ = true;
 }
 
-void Transform::MarkDirty() {
+void Transform::MarkDirtyFrom(const Transform& moved) {
   worldDirty_ = true;
   ++version_;
-  for (auto& ch : gameObject()->children()) ch->transform()->MarkDirty();
+  if (watcher_ && watchArmed_ && watcher_->PoseChanged(*this, moved)) watchArmed_ = false;
+  for (auto& ch : gameObject()->children()) ch->transform()->MarkDirtyFrom(moved);
 }

@@ -5,6 +5,20 @@
 
 #include "platform/scene/Component.h"
 
+class Transform;
+
+// Hears of every change of a watched transform's world pose (its own, or an ancestor's), at the moment it
+// happens, so that it can keep a list of what moved instead of asking every transform (the scene's physics).
+class PoseWatcher {
+ public:
+  // `t` moved because `moved` (itself or an ancestor) did. True: the watcher has noted it and needs no word of
+  // further moves until it re-arms the transform; false: it wants to hear of the next one too.
+  virtual bool PoseChanged(Transform& t, const Transform& moved) = 0;
+
+ protected:
+  ~PoseWatcher() = default;
+};
+
 class Transform : public Component {
  public:
   static const char* StaticTypeName() { return "Transform"; }
@@ -63,7 +77,16 @@ class Transform : public Component {
   void LookAt(const Transform& target) { LookAt(target.position()); }
 
   // Increases on every change of this transform's world pose (its own or an ancestor's).
-  uint64_t poseVersion() const;
+  uint64_t poseVersion() const { return version_; }
+  // One watcher per transform (null: none); the watcher clears itself before it goes. It hears of the first
+  // change after it was set or re-armed (armPoseWatcher), not of every one: what moved three times in a frame
+  // is told once.
+  void setPoseWatcher(PoseWatcher* w) {
+    watcher_ = w;
+    watchArmed_ = true;
+  }
+  void armPoseWatcher() { watchArmed_ = true; }
+  PoseWatcher* poseWatcher() const { return watcher_; }
 
  protected:
   Transform() = default;
@@ -73,11 +96,14 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Scene;
-  void MarkDirty();
+  void MarkDirty() { MarkDirtyFrom(*this); }
+  void MarkDirtyFrom(const Transform& moved);
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 world_{};
   mutable bool worldDirty_ = true;
   mutable uint64_t version_ = 1;
+  PoseWatcher* watcher_ = nullptr;
+  bool watchArmed_ = true;
 };
