@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/DebugKeys.h"
 #include "core/StoredValue.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/StaticState.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/Settings.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/json/Json.h"
 #include "platform/services/AdLayer.h"
@@ -35,6 +37,12 @@ GameSession::~GameSession() {
 bool GameSession::LoadServiceSettings() {
   ServiceSettings::LoadFile(Resources::ContentRoot() + "/settings/services.json");
   std::string error;
+  if (options_.desktopServices) {
+    std::string desktop = Resources::ContentRoot() + "/settings/desktop-services.json";
+    std::optional<Json> j = ParseJsonFile(desktop, &error);
+    if (!j || !ServiceSettings::Merge(*j, &error))
+      Log::Error("Service settings {0}: {1}; the phone's defaults stay", desktop, error);
+  }
   if (!options_.services.empty()) {
     std::string text;
     // A file named on the command line that is not there (or too large to be one) stops the start, as a level
@@ -89,6 +97,7 @@ bool GameSession::Start() {
     }
   }
   ResetStatics();
+  DebugKeys::SetEnabled(options_.debugKeys);
   Log::SetFile(dataDir_ + "/crudeworks.log");
   AnalyticsSinks::SetFile(dataDir_ + "/analytics.jsonl");
   std::string error;
@@ -108,12 +117,16 @@ bool GameSession::Start() {
   if (!LoadServiceSettings()) return false;
   Clock::SetSource([this] { return deviceClock(); });
   adPaused_ = false;
+  // The player's settings are not progress: they live in a file of their own and outlive an erased save.
+  Settings::Open(Settings::PathFor(options_.dataDir));
   SqliteStore::Settings storeSettings;
   storeSettings.clock = [] { return Clock::Now(); };  // backups every few minutes of play
   Store::Set(std::make_unique<SqliteStore>(SavePath(dataDir_), storeSettings));
-  if (options_.reset && !resetDone_) {
+  if ((options_.reset && !resetDone_) || eraseOnStart_) {
+    // The store's one erase entry point, for --reset and "reset progress" alike.
     Store::Get().DeleteAll();
     resetDone_ = true;  // a restart keeps what this run saved
+    eraseOnStart_ = false;
   }
   if (options_.seed) Random::SetSeed(*options_.seed);
   return LoadLevel();
@@ -182,6 +195,14 @@ void GameSession::Quit() {
                                  keys.size() == 1 ? "" : "s", store.writeProblem(), names);
     Log::Error("[STORE] Quitting with progress that is not saved: {0}", unsavedAtQuit_);
   }
+}
+
+bool GameSession::EraseProgress() {
+  Log::Info("Progress erased by the player; a new game starts");
+  // The level leaves first (its focus loss writes what it holds), so nothing it writes survives the erase.
+  Quit();
+  eraseOnStart_ = true;
+  return Start();
 }
 
 // The same reload game code asks for, applied at once: between frames nothing is running.

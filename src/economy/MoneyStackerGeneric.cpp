@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CurrentGame.h"
+#include "core/DebugKeys.h"
 #include "core/SceneUtility.h"
 #include "framework/base/actors/Player.h"
 #include "framework/base/buildings/BuildingBase.h"
@@ -94,8 +95,7 @@ void MoneyStackerGeneric::BuildMoneyNodes(int layers) {
 }
 
 void MoneyStackerGeneric::Update() {
-  // Debug key, on in every build.
-  if (Input::GetKeyDown(KeyCode::X)) AddMoney(30);
+  if (DebugKeys::enabled() && Input::GetKeyDown(KeyCode::X)) AddMoney(30);
 }
 
 void MoneyStackerGeneric::OnTriggerEnter(Collider& other) {
