@@ -28,6 +28,7 @@ REGISTER_TYPE(CustomerCar) {
   t.Field("smr", &CustomerCar::smr);
   t.Field("allColors", &CustomerCar::allColors);
   t.Field("fillImage", &CustomerCar::fillImage);
+  t.Field("gauge", &CustomerCar::gauge);
 }
 
 void CustomerCar::Awake() {
@@ -71,6 +72,10 @@ bool CustomerCar::AtPathEnd() const {
 
 void CustomerCar::Update() {
   if (fillImage) fillImage->fillAmount = fuelRatio * 0.7f + 0.3f;
+  if (GameObject* g = gauge.get()) {
+    bool shown = state == CarStates::Fueling;
+    if (g->activeSelf() != shown) g->SetActive(shown);
+  }
   if (fuelRatio < 1 && IsBlocked()) return;
   SplinePath* p = path.get();
   if (!p) return;

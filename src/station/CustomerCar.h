@@ -39,6 +39,8 @@ class CustomerCar : public Behaviour {
   Ref<SkinnedMeshRenderer> smr;
   std::vector<Color> allColors;
   Ref<Image> fillImage;
+  // The gauge's canvas: shown while the car waits at its pump and fills, hidden on the road. May be unset.
+  Ref<GameObject> gauge;
 
   void Awake() override;
   void Update() override;

@@ -295,7 +295,7 @@ TEST_F(Station, CarLooksAheadFromItsFrontBumper) {
 }
 
 // A player already standing on a mark when it can act gets the action without stepping off and on again: the
-// gun when a car comes to wait, the plug once the gun is in hand.
+// gun when a car comes to wait (the cue over the player shows it in hand), the plug once the gun is in hand.
 TEST_F(Station, TheMarksActWhileThePlayerStandsOnThem) {
   for (PumpTrigger* mark : {pick, plug}) {
     auto* box = mark->gameObject()->AddComponent<BoxCollider>();
@@ -304,15 +304,23 @@ TEST_F(Station, TheMarksActWhileThePlayerStandsOnThem) {
   }
   pick->transform()->setPosition({10, 0, -3});
   plug->transform()->setPosition({10, 0, 3});
+  GameObject* hand = world.Create("Hand", player);
+  playerOil->handTransform = hand->transform();
+  GameObject* cue = world.Create("HandCue", player);
+  playerOil->handCue = cue;
   player->transform()->setPosition({10, 0, -3});
   world.step(3);
   EXPECT_TRUE(pump->IsPumpGunFree);  // no car yet
+  EXPECT_FALSE(cue->activeSelf());
   ArriveCar();
   world.step();
   EXPECT_EQ(pump->PumpGun->transform()->parent(), playerOil->GetHandTransform());
+  EXPECT_TRUE(cue->activeSelf()) << "the player shows that the gun is in hand";
   player->transform()->setPosition({10, 0, 3});
   world.step(3);
   EXPECT_TRUE(pump->IsPumpGunPlugged);
+  world.step();
+  EXPECT_FALSE(cue->activeSelf()) << "the gun went to the car";
   // Stepping off the mark ends it: a player who left the blue mark does not take the next car's gun.
   player->transform()->setPosition({30, 0, 0});
   world.advance(12);
@@ -323,7 +331,7 @@ TEST_F(Station, TheMarksActWhileThePlayerStandsOnThem) {
 }
 
 // A car that drives its pump's entry path to the end waits at that pump, though its box never met the pump's
-// trigger there.
+// trigger there; its gauge shows from then on.
 TEST_F(Station, ACarAtTheEndOfItsPumpPathWaits) {
   GameObject* pathObject = world.Create("EnterPath", pump->gameObject());
   auto* path = pathObject->AddComponent<SplinePath>();
@@ -338,9 +346,14 @@ TEST_F(Station, ACarAtTheEndOfItsPumpPathWaits) {
   car->state = CustomerCar::CarStates::Entering;
   car->StartCoroutine(car->CarLife());
   car->ChooseTank();
+  GameObject* gauge = world.Create("Gauge", car->gameObject());
+  car->gauge = gauge;
+  world.step();
+  EXPECT_FALSE(gauge->activeSelf()) << "no gauge on the road";
   world.advance(3);
   EXPECT_EQ(car->state, CustomerCar::CarStates::Fueling);
   EXPECT_EQ(pump->waitingCar.get(), car);
+  EXPECT_TRUE(gauge->activeSelf()) << "the gauge shows while the car waits and fills";
   EXPECT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
 }
 
