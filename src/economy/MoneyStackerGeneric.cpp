@@ -52,6 +52,13 @@ const std::string& MoneyStackerGeneric::storageKey() {
 const StoredKey MoneyStackerGeneric::kTotalKey{"MoneyStackerGeneric", "building key_object", "MoneyStacker_",
                                               "_total_money"};
 
+bool MoneyStackerGeneric::MoneyOfferNow(MoneyOffer& out) {
+  if (totalMoney() <= 0) return false;
+  out.where = transform();
+  out.priority = kCollect;
+  return true;
+}
+
 int MoneyStackerGeneric::totalMoney() { return _total.get(); }
 
 void MoneyStackerGeneric::setTotalMoney(int value) { _total.set(value); }

@@ -49,6 +49,28 @@ int Arrow::ChoosePayZone(const Vec3& from, int money, const std::vector<PayZoneC
   return affordable >= 0 ? affordable : open;
 }
 
+int Arrow::ChooseOffer(const Vec3& from, const std::vector<MoneyOffer>& offers) {
+  int best = -1;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < offers.size(); ++i) {
+    if (!offers[i].where) continue;
+    float d = VectorExtensions::DistanceXZ(from, offers[i].where->position());
+    bool better = best < 0 || offers[i].priority > offers[static_cast<size_t>(best)].priority ||
+                  (offers[i].priority == offers[static_cast<size_t>(best)].priority && d < bestDistance);
+    if (better) best = static_cast<int>(i), bestDistance = d;
+  }
+  return best;
+}
+
+void Arrow::ShowHint(const MoneyOffer* offer) {
+  Text* label = hintLabel.get();
+  if (!label) return;
+  bool show = offer && offer->hintText && !Hints::IsDone(offer->hintKey);
+  if (show) label->text = offer->hintText;
+  GameObject* shown = label->transform()->parent() ? label->transform()->parent()->gameObject() : label->gameObject();
+  if (shown->activeSelf() != show) shown->SetActive(show);
+}
+
 Transform* Arrow::shownTarget() const {
   if (targetSet) return target.get();
   return guideTarget.get();
@@ -73,13 +95,33 @@ void Arrow::Guide() {
   Vec3 from = player ? player->position() : transform()->position();
   int i = ChoosePayZone(from, CurrentGame::money(), choices);
   Transform* next = i >= 0 ? nodes[static_cast<size_t>(i)] : nullptr;
+  // Nothing affordable: the way to money now comes before a zone the player cannot pay.
+  const MoneyOffer* offer = nullptr;
+  std::vector<MoneyOffer> offers;
+  if (i < 0 || choices[static_cast<size_t>(i)].due > CurrentGame::money()) {
+    for (IMoneySource* s : scene->system<TrackedComponents<IMoneySource>>().items()) {
+      auto* c = dynamic_cast<Component*>(s);
+      if (!c || !c->gameObject()->activeInHierarchy()) continue;
+      MoneyOffer o;
+      if (s->MoneyOfferNow(o)) offers.push_back(o);
+    }
+    int best = ChooseOffer(from, offers);
+    if (best >= 0) {
+      offer = &offers[static_cast<size_t>(best)];
+      next = offer->where;
+    }
+  }
+  ShowHint(offer);
   if (next == current) return;
   guideTarget = next;
   initialDistance = next ? VectorExtensions::DistanceXZ(from, next->position()) : 0.0f;
 }
 
 void Arrow::Update() {
-  if (!targetSet && guideToPayZones) Guide();
+  if (!targetSet && guideToPayZones)
+    Guide();
+  else
+    ShowHint(nullptr);
   Transform* to = shownTarget();
   if (!to) {
     if (renderer) renderer->setEnabled(false);
@@ -148,4 +190,5 @@ REGISTER_TYPE(Arrow) {
   t.Field("guideTarget", &Arrow::guideTarget);
   t.Field("offscreenMarker", &Arrow::offscreenMarker);
   t.Field("markerMargin", &Arrow::markerMargin);
+  t.Field("hintLabel", &Arrow::hintLabel);
 }

@@ -40,6 +40,24 @@ constexpr float kGunLeash = 4;
 
 void Pump::Start() { StartCoroutine(RegisterCR()); }
 
+void Pump::Update() { unservedFor_ = IsAvailable() ? unservedFor_ + Time::deltaTime() : 0.0f; }
+
+bool Pump::MoneyOfferNow(MoneyOffer& out) {
+  auto* player = Lazy::playerOil.get();
+  bool inHand = player && PumpGun && IsPumpGunCarried() && PumpGun->transform()->parent() == player->GetHandTransform();
+  PumpTrigger* mark = nullptr;
+  if (inHand && HasWaitingCar())
+    mark = EmployeePlugPoint.get();
+  else if (unservedFor_ >= kUnservedSeconds)
+    mark = EmployeePickPoint.get();
+  if (!mark) return false;
+  out.where = mark->transform();
+  out.priority = kServe;
+  out.hintKey = HintKeys::kPumpGun;
+  out.hintText = kGunHint;
+  return true;
+}
+
 void Pump::OnTriggerEnter(Collider& other) {
   CustomerCar* car = other.gameObject()->GetComponentInParent<CustomerCar>();
   if (car && car->fuelRatio < 1) waitingCar = car;

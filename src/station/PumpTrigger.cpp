@@ -1,6 +1,7 @@
 #include "station/PumpTrigger.h"
 
 #include "core/Lazy.h"
+#include "core/MoneySources.h"
 #include "platform/physics/Colliders.h"
 #include "platform/services/Haptics.h"
 #include "platform/tween/Tweens.h"
@@ -40,7 +41,9 @@ bool PumpTrigger::ActFor(Collider& player) {
     Transform* hand = Lazy::playerOil ? Lazy::playerOil->GetHandTransform() : player.transform();
     return PickPumpgun(hand, true);
   }
-  return PlugPumpgun(true);
+  if (!PlugPumpgun(true)) return false;
+  Hints::Done(HintKeys::kPumpGun);  // the player has served a car by hand
+  return true;
 }
 
 bool PumpTrigger::PickPumpgun(Transform* hand, bool haptic) {

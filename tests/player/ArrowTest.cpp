@@ -75,6 +75,34 @@ TEST(Arrow, GuideChoosesTheNearestZoneThePlayerCanPayElseTheNearestOpenOne) {
   EXPECT_EQ(Arrow::ChoosePayZone(at, 10, {{{0, 9, 3}, 50}, {{3, 0, 0}, 50}}), 0);   // height does not count; ties: first
 }
 
+// With no zone affordable, the way to money now: money lying ready before an action that earns it, the nearest
+// of the best kind; an offer with no place is none.
+TEST(Arrow, TheBestOfferIsTheNearestOfTheHighestPriority) {
+  GameWorld world;
+  Transform* nearPump = world.Create("NearPump")->transform();
+  Transform* farPile = world.Create("FarPile")->transform();
+  Transform* nearPile = world.Create("NearPile")->transform();
+  nearPump->setPosition({2, 0, 0});
+  farPile->setPosition({0, 0, 80});
+  nearPile->setPosition({0, 5, -30});  // height does not count
+  const MoneyOffer pump{nearPump, IMoneySource::kServe}, far{farPile, IMoneySource::kCollect},
+      near{nearPile, IMoneySource::kCollect}, nowhere{nullptr, 99};
+  const Vec3 at{0, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<MoneyOffer> offers;
+    int want;
+  };
+  const Case cases[] = {
+      {"none", {}, -1},
+      {"a car alone", {pump}, 0},
+      {"a pile beats a nearer car", {pump, far}, 1},
+      {"the nearer of two piles", {far, pump, near}, 2},
+      {"an offer with no place", {nowhere, pump}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Arrow::ChooseOffer(at, c.offers), c.want) << c.name;
+}
+
 TEST(Arrow, OffScreenMarkerSitsAtTheEdgeTurnedTowardTheTarget) {
   Vec2 at;
   float degrees = 0;
