@@ -1,7 +1,9 @@
 #pragma once
-// Where the player can earn money now. While the next pay zone costs more than the player has, the guidance arrow
-// (player/Arrow) points at the best offer of the scene's money sources instead: a component that derives from
-// IMoneySource is one (the scene tracks them: TrackedComponents<IMoneySource>), whatever its subsystem.
+// Where the player can earn money now, or spend it on something other than a pay zone. While the next pay zone
+// costs more than the player has, the guidance arrow (player/Arrow) points at the best offer of the scene's money
+// sources instead: a component that derives from IMoneySource is one (the scene tracks them:
+// TrackedComponents<IMoneySource>), whatever its subsystem. An offer of kAffordable (a candidate the player can
+// hire now) stands with the affordable pay zones: the nearest of them all is shown.
 //
 //   class MoneyStackerGeneric : public Behaviour, public IMoneySource {
 //     bool MoneyOfferNow(MoneyOffer& out) override;  // a pile with money: walk over it
@@ -13,7 +15,8 @@ class Transform;
 
 struct MoneyOffer {
   Transform* where = nullptr;
-  // Higher first; equal ones go to the nearest. kCollect: money lies ready; kServe: an action earns it.
+  // Higher first; equal ones go to the nearest. kCollect: money lies ready; kServe: an action earns it;
+  // kAffordable: a place to pay that the money covers.
   int priority = 0;
   const char* hintKey = nullptr;   // null: no hint
   const char* hintText = nullptr;
@@ -23,6 +26,7 @@ class IMoneySource {
  public:
   static constexpr int kServe = 1;
   static constexpr int kCollect = 2;
+  static constexpr int kAffordable = 3;
   virtual ~IMoneySource() = default;
   // Fills `out` and returns true when the player can earn here now.
   virtual bool MoneyOfferNow(MoneyOffer& out) = 0;

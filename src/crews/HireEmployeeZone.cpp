@@ -241,6 +241,14 @@ Routine HireEmployeeZone::CandidateCR() {
 
 // --- paying ---------------------------------------------------------------------------------------------
 
+bool HireEmployeeZone::MoneyOfferNow(MoneyOffer& out) {
+  int due = requiredMoney();
+  if (!available || due <= 0 || due > CurrentGame::money()) return false;
+  out.where = transform();
+  out.priority = kAffordable;
+  return true;
+}
+
 void HireEmployeeZone::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player") || !available) return;
   const HireEmployeeDefinition* def = currentDefinion();

@@ -95,20 +95,25 @@ void Arrow::Guide() {
   Vec3 from = player ? player->position() : transform()->position();
   int i = ChoosePayZone(from, CurrentGame::money(), choices);
   Transform* next = i >= 0 ? nodes[static_cast<size_t>(i)] : nullptr;
-  // Nothing affordable: the way to money now comes before a zone the player cannot pay.
-  const MoneyOffer* offer = nullptr;
+  bool affordable = i >= 0 && choices[static_cast<size_t>(i)].due <= CurrentGame::money();
   std::vector<MoneyOffer> offers;
-  if (i < 0 || choices[static_cast<size_t>(i)].due > CurrentGame::money()) {
-    for (IMoneySource* s : scene->system<TrackedComponents<IMoneySource>>().items()) {
-      auto* c = dynamic_cast<Component*>(s);
-      if (!c || !c->gameObject()->activeInHierarchy()) continue;
-      MoneyOffer o;
-      if (s->MoneyOfferNow(o)) offers.push_back(o);
-    }
-    int best = ChooseOffer(from, offers);
-    if (best >= 0) {
-      offer = &offers[static_cast<size_t>(best)];
-      next = offer->where;
+  for (IMoneySource* s : scene->system<TrackedComponents<IMoneySource>>().items()) {
+    auto* c = dynamic_cast<Component*>(s);
+    if (!c || !c->gameObject()->activeInHierarchy()) continue;
+    MoneyOffer o;
+    if (s->MoneyOfferNow(o) && o.where && (!affordable || o.priority >= IMoneySource::kAffordable)) offers.push_back(o);
+  }
+  // An affordable candidate stands with the affordable zone, nearest first; with nothing affordable, the way to
+  // money now comes before a zone the player cannot pay.
+  const MoneyOffer* offer = nullptr;
+  int best = ChooseOffer(from, offers);
+  if (best >= 0) {
+    const MoneyOffer& o = offers[static_cast<size_t>(best)];
+    bool nearer = !affordable || VectorExtensions::DistanceXZ(from, o.where->position()) <
+                                     VectorExtensions::DistanceXZ(from, next->position());
+    if (nearer) {
+      offer = &o;
+      next = o.where;
     }
   }
   ShowHint(offer);
