@@ -264,6 +264,7 @@ void HireEmployeeZone::OnTriggerExit(Collider& other) {
 }
 
 void HireEmployeeZone::CompleteHire() {
+  Log::Debug("[HIRE] {0}: candidate {1} hired", storageKey(), currentDefIndex());
   setRequiredMoney(0);
   available = false;
   hire = true;

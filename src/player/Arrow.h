@@ -66,4 +66,5 @@ class Arrow : public Behaviour {
   void ShowHint(const MoneyOffer* offer);
   void PlaceMarker();
   float recheck_ = 0;
+  float logIn_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
 #include "platform/anim/Animator.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/spline/SplinePath.h"
 #include "platform/time/Time.h"
@@ -114,6 +115,7 @@ Routine Pump::PumpIt() {
   waitingCar = nullptr;
   DropPumpGun();
   if (moneyStacker) moneyStacker->AddMoney(kPaymentPerCar);
+  Log::Debug("[STATION] {0}: a car paid {1}", gameObject()->path(), kPaymentPerCar);
   if (PumpAnimator) PumpAnimator->SetBool("IsWorking", false);
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Frontend.h"
@@ -13,6 +16,7 @@
 #include "app/frontend/GlWindow.h"
 #include "app/frontend/InputMapping.h"
 #include "app/frontend/PauseMenu.h"
+#include "app/frontend/PngFile.h"
 #include "app/frontend/RenderBench.h"
 #include "platform/log/Log.h"
 #include "platform/render/FrameRenderer.h"
@@ -21,6 +25,7 @@
 #include "platform/services/AdLayer.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Review.h"
+#include "platform/store/DataDir.h"
 #include "platform/store/Settings.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
@@ -103,6 +108,10 @@ class WindowGame {
           if (!e.key.repeat && CloseKey(e.key.keysym.sym)) break;
           if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
             ToggleFullscreen();
+            break;
+          }
+          if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+            pictureWanted_ = true;  // taken of the next frame drawn, menus and overlays included
             break;
           }
           [[fallthrough]];
@@ -204,7 +213,33 @@ class WindowGame {
     AdOverlay::Draw(screen, menu_.isOpen());
     Apply(menu_.Draw(screen, session_.scene(), Fullscreen()));
     renderer_.EndUi();
+    if (pictureWanted_) SavePicture(fw, fh);
+    pictureWanted_ = false;
     SDL_GL_SwapWindow(window_);
+  }
+
+  // F12: the frame just drawn, as the player sees it, to <data dir>/pictures/picture-N.png (the next free N).
+  void SavePicture(int w, int h) {
+    std::string dir = session_.dataDir() + "/pictures";
+    if (w <= 0 || h <= 0 || !EnsureDir(dir)) return;
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3), rgb(rows.size());
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    size_t stride = static_cast<size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)  // GL's rows run bottom up
+      std::copy_n(rows.begin() + static_cast<long>(stride * (h - 1 - y)), stride, rgb.begin() + static_cast<long>(stride * y));
+    std::string path;
+    for (int n = 1;; ++n) {
+      path = dir + "/picture-" + std::to_string(n) + ".png";
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) break;
+    }
+    std::string error;
+    if (WritePng(path, w, h, rgb, error))
+      Log::Info("Window: picture saved to {0}", path);
+    else
+      Log::Warning("Window: cannot save a picture to {0}: {1}", path, error);
   }
 
   void Shutdown() {
@@ -230,7 +265,7 @@ class WindowGame {
   GamepadRumble rumble_;
   PauseMenu menu_;
   SDL_Window* window_ = nullptr;
-  bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false;
+  bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false, pictureWanted_ = false;
   int windowedW_ = 1280, windowedH_ = 720;
 };
 }  // namespace
