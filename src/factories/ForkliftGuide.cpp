@@ -73,6 +73,11 @@ bool ForkliftGuide::MoneyOfferNow(MoneyOffer& out) {
     auto* bottom = stack->products.front()->GetComponent<Pallette>();
     if (!bottom || bottom->barrelCount() < worthBarrels || !ZoneTaking(*scene, *gameObject(), m->fullBarrelDefinition))
       continue;
+    // Fuel is fetched once the station runs short.
+    if (IsFuel(*gameObject(), m->fullBarrelDefinition)) {
+      GasStation* station = scene->FindObjectOfType<GasStation>();
+      if (!station || station->oilAmount() >= kShortOfFuel) continue;
+    }
     out.where = transform();
     if (driving) {
       GameObject* approach = m->gameObject()->FindChild("ForkliftApproach");

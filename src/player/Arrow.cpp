@@ -122,6 +122,11 @@ void Arrow::Guide() {
   // money now comes before a zone the player cannot pay.
   const MoneyOffer* offer = nullptr;
   int best = ChooseOffer(from, offers);
+  // The way shown stays while it is as good as the best: two equal ones (a pump and the forklift) would take turns
+  // as the player walks between them.
+  for (size_t k = 0; best >= 0 && k < offers.size(); ++k)
+    if (offers[k].where == current && offers[k].priority == offers[static_cast<size_t>(best)].priority)
+      best = static_cast<int>(k);
   if (best >= 0) {
     const MoneyOffer& o = offers[static_cast<size_t>(best)];
     bool nearer = !affordable || VectorExtensions::DistanceXZ(from, o.where->position()) <
