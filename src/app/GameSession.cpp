@@ -16,7 +16,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/StaticState.h"
 #include "platform/store/DataDir.h"
-#include "platform/store/Settings.h"
+#include "platform/settings/Settings.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/json/Json.h"
 #include "platform/services/AdLayer.h"

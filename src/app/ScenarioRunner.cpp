@@ -31,7 +31,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/Review.h"
-#include "platform/store/Settings.h"
+#include "platform/settings/Settings.h"
 #include "services/MyAdManager.h"
 #include "framework/base/actors/Player.h"
 

@@ -15,8 +15,9 @@ class Transform;
 
 struct MoneyOffer {
   Transform* where = nullptr;
-  // Higher first; equal ones go to the nearest. kCollect: money lies ready; kServe: an action earns it;
-  // kAffordable: a place to pay that the money covers.
+  // Higher first; equal ones go to the nearest. kAffordable: a place to pay that the money covers; kCollect: money
+  // lies ready; kServe: an action earns it (a car to fill); kSupply: work that lets others earn (fuel for the
+  // station).
   int priority = 0;
   const char* hintKey = nullptr;   // null: no hint
   const char* hintText = nullptr;
@@ -24,9 +25,10 @@ struct MoneyOffer {
 
 class IMoneySource {
  public:
-  static constexpr int kServe = 1;
-  static constexpr int kCollect = 2;
-  static constexpr int kAffordable = 3;
+  static constexpr int kSupply = 1;
+  static constexpr int kServe = 2;
+  static constexpr int kCollect = 3;
+  static constexpr int kAffordable = 4;
   virtual ~IMoneySource() = default;
   // Fills `out` and returns true when the player can earn here now.
   virtual bool MoneyOfferNow(MoneyOffer& out) = 0;

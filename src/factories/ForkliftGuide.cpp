@@ -6,8 +6,9 @@
 #include "factories/ForkliftHolder.h"
 #include "factories/OutputMachine.h"
 #include "factories/Pallette.h"
-#include "station/GasStation.h"
+#include "framework/base/transfer/IProductTaker.h"
 
+using Velmor::Engines::Dravik::Base::IProductTaker;
 using Velmor::Engines::Dravik::Base::ProductDefinitionBase;
 using Velmor::Engines::Dravik::Main::ProductContainer;
 
@@ -33,15 +34,12 @@ bool IsFuel(const GameObject& forklift, const ProductDefinitionBase* kind) {
   return h && kind && kind == h->gasProductDefinition;
 }
 
-// The drop zone for barrels of `kind`, when it takes one now.
+// The drop zone for barrels of `kind` ("GasDropZone" for fuel, "DropZone" for the rest), when its receiver takes
+// anything now (the station: its tank is not full).
 GameObject* ZoneTaking(Scene& scene, const GameObject& forklift, const ProductDefinitionBase* kind) {
-  if (IsFuel(forklift, kind)) {
-    GasStation* station = scene.FindObjectOfType<GasStation>();
-    return station && station->CanTakeBarrel() ? scene.FindWithTag("GasDropZone") : nullptr;
-  }
-  GameObject* zone = scene.FindWithTag("DropZone");
-  auto* stack = zone ? zone->GetComponent<ProductContainer>() : nullptr;
-  return stack && stack->Available() ? zone : nullptr;
+  GameObject* zone = scene.FindWithTag(IsFuel(forklift, kind) ? "GasDropZone" : "DropZone");
+  IProductTaker* taker = zone ? zone->GetComponentInParent<IProductTaker>(true) : nullptr;
+  return taker && taker->IsTaking() ? zone : nullptr;
 }
 }  // namespace
 
@@ -60,7 +58,7 @@ bool ForkliftGuide::MoneyOfferNow(MoneyOffer& out) {
   if (!scene || !f) return false;
   bool driving = Vehicles::driven == f;
   ProductContainer* forks = ForksOf(*gameObject());
-  out.priority = kServe;
+  out.priority = kSupply;
   if (const ProductDefinitionBase* kind = KindOnForks(forks)) {
     GameObject* zone = ZoneTaking(*scene, *gameObject(), kind);
     if (!zone) return false;
@@ -73,11 +71,6 @@ bool ForkliftGuide::MoneyOfferNow(MoneyOffer& out) {
     auto* bottom = stack->products.front()->GetComponent<Pallette>();
     if (!bottom || bottom->barrelCount() < worthBarrels || !ZoneTaking(*scene, *gameObject(), m->fullBarrelDefinition))
       continue;
-    // Fuel is fetched once the station runs short.
-    if (IsFuel(*gameObject(), m->fullBarrelDefinition)) {
-      GasStation* station = scene->FindObjectOfType<GasStation>();
-      if (!station || station->oilAmount() >= kShortOfFuel) continue;
-    }
     out.where = transform();
     if (driving) {
       GameObject* approach = m->gameObject()->FindChild("ForkliftApproach");

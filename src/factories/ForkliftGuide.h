@@ -1,7 +1,7 @@
 #pragma once
-// Tells the guidance arrow (core/MoneySources.h) about the forklift's work while the station needs fuel (its oil
-// under two cars' worth): with a loaded pallet waiting at an output machine whose barrels a drop zone takes now,
-// walk into the forklift
+// Tells the guidance arrow (core/MoneySources.h) about the forklift's work: with a loaded pallet waiting at an
+// output machine whose barrels a drop zone's receiver takes now (IProductTaker::IsTaking: the fuel station while
+// its tank is not full), walk into the forklift
 // (hint "Drive the forklift to the loaded pallet"), then, driving, to the machine's approach point (so that the
 // forks, not the body, meet the stack: straight at the pallet the forklift drove into the machine) and from there
 // into its pallet stack; with a pallet
@@ -18,9 +18,6 @@ class ForkliftGuide : public Behaviour, public IMoneySource {
   // Barrels on a bottom pallet that make the trip worth it.
   int worthBarrels = 6;  // [Limit: >= 1]
 
-  // The station's oil under which fuel pallets are worth fetching: two cars' worth (a car takes 20), so that the
-  // first cars are served by hand before the forklift is asked for.
-  static constexpr float kShortOfFuel = 40;
   // Within this of the approach point the way goes on into the stack.
   static constexpr float kApproachReached = 1.5f;
 

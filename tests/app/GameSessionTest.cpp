@@ -8,7 +8,7 @@
 #include "app/GameSession.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/store/Settings.h"
+#include "platform/settings/Settings.h"
 #include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::Player;

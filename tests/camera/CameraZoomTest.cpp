@@ -8,7 +8,7 @@
 #include "camera/CameraZoom.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/input/Input.h"
-#include "platform/store/Settings.h"
+#include "platform/settings/Settings.h"
 #include "support/LogCapture.h"
 #include "support/TestWorld.h"
 

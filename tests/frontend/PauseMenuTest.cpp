@@ -13,7 +13,7 @@
 #include "platform/services/AdLayer.h"
 #include "platform/services/Review.h"
 #include "platform/services/ServiceSettings.h"
-#include "platform/store/Settings.h"
+#include "platform/settings/Settings.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "camera/CameraZoom.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/Settings.h"
+#include "platform/settings/Settings.h"
 
 namespace {
 constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |

@@ -26,7 +26,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/services/Review.h"
 #include "platform/store/DataDir.h"
-#include "platform/store/Settings.h"
+#include "platform/settings/Settings.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 

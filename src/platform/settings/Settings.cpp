@@ -1,4 +1,4 @@
-#include "platform/store/Settings.h"
+#include "platform/settings/Settings.h"
 
 #include <algorithm>
 #include <cmath>

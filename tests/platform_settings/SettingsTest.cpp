@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "StoreTestSupport.h"
-#include "platform/store/Settings.h"
+#include "platform_store/StoreTestSupport.h"
+#include "platform/settings/Settings.h"
 
 namespace {
 constexpr FloatSetting kZoom{"zoom", 1.0f, 0.5f, 2.0f};
