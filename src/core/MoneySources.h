@@ -34,7 +34,7 @@ class IMoneySource {
   virtual bool MoneyOfferNow(MoneyOffer& out) = 0;
 };
 
-// The first-time hints' done flags, kept here in one place.
+// The first-time hints' done flags ("hint_..._done", 1 once done): stored values of the game as a whole.
 namespace HintKeys {
 inline constexpr const char* kPumpGun = "hint_pump_gun_done";
 inline constexpr const char* kBarrelsToShelf = "hint_barrels_to_shelf_done";
