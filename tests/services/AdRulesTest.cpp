@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameServices.h"
-#include "platform/scene/StaticState.h"
 #include "platform/json/Json.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/StaticState.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/AnalyticsSinks.h"
 #include "platform/services/RemoteConfig.h"
