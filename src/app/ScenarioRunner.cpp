@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -31,7 +30,6 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/Review.h"
-#include "platform/settings/Settings.h"
 #include "services/MyAdManager.h"
 #include "framework/base/actors/Player.h"
 
@@ -769,12 +767,6 @@ int RunScenario(const Options& options, const std::function<int(GameSession&)>& 
   if (!doc) {
     std::fprintf(stderr, "scenario %s: not valid JSON: %s\n", options.scenario.c_str(), error.c_str());
     return 1;
-  }
-  // A scenario starts from the default settings, as it starts from an empty save with --reset: the settings file
-  // beside its save is removed (never the player's own, which no named data directory holds).
-  if (!options.dataDir.empty() && options.reset) {
-    std::error_code ec;
-    std::filesystem::remove(Settings::PathFor(options.dataDir), ec);
   }
   Scenario sc(options, options.scenario);
   return sc.Run(*doc, atEnd);

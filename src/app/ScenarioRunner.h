@@ -48,8 +48,6 @@
 //       count, or its items' definition names bottom to top),
 //     near {"Path": {"to": [x, y, z] | "Other/Path", "within": d (default 0.5)}} (distance on the ground) }
 //
-// With --data-dir and --reset a scenario also starts from the default settings (the settings file there is removed).
-//
 // The file may be {"remoteConfig": {key: value}, "services": {...}, "steps": [...]}: remote values and service
 // settings the game sees from its first frame.
 //
