@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/DebugKeys.h"
 #include "core/StoredValue.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -16,6 +17,7 @@
 #include "platform/scene/StaticState.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/store/DataDir.h"
+#include "platform/settings/Settings.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/json/Json.h"
 #include "platform/services/AdLayer.h"
@@ -36,6 +38,12 @@ GameSession::~GameSession() {
 bool GameSession::LoadServiceSettings() {
   ServiceSettings::LoadFile(Resources::ContentRoot() + "/settings/services.json");
   std::string error;
+  if (options_.desktopServices) {
+    std::string desktop = Resources::ContentRoot() + "/settings/desktop-services.json";
+    std::optional<Json> j = ParseJsonFile(desktop, &error);
+    if (!j || !ServiceSettings::Merge(*j, &error))
+      Log::Error("Service settings {0}: {1}; the phone's defaults stay", desktop, error);
+  }
   if (!options_.services.empty()) {
     std::string text;
     // A file named on the command line that is not there (or too large to be one) stops the start, as a level
@@ -90,6 +98,7 @@ bool GameSession::Start() {
     }
   }
   ResetStatics();
+  DebugKeys::SetEnabled(options_.debugKeys);
   Log::SetFile(dataDir_ + "/crudeworks.log");
   AnalyticsSinks::SetFile(dataDir_ + "/analytics.jsonl");
   // Built once per level content, beside the save (docs/navigation.md).
@@ -111,12 +120,16 @@ bool GameSession::Start() {
   if (!LoadServiceSettings()) return false;
   Clock::SetSource([this] { return deviceClock(); });
   adPaused_ = false;
+  // The player's settings are not progress: they live in a file of their own and outlive an erased save.
+  Settings::Open(Settings::PathFor(options_.dataDir));
   SqliteStore::Settings storeSettings;
   storeSettings.clock = [] { return Clock::Now(); };  // backups every few minutes of play
   Store::Set(std::make_unique<SqliteStore>(SavePath(dataDir_), storeSettings));
-  if (options_.reset && !resetDone_) {
+  if ((options_.reset && !resetDone_) || eraseOnStart_) {
+    // The store's one erase entry point, for --reset and "reset progress" alike.
     Store::Get().DeleteAll();
     resetDone_ = true;  // a restart keeps what this run saved
+    eraseOnStart_ = false;
   }
   if (options_.seed) Random::SetSeed(*options_.seed);
   return LoadLevel();
@@ -186,6 +199,14 @@ void GameSession::Quit() {
     Log::Error("[STORE] Quitting with progress that is not saved: {0}", unsavedAtQuit_);
   }
   NavMeshSurface::SetMeshCacheDir("");
+}
+
+bool GameSession::EraseProgress() {
+  Log::Info("Progress erased by the player; a new game starts");
+  // The level leaves first (its focus loss writes what it holds), so nothing it writes survives the erase.
+  Quit();
+  eraseOnStart_ = true;
+  return Start();
 }
 
 // The same reload game code asks for, applied at once: between frames nothing is running.

@@ -33,6 +33,9 @@ class GameSession {
   // code's SceneManager::Reload() does at the end of a frame; the save, the store and the run's static
   // state are kept. Starts the session when it is not running.
   bool Restart();
+  // "Reset progress": the level is left, the save erased (the settings file stays) and a new game starts on
+  // the same data directory. False as Start.
+  bool EraseProgress();
   void SetFocus(bool focus);
   void SetPause(bool pause);
 
@@ -64,6 +67,7 @@ class GameSession {
   DataDirLock lock_;
   bool resetDone_ = false;
   std::string unsavedAtQuit_;
+  bool eraseOnStart_ = false;
   bool adPaused_ = false;
   double clockBase_ = 0, clockSeconds_ = 0;
   std::vector<std::string> serviceOverrides_;

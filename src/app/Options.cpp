@@ -53,6 +53,7 @@ Options:
   --screenshot FILE.png   render one frame to a PNG and exit (works without an X server)
   --at S                  with --screenshot: the game time of that frame (default 0; at most 2592000)
   --bench-render          measure frame times of the window renderer and exit
+  --debug-keys            the debug keys act: Space adds 1000 to the balance, X adds 30 to every money pile
   --verbose               print debug log lines too
   --help                  show this text
 )";
@@ -118,6 +119,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!path(o.report, "a directory")) return false;
     } else if (a == "--scene") {
       if (!path(o.scene, "a file")) return false;
+    } else if (a == "--debug-keys") {
+      o.debugKeys = true;
     } else if (a == "--dump-store") {
       o.dumpStore = true;
     } else if (a == "--store-stats") {

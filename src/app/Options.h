@@ -28,6 +28,10 @@ struct Options {
   std::string scene;  // level file; empty: content/scenes/oil.scene.json
   bool verbose = false;
   bool benchRender = false;
+  bool debugKeys = false;  // Space and X act (DebugKeys)
+  // Set by the window front-end, not a flag: content/settings/desktop-services.json goes over the services'
+  // defaults (no interstitials, no banner, no review service), before --services.
+  bool desktopServices = false;
 };
 
 // Fills `out`; returns false with a message in `error` for an unknown flag or a bad value.

@@ -24,12 +24,14 @@ float CameraZoom::ZoomedBy(float notches) const {
 }
 
 void CameraZoom::Start() {
-  float stored = Store::Get().GetFloat(kZoomKey, 1);
-  if (!std::isfinite(stored)) {
-    Log::Warning("[CAMERA] zoom: the saved value is not a number; the level's view (1) is used");
-    stored = 1;
+  if (!Settings::Has(kZoomSetting.key) && Store::Get().HasKey(kZoomKey)) {
+    float stored = Store::Get().GetFloat(kZoomKey, 1);
+    if (std::isfinite(stored))
+      Settings::Set(kZoomSetting, stored);
+    else
+      Log::Warning("[CAMERA] zoom: the saved value is not a number; the level's view (1) is used");
   }
-  zoom = stored;
+  zoom = Settings::Get(kZoomSetting);
   zoom = ZoomedBy(0);
   shown_ = zoom;
 }
@@ -38,11 +40,17 @@ void CameraZoom::Update() {
   float notches = Input::scroll();
   if (Input::GetKeyDown(KeyCode::Plus)) notches += 1;
   if (Input::GetKeyDown(KeyCode::Minus)) notches -= 1;
+  // The settings page may have moved it.
+  float chosen = Settings::Get(kZoomSetting);
+  if (chosen != zoom) {
+    zoom = chosen;
+    zoom = ZoomedBy(0);
+  }
   if (notches != 0 && step > 1) {
     float z = ZoomedBy(notches);
     if (z != zoom) {
       zoom = z;
-      Store::Get().SetFloat(kZoomKey, zoom);
+      Settings::Set(kZoomSetting, zoom);
     }
   }
   float dt = Time::unscaledDeltaTime();

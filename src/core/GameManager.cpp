@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CurrentGame.h"
+#include "core/DebugKeys.h"
 #include "core/GameServices.h"
 #include "core/Lazy.h"
 #include "core/StoredValue.h"
@@ -87,7 +88,7 @@ void GameManager::Awake() {
 void GameManager::OnAdsInitialized() { GameServices::ads().ToggleBanner(true); }
 
 void GameManager::Update() {
-  if (Input::GetKeyDown(KeyCode::Space)) CurrentGame::addMoney(1000);
+  if (DebugKeys::enabled() && Input::GetKeyDown(KeyCode::Space)) CurrentGame::addMoney(1000);
   if (!_tickTimer) return;
   _sessionTimer += Time::unscaledDeltaTime();
   if (_sessionTimer >= 60.0) {

@@ -241,6 +241,14 @@ Routine HireEmployeeZone::CandidateCR() {
 
 // --- paying ---------------------------------------------------------------------------------------------
 
+bool HireEmployeeZone::MoneyOfferNow(MoneyOffer& out) {
+  int due = requiredMoney();
+  if (!available || due <= 0 || due > CurrentGame::money()) return false;
+  out.where = transform();
+  out.priority = kAffordable;
+  return true;
+}
+
 void HireEmployeeZone::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player") || !available) return;
   const HireEmployeeDefinition* def = currentDefinion();
@@ -256,6 +264,7 @@ void HireEmployeeZone::OnTriggerExit(Collider& other) {
 }
 
 void HireEmployeeZone::CompleteHire() {
+  Log::Debug("[HIRE] {0}: candidate {1} hired", storageKey(), currentDefIndex());
   setRequiredMoney(0);
   available = false;
   hire = true;

@@ -5,6 +5,7 @@
 // still in the zone until a rewarded video has been watched. A hired worker joins its crew: the barrel crew
 // or the pump attendants. The zone saves how many were hired and what is still owed for the current one,
 // and brings the hired crew back straight into its waiting line when the game loads.
+#include "core/MoneySources.h"
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct HireEmployeeDefinition {
   int price = 0;  // -1: hired by watching a rewarded video
 };
 
-class HireEmployeeZone : public Velmor::Engines::Dravik::Base::StorableBehaviour {
+class HireEmployeeZone : public Velmor::Engines::Dravik::Base::StorableBehaviour, public IMoneySource {
   REFLECT(HireEmployeeZone, StorableBehaviour)
  public:
   enum class ManagerType { BarrelEmployeeManager = 0, PumperManager = 1 };
@@ -78,6 +79,8 @@ class HireEmployeeZone : public Velmor::Engines::Dravik::Base::StorableBehaviour
   const HireEmployeeDefinition* currentDefinion();
 
   void Load() override;
+  // A waiting candidate whose price the balance covers: the guide shows it beside the affordable pay zones.
+  bool MoneyOfferNow(MoneyOffer& out) override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
 

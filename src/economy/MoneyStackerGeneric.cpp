@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CurrentGame.h"
+#include "core/DebugKeys.h"
 #include "core/SceneUtility.h"
 #include "framework/base/actors/Player.h"
 #include "framework/base/buildings/BuildingBase.h"
@@ -51,6 +52,13 @@ const std::string& MoneyStackerGeneric::storageKey() {
 const StoredKey MoneyStackerGeneric::kTotalKey{"MoneyStackerGeneric", "building key_object", "MoneyStacker_",
                                               "_total_money"};
 
+bool MoneyStackerGeneric::MoneyOfferNow(MoneyOffer& out) {
+  if (totalMoney() <= 0) return false;
+  out.where = transform();
+  out.priority = kCollect;
+  return true;
+}
+
 int MoneyStackerGeneric::totalMoney() { return _total.get(); }
 
 void MoneyStackerGeneric::setTotalMoney(int value) { _total.set(value); }
@@ -94,8 +102,7 @@ void MoneyStackerGeneric::BuildMoneyNodes(int layers) {
 }
 
 void MoneyStackerGeneric::Update() {
-  // Debug key, on in every build.
-  if (Input::GetKeyDown(KeyCode::X)) AddMoney(30);
+  if (DebugKeys::enabled() && Input::GetKeyDown(KeyCode::X)) AddMoney(30);
 }
 
 void MoneyStackerGeneric::OnTriggerEnter(Collider& other) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MoneySources.h"
 #include "core/StoredValue.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/math/Math.h"
@@ -16,7 +17,7 @@
 
 class Collider;
 
-class MoneyStackerGeneric : public Behaviour {
+class MoneyStackerGeneric : public Behaviour, public IMoneySource {
   REFLECT(MoneyStackerGeneric, Behaviour)
  public:
   // Parent of the bill nodes (the pile's own node when unset); lifted as full layers go into the tile.
@@ -45,6 +46,8 @@ class MoneyStackerGeneric : public Behaviour {
   Vec3 _meshExtents{};
   std::vector<Material> moneyTileMaterials;
 
+  // A pile holding money is money ready to collect: walk over it.
+  bool MoneyOfferNow(MoneyOffer& out) override;
   // Money lying in the pile (0 or more); every access goes to the store.
   static const StoredKey kTotalKey;
   int totalMoney();

@@ -1,19 +1,31 @@
 #include "player/Arrow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "core/CurrentGame.h"
 #include "core/SceneUtility.h"
+#include "core/Vehicle.h"
 #include "framework/main/buildings/MoneyInteractor.h"
 #include "platform/camera/Camera.h"
+#include "platform/log/Log.h"
 #include "platform/scene/TrackedComponents.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SignFreeArea.h"
 
 namespace {
 constexpr float kGuideRecheck = 0.25f;  // seconds between looks for the next pay zone
+
+// An element's box on the screen in pixels, y up as the anchors run (its corners' bounds).
+Rect ScreenBox(const RectTransform& rt, Vec2 screen) {
+  std::array<Vec3, 4> c = rt.GetWorldCorners(screen);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vec3& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 void Arrow::SetTarget(Transform* _target) {
@@ -49,6 +61,31 @@ int Arrow::ChoosePayZone(const Vec3& from, int money, const std::vector<PayZoneC
   return affordable >= 0 ? affordable : open;
 }
 
+int Arrow::ChooseOffer(const Vec3& from, const std::vector<MoneyOffer>& offers) {
+  int best = -1;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < offers.size(); ++i) {
+    if (!offers[i].where) continue;
+    float d = VectorExtensions::DistanceXZ(from, offers[i].where->position());
+    bool better = best < 0 || offers[i].priority > offers[static_cast<size_t>(best)].priority ||
+                  (offers[i].priority == offers[static_cast<size_t>(best)].priority && d < bestDistance);
+    if (better) best = static_cast<int>(i), bestDistance = d;
+  }
+  return best;
+}
+
+void Arrow::ShowHint(const MoneyOffer* offer) {
+  Text* label = hintLabel.get();
+  if (!label) return;
+  bool show = offer && offer->hintText && !Hints::IsDone(offer->hintKey);
+  if (show && label->text != offer->hintText) {
+    label->text = offer->hintText;
+    Log::Debug("[GUIDE] hint: {0}", label->text);
+  }
+  GameObject* shown = label->transform()->parent() ? label->transform()->parent()->gameObject() : label->gameObject();
+  if (shown->activeSelf() != show) shown->SetActive(show);
+}
+
 Transform* Arrow::shownTarget() const {
   if (targetSet) return target.get();
   return guideTarget.get();
@@ -73,13 +110,43 @@ void Arrow::Guide() {
   Vec3 from = player ? player->position() : transform()->position();
   int i = ChoosePayZone(from, CurrentGame::money(), choices);
   Transform* next = i >= 0 ? nodes[static_cast<size_t>(i)] : nullptr;
+  bool affordable = i >= 0 && choices[static_cast<size_t>(i)].due <= CurrentGame::money();
+  std::vector<MoneyOffer> offers;
+  for (IMoneySource* s : scene->system<TrackedComponents<IMoneySource>>().items()) {
+    auto* c = dynamic_cast<Component*>(s);
+    if (!c || !c->gameObject()->activeInHierarchy()) continue;
+    MoneyOffer o;
+    if (s->MoneyOfferNow(o) && o.where && (!affordable || o.priority >= IMoneySource::kAffordable)) offers.push_back(o);
+  }
+  // An affordable candidate stands with the affordable zone, nearest first; with nothing affordable, the way to
+  // money now comes before a zone the player cannot pay.
+  const MoneyOffer* offer = nullptr;
+  int best = ChooseOffer(from, offers);
+  // The way shown stays while it is as good as the best: two equal ones (a pump and the forklift) would take turns
+  // as the player walks between them.
+  for (size_t k = 0; best >= 0 && k < offers.size(); ++k)
+    if (offers[k].where == current && offers[k].priority == offers[static_cast<size_t>(best)].priority)
+      best = static_cast<int>(k);
+  if (best >= 0) {
+    const MoneyOffer& o = offers[static_cast<size_t>(best)];
+    bool nearer = !affordable || VectorExtensions::DistanceXZ(from, o.where->position()) <
+                                     VectorExtensions::DistanceXZ(from, next->position());
+    if (nearer) {
+      offer = &o;
+      next = o.where;
+    }
+  }
+  ShowHint(offer);
   if (next == current) return;
   guideTarget = next;
   initialDistance = next ? VectorExtensions::DistanceXZ(from, next->position()) : 0.0f;
 }
 
 void Arrow::Update() {
-  if (!targetSet && guideToPayZones) Guide();
+  if (!targetSet && guideToPayZones)
+    Guide();
+  else
+    ShowHint(nullptr);
   Transform* to = shownTarget();
   if (!to) {
     if (renderer) renderer->setEnabled(false);
@@ -101,6 +168,18 @@ void Arrow::Update() {
     Color c = ColorForDistance(VectorExtensions::DistanceXZ(t->position(), to->position()), initialDistance);
     c.a = renderer->material().color.a;
     renderer->material().color = c;
+  }
+  // Twice a second of real time, for the debug log (--verbose): where the arrow points, as the player sees it on
+  // screen (0 up, 90 right) — the window's scripted play follows it.
+  logIn_ -= Time::unscaledDeltaTime();
+  if (logIn_ <= 0) {
+    logIn_ = 0.5f;
+    Camera* cam = Camera::main();
+    float yaw = cam ? cam->transform()->eulerAngles().y : 0.0f;
+    float onScreen = Mathf::Repeat(std::atan2(d.x, d.z) * 180.0f / 3.14159265f - yaw, 360.0f);
+    Log::Debug("[GUIDE] arrow to {0}: {1:.1f} m, {2:.0f} degrees on screen{3}", to->gameObject()->path(),
+               VectorExtensions::DistanceXZ(t->position(), to->position()), onScreen,
+               Vehicles::driven ? ", driving" : "");
   }
 }
 
@@ -130,10 +209,40 @@ void Arrow::PlaceMarker() {
               EdgePlacement(cam->WorldToViewportPoint(to->position(), screen.x / screen.y), markerMargin, &at, &degrees);
   if (marker->gameObject()->activeSelf() != show) marker->gameObject()->SetActive(show);
   if (!show) return;
-  marker->anchorMin = at;
-  marker->anchorMax = at;
   marker->anchoredPosition = Vec2{};
   marker->setLocalRotation(Quat::Euler(0, 0, degrees));
+  // Never over the money bar (or another area world signs keep out of): slid along its edge past the area, to
+  // the nearer side.
+  bool alongTop = std::fabs(at.y - 0.5f) >= std::fabs(at.x - 0.5f);
+  Scene* scene = gameObject()->scene();
+  for (int pass = 0; scene && pass < 3; ++pass) {
+    marker->anchorMin = at;
+    marker->anchorMax = at;
+    Rect m = ScreenBox(*marker, screen);
+    bool moved = false;
+    for (SignFreeArea* area : scene->system<TrackedComponents<SignFreeArea>>().items()) {
+      if (!area->isActiveAndEnabled()) continue;
+      auto* rt = area->gameObject()->GetComponent<RectTransform>();
+      if (!rt) continue;
+      Rect a = ScreenBox(*rt, screen);
+      float gap = std::max(0.0f, area->gap);
+      if (m.max().x + gap <= a.min().x || a.max().x + gap <= m.min().x || m.max().y + gap <= a.min().y ||
+          a.max().y + gap <= m.min().y)
+        continue;
+      if (alongTop) {
+        float right = a.max().x + gap - m.min().x, left = a.min().x - gap - m.max().x;
+        at.x += (std::fabs(right) < std::fabs(left) ? right : left) / screen.x;
+      } else {
+        float up = a.max().y + gap - m.min().y, down = a.min().y - gap - m.max().y;
+        at.y += (std::fabs(up) < std::fabs(down) ? up : down) / screen.y;
+      }
+      moved = true;
+      break;
+    }
+    if (!moved) break;
+  }
+  marker->anchorMin = at;
+  marker->anchorMax = at;
 }
 
 void Arrow::LateUpdate() { PlaceMarker(); }
@@ -148,4 +257,5 @@ REGISTER_TYPE(Arrow) {
   t.Field("guideTarget", &Arrow::guideTarget);
   t.Field("offscreenMarker", &Arrow::offscreenMarker);
   t.Field("markerMargin", &Arrow::markerMargin);
+  t.Field("hintLabel", &Arrow::hintLabel);
 }

@@ -4,14 +4,17 @@
 //
 // A caller (the driller, ...) holds the arrow with SetTarget until it lets go (`targetSet` false). While no
 // caller holds it, the arrow guides to the next construction: the nearest open pay zone the player can pay in
-// full, else the nearest open one (docs/guidance.md). A target off the screen shows as a marker at the screen's
-// edge, turned toward it.
+// full; when none is affordable, the best way to money now (core/MoneySources.h: a pile holding money, a car
+// nobody serves), with its first-time hint on the HUD; else the nearest open zone (docs/guidance.md). A target
+// off the screen shows as a marker at the screen's edge, turned toward it.
 #include <vector>
 
+#include "core/MoneySources.h"
 #include "platform/mesh/Renderer.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 class Arrow : public Behaviour {
   REFLECT(Arrow, Behaviour)
@@ -29,6 +32,8 @@ class Arrow : public Behaviour {
   Ref<RectTransform> offscreenMarker;
   // Share of the screen kept between the marker and the edge.
   float markerMargin = 0.07f;
+  // The HUD's hint line (its object is shown while a hint is up); may be unset.
+  Ref<Text> hintLabel;
 
   void SetTarget(Transform* _target);
 
@@ -49,6 +54,8 @@ class Arrow : public Behaviour {
   // The index of the nearest open zone whose due the money covers, else of the nearest open zone; -1 when
   // none is open. Ties go to the first listed.
   static int ChoosePayZone(const Vec3& from, int money, const std::vector<PayZoneChoice>& zones);
+  // The index of the best offer: the highest priority, the nearest of those; -1 for none.
+  static int ChooseOffer(const Vec3& from, const std::vector<MoneyOffer>& offers);
   // Where a marker for a target at viewport point `vp` (z < 0: behind the camera) sits on the screen, in
   // viewport units inside the margin, and the marker's turn in degrees (0: pointing up, counter-clockwise
   // positive). False when the target is on screen.
@@ -56,6 +63,8 @@ class Arrow : public Behaviour {
 
  private:
   void Guide();
+  void ShowHint(const MoneyOffer* offer);
   void PlaceMarker();
   float recheck_ = 0;
+  float logIn_ = 0;
 };

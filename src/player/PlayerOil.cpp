@@ -41,6 +41,11 @@ void PlayerOil::Start() {
 bool PlayerOil::carrying() const { return Container && Container->productCount() > 0; }
 
 void PlayerOil::Update() {
+  if (GameObject* cue = handCue.get()) {
+    Transform* hand = handTransform.get();
+    bool holding = hand && hand->childCount() > 0;
+    if (cue->activeSelf() != holding) cue->SetActive(holding);
+  }
   float dt = Time::deltaTime();
   // Collisions may stop the player but never push it around.
   if (rbody) rbody->velocity = Vec3::zero();
@@ -155,6 +160,7 @@ REGISTER_TYPE(PlayerOil) {
   t.Field("_angle", &PlayerOil::_angle);
   t.Field("angleChangeInFrame", &PlayerOil::angleChangeInFrame);
   t.Field("handTransform", &PlayerOil::handTransform);
+  t.Field("handCue", &PlayerOil::handCue);
   t.Field("arrow", &PlayerOil::arrow);
   t.Field("Container", &PlayerOil::Container);
   t.Method("SetCapacity", &PlayerOil::SetCapacity);

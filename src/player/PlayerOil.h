@@ -22,6 +22,9 @@ class PlayerOil : public Player {
   // The smoothed step under which a carrying player stops turning.
   static constexpr float kCarryTurnStop = 4;
   Ref<Transform> handTransform;
+  // Shown over the player while something is in the hand (a pump's gun): at the level's distance the gun itself
+  // is a few pixels. May be unset.
+  Ref<GameObject> handCue;
   Ref<GameObject> arrow;
   Ref<Main::ProductContainer> Container;
 

@@ -43,6 +43,12 @@ Routine RateUs::RateFlow(std::function<void()> cb) {
   ReviewOperation* req = request.get();
   auto requestDone = [req] { return Review::isDone(*req); };
   co_await WaitUntil(requestDone);
+  if (req->errorCode == Review::kNoReviewService) {
+    // A desktop: nobody to rate the game with. Nothing is stored, nothing shows; said once a level load.
+    if (!noServiceSaid_) Log::Info("[REVIEW] No review service on this device; the rate-us flow ends");
+    noServiceSaid_ = true;
+    co_return;
+  }
   Log::Info("[REVIEW] Review dialog ready");
   if (req->errorCode != 0) {
     // Nothing stored: the next eligible interstitial moment asks again.

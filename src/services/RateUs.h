@@ -23,4 +23,5 @@ class RateUs : public Behaviour {
  private:
   Routine RateFlow(std::function<void()> cb);
   RoutineHandle flow_;
+  bool noServiceSaid_ = false;
 };

@@ -1,9 +1,11 @@
 #include "station/CustomerCar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/Animator.h"
 #include "platform/mesh/Renderer.h"
+#include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/spline/SplinePath.h"
@@ -26,6 +28,7 @@ REGISTER_TYPE(CustomerCar) {
   t.Field("smr", &CustomerCar::smr);
   t.Field("allColors", &CustomerCar::allColors);
   t.Field("fillImage", &CustomerCar::fillImage);
+  t.Field("gauge", &CustomerCar::gauge);
 }
 
 void CustomerCar::Awake() {
@@ -36,9 +39,21 @@ void CustomerCar::Awake() {
   if (fillImage) fillImage->fillAmount = 0.3f;
 }
 
+float CustomerCar::FrontOffset() {
+  BoxCollider* box = GetComponent<BoxCollider>();
+  if (!box) return 0;
+  float front = (box->center.z + box->size.z * 0.5f) * std::fabs(transform()->lossyScale().z);
+  return std::isfinite(front) ? std::max(front, 0.0f) : 0;
+}
+
 bool CustomerCar::IsBlocked() {
-  Vec3 origin = transform()->position() + Vec3{0, kRayHeight, 0};
-  for (const RaycastHit& hit : Physics::RaycastAll(origin, transform()->forward(), kLookAhead)) {
+  // Measured from the front bumper: from the centre, a car stopped for a player half a car length short of
+  // where the player stood, and one held short of its pump never reached the pump's trigger.
+  Vec3 forward = transform()->forward();
+  float front = FrontOffset();
+  float inset = std::min(kBumperInset, front);
+  Vec3 origin = transform()->position() + forward * (front - inset) + Vec3{0, kRayHeight, 0};
+  for (const RaycastHit& hit : Physics::RaycastAll(origin, forward, kLookAhead + inset)) {
     GameObject* other = hit.gameObject;
     if (!other) continue;
     if (other->CompareTag("Player")) return true;
@@ -57,6 +72,10 @@ bool CustomerCar::AtPathEnd() const {
 
 void CustomerCar::Update() {
   if (fillImage) fillImage->fillAmount = fuelRatio * 0.7f + 0.3f;
+  if (GameObject* g = gauge.get()) {
+    bool shown = state == CarStates::Fueling;
+    if (g->activeSelf() != shown) g->SetActive(shown);
+  }
   if (fuelRatio < 1 && IsBlocked()) return;
   SplinePath* p = path.get();
   if (!p) return;
@@ -131,7 +150,13 @@ Routine CustomerCar::CarLife() {
         break;
       }
       case CarStates::DrivingToTank:
-        if (AtPathEnd()) state = CarStates::Fueling;
+        if (AtPathEnd()) {
+          state = CarStates::Fueling;
+          // At the end of its pump's entry path the car waits at that pump, whether or not its box was seen
+          // entering the pump's trigger (the trigger is one unit wide; the path's end is where the car stops).
+          Pump* pump = selectedPump.get();
+          if (pump && fuelRatio < 1 && !pump->waitingCar) pump->waitingCar = this;
+        }
         break;
       case CarStates::Fueling:
         if (fuelRatio > 0) StartFillingAnimation();

@@ -20,9 +20,12 @@ class CustomerCar : public Behaviour {
   REFLECT(CustomerCar, Behaviour)
  public:
   enum class CarStates { Entering = 0, Washing = 1, DrivingToTank = 2, Fueling = 3, DrivingToExit = 4 };
-  // How far ahead the car looks for something to stop for, and from how high.
+  // How far ahead of its front bumper the car looks for something to stop for, and from how high. The ray
+  // starts kBumperInset inside the body: a ray meets nothing it starts in, and a player touching the bumper
+  // must still be seen.
   static constexpr float kLookAhead = 3.5f;
   static constexpr float kRayHeight = 0.2f;
+  static constexpr float kBumperInset = 0.5f;
 
   float fuelRatio = 0;  // 0 empty, 1 full; raised by the pump
   Ref<Animator> carAnimator;  // bool "Fueling"
@@ -36,6 +39,8 @@ class CustomerCar : public Behaviour {
   Ref<SkinnedMeshRenderer> smr;
   std::vector<Color> allColors;
   Ref<Image> fillImage;
+  // The gauge's canvas: shown while the car waits at its pump and fills, hidden on the road. May be unset.
+  Ref<GameObject> gauge;
 
   void Awake() override;
   void Update() override;
@@ -47,8 +52,11 @@ class CustomerCar : public Behaviour {
   void ChooseTank();
   void Depart();
   Routine CarLife();
-  // Whether something the car must stop for is straight ahead.
+  // Whether something the car must stop for lies within kLookAhead ahead of the front bumper.
   bool IsBlocked();
+  // From the car's position to its front bumper along its forward axis: the front face of its box collider
+  // (0 without one).
+  float FrontOffset();
   // The current path is driven to its end.
   bool AtPathEnd() const;
 };

@@ -5,6 +5,7 @@
 #include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
 #include "platform/anim/Animator.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/spline/SplinePath.h"
 #include "platform/time/Time.h"
@@ -39,6 +40,24 @@ constexpr float kGunLeash = 4;
 }  // namespace
 
 void Pump::Start() { StartCoroutine(RegisterCR()); }
+
+void Pump::Update() { unservedFor_ = IsAvailable() ? unservedFor_ + Time::deltaTime() : 0.0f; }
+
+bool Pump::MoneyOfferNow(MoneyOffer& out) {
+  auto* player = Lazy::playerOil.get();
+  bool inHand = player && PumpGun && IsPumpGunCarried() && PumpGun->transform()->parent() == player->GetHandTransform();
+  PumpTrigger* mark = nullptr;
+  if (inHand && HasWaitingCar())
+    mark = EmployeePlugPoint.get();
+  else if (unservedFor_ >= kUnservedSeconds)
+    mark = EmployeePickPoint.get();
+  if (!mark) return false;
+  out.where = mark->transform();
+  out.priority = kServe;
+  out.hintKey = HintKeys::kPumpGun;
+  out.hintText = kGunHint;
+  return true;
+}
 
 void Pump::OnTriggerEnter(Collider& other) {
   CustomerCar* car = other.gameObject()->GetComponentInParent<CustomerCar>();
@@ -96,6 +115,7 @@ Routine Pump::PumpIt() {
   waitingCar = nullptr;
   DropPumpGun();
   if (moneyStacker) moneyStacker->AddMoney(kPaymentPerCar);
+  Log::Debug("[STATION] {0}: a car paid {1}", gameObject()->path(), kPaymentPerCar);
   if (PumpAnimator) PumpAnimator->SetBool("IsWorking", false);
 }
 

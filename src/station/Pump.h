@@ -6,6 +6,7 @@
 // through two trigger volumes (PumpTrigger); pump attendants do the same.
 #include <vector>
 
+#include "core/MoneySources.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
@@ -17,7 +18,7 @@ class MoneyStackerGeneric;
 class PumpTrigger;
 class SplinePath;
 
-class Pump : public Behaviour {
+class Pump : public Behaviour, public IMoneySource {
   REFLECT(Pump, Behaviour)
  public:
   static constexpr int kPaymentPerCar = 125;
@@ -41,8 +42,16 @@ class Pump : public Behaviour {
   bool IsPumpGunFree = true;
   bool IsPumpGunPlugged = false;
 
+  // How long a car waits with its gun in the holder before the guide sends the player: an attendant, when there is
+  // one, takes the gun within a second.
+  static constexpr float kUnservedSeconds = 1.5f;
+  static constexpr const char* kGunHint = "Take the pump gun to the car";
+
   void Start() override;
+  void Update() override;
   void OnTriggerEnter(Collider& other) override;
+  // A car nobody serves: the blue mark (the gun), or the green one while the player carries the gun.
+  bool MoneyOfferNow(MoneyOffer& out) override;
 
   // A car waits, the gun lies in its holder and the station has oil.
   bool IsAvailable();
@@ -60,4 +69,6 @@ class Pump : public Behaviour {
   Routine NoOilAnimationCR();
   // Finds the station, registers with it, then takes the gun back from a player who walks away with it.
   Routine RegisterCR();
+ private:
+  float unservedFor_ = 0;  // seconds the waiting car's gun has lain in the holder
 };

@@ -1,6 +1,7 @@
 #include "station/PumpTrigger.h"
 
 #include "core/Lazy.h"
+#include "core/MoneySources.h"
 #include "platform/physics/Colliders.h"
 #include "platform/services/Haptics.h"
 #include "platform/tween/Tweens.h"
@@ -14,13 +15,35 @@ REGISTER_TYPE(PumpTrigger) {
 }
 
 void PumpTrigger::OnTriggerEnter(Collider& other) {
-  if (!other.CompareTag("Player") || !owner) return;
-  if (actionType == ActionType::Pick) {
-    Transform* hand = Lazy::playerOil ? Lazy::playerOil->GetHandTransform() : other.transform();
-    PickPumpgun(hand, true);
-  } else {
-    PlugPumpgun(true);
+  if (!other.CompareTag("Player")) return;
+  _standing = &other;
+  ActFor(other);
+}
+
+void PumpTrigger::OnTriggerExit(Collider& other) {
+  if (_standing.get() == &other) _standing = nullptr;
+}
+
+void PumpTrigger::Update() {
+  Collider* player = _standing.get();
+  if (!player) return;
+  // A player who got into a vehicle on the mark is no longer standing on it.
+  if (!player->gameObject()->activeInHierarchy()) {
+    _standing = nullptr;
+    return;
   }
+  ActFor(*player);
+}
+
+bool PumpTrigger::ActFor(Collider& player) {
+  if (!owner) return false;
+  if (actionType == ActionType::Pick) {
+    Transform* hand = Lazy::playerOil ? Lazy::playerOil->GetHandTransform() : player.transform();
+    return PickPumpgun(hand, true);
+  }
+  if (!PlugPumpgun(true)) return false;
+  Hints::Done(HintKeys::kPumpGun);  // the player has served a car by hand
+  return true;
 }
 
 bool PumpTrigger::PickPumpgun(Transform* hand, bool haptic) {

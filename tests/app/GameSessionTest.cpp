@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/settings/Settings.h"
 #include "framework/base/actors/Player.h"
 
 using Velmor::Engines::Dravik::Base::Player;
@@ -82,4 +83,31 @@ TEST_F(Session, AGameThatEndsBeforeItsFirstFrameKeepsTheSavedPosition) {
   for (int i = 0; i < 5; ++i) game.Frame(1.0f / 60);
   game.Quit();
   EXPECT_NE(Store::Get().GetString(Player::kPositionKey, ""), saved) << "after a frame the position is the player's";
+}
+
+// "Reset progress": the save is erased and a new game starts on the same directory (the lock kept); the
+// settings file beside the save stays as it was, and the next start finds the new game and the same settings.
+TEST_F(Session, ErasingProgressStartsANewGameAndKeepsTheSettings) {
+  constexpr FloatSetting kZoom{"cameraZoom", 1.0f, 0.1f, 10.0f};
+  {
+    GameSession game(options);
+    ASSERT_TRUE(game.Start());
+    for (int i = 0; i < 5; ++i) game.Frame(1.0f / 60);
+    Store::Get().SetInt("money", 777);
+    Store::Get().SetString(Player::kPositionKey, "{\"x\":3,\"y\":0,\"z\":4}");
+    Settings::Set(kZoom, 1.3f);
+    ASSERT_TRUE(game.EraseProgress());
+    ASSERT_TRUE(game.running());
+    EXPECT_EQ(Store::Get().GetInt("money", 400), 400) << "the start money again";
+    EXPECT_NE(Store::Get().GetString(Player::kPositionKey, ""), "{\"x\":3,\"y\":0,\"z\":4}");
+    EXPECT_FLOAT_EQ(Settings::Get(kZoom), 1.3f);
+    for (int i = 0; i < 5; ++i) game.Frame(1.0f / 60);
+  }
+
+  GameSession later(options);
+  ASSERT_TRUE(later.Start());
+  EXPECT_EQ(Store::Get().GetInt("money", 400), 400);
+  EXPECT_FLOAT_EQ(Settings::Get(kZoom), 1.3f) << "read back from " << Settings::path();
+  later.Quit();
+  Settings::Close();
 }

@@ -8,12 +8,14 @@
 #include "camera/CameraZoom.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/input/Input.h"
+#include "platform/settings/Settings.h"
 #include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
 namespace {
 struct ZoomWorld : TestWorld {
   ZoomWorld() {
+    Settings::Close();
     zoom = Create("Cameras")->AddComponent<CameraZoom>();
     shot = Create("PlayerCamera")->AddComponent<VirtualCamera>();
   }
@@ -57,5 +59,29 @@ TEST(CameraZoom, ABrokenSavedZoomGivesAUsableView) {
     EXPECT_FLOAT_EQ(w.zoom->zoom, c.zoom);
     EXPECT_FLOAT_EQ(w.shot->distanceScale, c.zoom);
     EXPECT_EQ(log.Count("zoom: the saved value is not a number"), c.warned ? 1 : 0);
+    // Taken over by the settings once (a number only): a later start reads the settings, not the save.
+    EXPECT_EQ(Settings::Has(CameraZoom::kZoomSetting.key), !c.warned);
   }
+}
+
+// The zoom is a setting, not saved progress: the settings win over an old save's value, and a zoom chosen on the
+// settings page reaches the view without a key press.
+TEST(CameraZoom, TheZoomIsASettingThatTheViewFollows) {
+  ZoomWorld w;
+  Settings::Set(CameraZoom::kZoomSetting, 1.3f);
+  w.store().SetFloat(CameraZoom::kZoomKey, 0.7f);
+  w.step();
+  EXPECT_FLOAT_EQ(w.zoom->zoom, 1.3f);
+  Input::TapKey(KeyCode::Plus);
+  w.step();
+  EXPECT_FLOAT_EQ(Settings::Get(CameraZoom::kZoomSetting), 1.3f / 1.15f);
+  Settings::Set(CameraZoom::kZoomSetting, 0.8f);
+  w.advance(1);
+  EXPECT_FLOAT_EQ(w.zoom->zoom, 0.8f);
+  EXPECT_FLOAT_EQ(w.shot->distanceScale, 0.8f);
+  // Beyond the level's limits on the settings page: brought into them.
+  Settings::Set(CameraZoom::kZoomSetting, 4);
+  w.step();
+  EXPECT_FLOAT_EQ(w.zoom->zoom, 1.5f);
+  Settings::Close();
 }

@@ -8,6 +8,8 @@
 
 #include "framework/base/buildings/StorableBehaviour.h"
 #include "oil/PetrolHole.h"
+#include "station/Pump.h"
+#include "station/PumpTrigger.h"
 #include "platform/physics/Colliders.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneFile.h"
@@ -17,6 +19,15 @@ namespace fs = std::filesystem;
 using Velmor::Engines::Dravik::Base::StorableBehaviour;
 
 namespace {
+// The real level with these constructions built (their pay zones paid in the save), half a second after its load.
+bool LoadBuilt(TestWorld& world, std::initializer_list<const char*> built) {
+  for (const char* c : built) world.store().SetInt(std::string("OilShop_") + c + "_interactor_money", 0);
+  std::vector<std::string> problems;
+  if (!LoadSceneFile(*world.scene, Resources::ContentRoot() + "/scenes/oil.scene.json", &problems)) return false;
+  world.advance(0.5f);
+  return true;
+}
+
 std::string Join(const std::vector<std::string>& lines) {
   std::string s;
   for (auto& l : lines) s += l + "\n";
@@ -31,12 +42,8 @@ std::string Join(const std::vector<std::string>& lines) {
 TEST(Level, TheOilFieldKeepsClearOfSitesPayZonesAndTheForkliftsWay) {
   TestWorld world;
   // The first road built, so that the output machines stand with their forklift approach points.
-  for (const char* c : {"BarrelStorage", "DropShelf", "RoboticArm", "OutputMachine_1", "ForkliftPad", "Pump_2", "Pump_3",
-                        "OutputMachine_2"})
-    world.store().SetInt(std::string("OilShop_") + c + "_interactor_money", 0);
-  std::vector<std::string> problems;
-  ASSERT_TRUE(LoadSceneFile(*world.scene, Resources::ContentRoot() + "/scenes/oil.scene.json", &problems));
-  world.advance(0.5f);
+  ASSERT_TRUE(LoadBuilt(world, {"BarrelStorage", "DropShelf", "RoboticArm", "OutputMachine_1", "ForkliftPad", "Pump_2",
+                                "Pump_3", "OutputMachine_2"}));
   auto fields = world.scene->FindObjectsOfType<PetrolHolesArea>(true);
   ASSERT_EQ(fields.size(), 1u);
   const Vec3 centre = fields[0]->transform()->position();
@@ -126,4 +133,28 @@ TEST(Level, EveryTemplateAndResourceLoads) {
       std::string name = fs::relative(e.path(), root + "/resources").replace_extension("").string();
       EXPECT_NE(Resources::Load(name), nullptr) << name;
     }
+}
+
+// A player standing on a spot that touches both of a pump's marks would take the gun and plug it without a
+// step, car after car: an attendant for free, draining the station's oil. The marks keep more than the player's
+// width apart on the ground.
+TEST(Level, NoSpotTouchesBothMarksOfAPump) {
+  TestWorld world;
+  ASSERT_TRUE(LoadBuilt(world, {"BarrelStorage", "DropShelf", "RoboticArm", "OutputMachine_1", "ForkliftPad", "Pump_2",
+                                "Pump_3", "Pump_4"}));
+  float width = 0;
+  for (CapsuleCollider* c : world.scene->FindObjectsOfType<CapsuleCollider>(true))
+    if (c->gameObject()->CompareTag("Player")) width = 2 * c->radius;
+  ASSERT_GT(width, 0.5f);
+  std::map<Pump*, std::vector<PumpTrigger*>> marks;
+  for (PumpTrigger* t : world.scene->FindObjectsOfType<PumpTrigger>(true)) marks[t->owner.get()].push_back(t);
+  ASSERT_GE(marks.size(), 4u) << "pump 1 and the three built ones";
+  for (auto& [pump, both] : marks) {
+    SCOPED_TRACE(pump ? pump->gameObject()->path() : "no owner");
+    ASSERT_EQ(both.size(), 2u);
+    Bounds a = both[0]->GetComponent<BoxCollider>()->bounds(), b = both[1]->GetComponent<BoxCollider>()->bounds();
+    float dx = std::max({0.0f, a.min().x - b.max().x, b.min().x - a.max().x});
+    float dz = std::max({0.0f, a.min().z - b.max().z, b.min().z - a.max().z});
+    EXPECT_GT(std::sqrt(dx * dx + dz * dz), width);
+  }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/CurrentGame.h"
+#include "core/DebugKeys.h"
 #include "core/GameManager.h"
 #include "core/Lazy.h"
 #include "core/MainHud.h"
@@ -58,8 +59,15 @@ TEST_F(GameManagerTest, MoneyReadsAndWritesTheStoreAndTheHud) {
   EXPECT_EQ(text->text, "1.2K");
   world.store().SetInt("money", 50);  // no cached copy anywhere
   EXPECT_EQ(CurrentGame::money(), 50);
+  // The debug key acts only when the run asked for it (--debug-keys).
   Input::TapKey(KeyCode::Space);
   world.step();
+  EXPECT_EQ(CurrentGame::money(), 50);
+  {
+    DebugKeys::Scope on;
+    Input::TapKey(KeyCode::Space);
+    world.step();
+  }
   EXPECT_EQ(CurrentGame::money(), 1050);
 }
 
@@ -222,6 +230,7 @@ TEST(GameManagerStart, StoredCountersAndMoneyStayInRange) {
       warnings += c.warning && l.find(c.warning) != std::string::npos;
     });
     world.advance(60);
+    DebugKeys::Scope debugKeys;
     Input::TapKey(KeyCode::Space);
     world.step();
     Log::RemoveListener(id);

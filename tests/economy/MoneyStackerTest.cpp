@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CurrentGame.h"
+#include "core/DebugKeys.h"
 #include "economy/MoneyStackerGeneric.h"
 #include "framework/base/actors/Player.h"
 #include "framework/base/buildings/BuildingBase.h"
@@ -276,12 +277,16 @@ TEST_F(MoneyPile, TotalIsStoredUnderTheBuildingPathAndSurvivesARestart) {
   EXPECT_EQ(inner->totalMoney(), 7);
 }
 
-TEST_F(MoneyPile, XKeyAddsThirtyToEveryPileOncePerPress) {
+TEST_F(MoneyPile, XKeyAddsThirtyToEveryPileOncePerPressWithTheDebugKeysOn) {
   GameObject* kiosk = world.Create("Kiosk");
   kiosk->AddComponent<BuildingBase>();
   MoneyStackerGeneric* piles[] = {MakePile("Pile", kiosk), MakePile("Other")};
   world.step();
   int balance = CurrentGame::money();
+  Input::TapKey(KeyCode::X);  // off: nothing
+  world.step();
+  for (MoneyStackerGeneric* p : piles) EXPECT_EQ(p->totalMoney(), 0);
+  DebugKeys::Scope on;
   Input::TapKey(KeyCode::X);
   world.step(5);
   for (MoneyStackerGeneric* p : piles) {
@@ -301,6 +306,7 @@ TEST_F(MoneyPile, PileAndBalanceStopAtTheIntLimit) {
   pile->multiplier = 1000;
   world.step();
   pile->AddMoney(kMax - 10);
+  DebugKeys::Scope on;
   Input::TapKey(KeyCode::X);
   world.step();
   EXPECT_EQ(pile->totalMoney(), kMax);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "OverlayTestSupport.h"
 #include "app/frontend/AdOverlay.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/Review.h"
@@ -14,31 +15,8 @@
 #include "support/TestWorld.h"
 
 namespace {
-class AdOverlayTest : public ::testing::Test {
+class AdOverlayTest : public OverlayTest {
  protected:
-  void SetUp() override {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.Fonts->AddFontDefault();
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    io.DisplaySize = {screen.x, screen.y};
-    io.DeltaTime = 1.0f / 60;
-    ASSERT_TRUE(ServiceSettings::Merge(nlohmann::json::parse(
-        R"({ "adNetwork": { "fillRate": 1, "interstitialResult": "fill", "interstitialSeconds": 5,
-                            "interstitialSkipAfter": 3 } })")));
-    AdLayer::SetWaitForClose(true);
-    ASSERT_TRUE(AdLayer::Initialize("key", {"r"}, {"b"}, {"i"}, false));
-  }
-  void TearDown() override {
-    AdLayer::SetWaitForClose(false);
-    Review::SetWaitForClose(false);
-    ServiceSettings::Clear();
-    ImGui::DestroyContext();
-  }
-
   // One frame of the overlay, with the mouse at `mouse`, pressed or not.
   void Frame(ImVec2 mouse = {-1, -1}, bool down = false) {
     ImGuiIO& io = ImGui::GetIO();
@@ -67,8 +45,6 @@ class AdOverlayTest : public ::testing::Test {
     return -1;
   }
 
-  TestWorld world;
-  ImVec2 screen{1280, 720};
 };
 }  // namespace
 

@@ -460,3 +460,36 @@ TEST(UiPainter, ASignOverAKeptObjectFades) {
   area->gameObject()->AddComponent<SignFreeArea>()->gap = 0;
   EXPECT_NEAR(Alpha(w.Paint().firstColor), 0.3 * 255, 1.5);
 }
+
+// A world sign's text stays readable far away: drawn under 14 px (at 720 lines) the sign grows, up to three times;
+// near, it is drawn at its own size.
+TEST(UiPainter, FarSignsGrowUntilTheirTextIsReadable) {
+  UiFixture w;
+  w.MainCamera({0, 0, 0});
+  GameObject* sign = w.WorldSign({0, 0, 10}, Color(0.2f, 0.2f, 0.2f, 1));
+  GameObject* label = w.Create("Label", sign);
+  auto* rt = label->ReplaceTransform<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  auto* t = label->AddComponent<TextMeshProUGUI>();
+  t->text = "0/6";
+  t->fontSize = 30;
+  t->color = Color(1, 1, 1, 1);
+  t->alignment = TextAnchor::MiddleCenter;
+  const ImU32 white = IM_COL32(255, 255, 255, 255);
+  struct Case {
+    float distance;
+    float minHeight, maxHeight;  // of the text's glyphs, pixels
+  };
+  // One world unit at 10 m is about 62 px (60 degrees over 720 lines): fontSize 30 of a 100-unit sign is 0.3 m.
+  const Case cases[] = {{10, 12, 30}, {40, 9, 16}, {400, 0.5f, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    sign->transform()->setPosition({0, 0, c.distance});
+    Box b = w.Paint(nullptr, white);
+    ASSERT_GT(b.vertices, 0);
+    EXPECT_GE(b.y1 - b.y0, c.minHeight);
+    EXPECT_LE(b.y1 - b.y0, c.maxHeight);
+  }
+}

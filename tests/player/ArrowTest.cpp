@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "platform/camera/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/SignFreeArea.h"
 #include "player/Arrow.h"
 #include "support/Expect.h"
 #include "support/GameWorld.h"
@@ -75,6 +80,34 @@ TEST(Arrow, GuideChoosesTheNearestZoneThePlayerCanPayElseTheNearestOpenOne) {
   EXPECT_EQ(Arrow::ChoosePayZone(at, 10, {{{0, 9, 3}, 50}, {{3, 0, 0}, 50}}), 0);   // height does not count; ties: first
 }
 
+// With no zone affordable, the way to money now: money lying ready before an action that earns it, the nearest
+// of the best kind; an offer with no place is none.
+TEST(Arrow, TheBestOfferIsTheNearestOfTheHighestPriority) {
+  GameWorld world;
+  Transform* nearPump = world.Create("NearPump")->transform();
+  Transform* farPile = world.Create("FarPile")->transform();
+  Transform* nearPile = world.Create("NearPile")->transform();
+  nearPump->setPosition({2, 0, 0});
+  farPile->setPosition({0, 0, 80});
+  nearPile->setPosition({0, 5, -30});  // height does not count
+  const MoneyOffer pump{nearPump, IMoneySource::kServe}, far{farPile, IMoneySource::kCollect},
+      near{nearPile, IMoneySource::kCollect}, nowhere{nullptr, 99};
+  const Vec3 at{0, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<MoneyOffer> offers;
+    int want;
+  };
+  const Case cases[] = {
+      {"none", {}, -1},
+      {"a car alone", {pump}, 0},
+      {"a pile beats a nearer car", {pump, far}, 1},
+      {"the nearer of two piles", {far, pump, near}, 2},
+      {"an offer with no place", {nowhere, pump}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Arrow::ChooseOffer(at, c.offers), c.want) << c.name;
+}
+
 TEST(Arrow, OffScreenMarkerSitsAtTheEdgeTurnedTowardTheTarget) {
   Vec2 at;
   float degrees = 0;
@@ -95,5 +128,67 @@ TEST(Arrow, OffScreenMarkerSitsAtTheEdgeTurnedTowardTheTarget) {
     EXPECT_NEAR(at.y, c.at.y, 1e-4f) << c.vp.x << "," << c.vp.y;
     EXPECT_NEAR(std::fabs(degrees), std::fabs(c.degrees), 1e-3f) << c.vp.x << "," << c.vp.y;
     if (c.degrees != 180) EXPECT_NEAR(degrees, c.degrees, 1e-3f);
+  }
+}
+
+// The off-screen marker never lies over the money bar: at the top edge under the bar it slides along the edge
+// past the bar's side (the nearer one), and elsewhere on the edge it stays on the line toward its target.
+TEST(Arrow, TheOffScreenMarkerKeepsOutOfTheMoneyBar) {
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
+  GameObject* cam = world.Create("Cam");
+  cam->tag = Camera::kMainCameraTag;
+  cam->AddComponent<Camera>()->fieldOfView = 60;
+  Canvas::SetScreenSize({1280, 720});
+  GameObject* canvas = world.Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>()->renderMode = CanvasRenderMode::ScreenSpace;
+  auto rect = [&](const char* name, Vec2 anchor, Vec2 size) {
+    auto* rt = world.Create(name, canvas)->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->sizeDelta = size;
+    return rt;
+  };
+  RectTransform* bar = rect("MoneyBar", {0.5f, 0.93f}, {360, 110});
+  bar->gameObject()->AddComponent<SignFreeArea>();
+  RectTransform* marker = rect("Marker", {0.5f, 0.5f}, {120, 120});
+  GameObject* arrowObj = world.Create("Arrow");
+  auto* arrow = arrowObj->AddComponent<Arrow>();
+  arrow->player = rig.root->transform();
+  arrow->offscreenMarker = marker;
+  GameObject* target = world.Create("Target");
+  struct Case {
+    const char* name;
+    Vec3 at;          // the camera looks along +z from the origin
+    bool underBar;    // the plain placement would lie under the bar
+  };
+  const Case cases[] = {{"straight up, under the bar", {0.3f, 60, 20}, true},
+                        {"far to the right of the bar", {90, 60, 20}, false},
+                        {"off the left edge", {-80, 0, 20}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    target->transform()->setPosition(c.at);
+    arrow->SetTarget(target->transform());
+    world.step();
+    ASSERT_TRUE(marker->gameObject()->activeSelf());
+    auto box = [](RectTransform* r) {
+      std::array<Vec3, 4> k = r->GetWorldCorners({1280, 720});
+      return std::array<float, 4>{k[0].x, k[0].y, k[2].x, k[2].y};
+    };
+    std::array<float, 4> m = box(marker), b = box(bar);
+    bool overlaps = m[0] < b[2] && b[0] < m[2] && m[1] < b[3] && b[1] < m[3];
+    EXPECT_FALSE(overlaps) << "marker x " << m[0] << ".." << m[2] << " y " << m[1] << ".." << m[3];
+    Vec2 plain;
+    float degrees = 0;
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(Arrow::EdgePlacement(camera->WorldToViewportPoint(c.at, 1280.0f / 720), arrow->markerMargin, &plain,
+                                     &degrees));
+    if (!c.underBar) {
+      EXPECT_NEAR(marker->anchorMin.x, plain.x, 1e-4f);
+      EXPECT_NEAR(marker->anchorMin.y, plain.y, 1e-4f);
+    } else {
+      EXPECT_NEAR(marker->anchorMin.y, plain.y, 1e-4f) << "still at the top edge";
+    }
   }
 }

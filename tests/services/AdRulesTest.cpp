@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameServices.h"
+#include "platform/json/Json.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/StaticState.h"
 #include "platform/services/AdLayer.h"
 #include "platform/services/AnalyticsSinks.h"
@@ -353,4 +355,41 @@ TEST_F(AdRulesTest, HeldInterstitialsShowNoAdAndNoRateDialogUntilTheLoad) {
       WatchToTheEnd();
     }
   }
+}
+
+// The window's services (content/settings/desktop-services.json over the phone's): the same ad rules find no
+// interstitial and no banner to show, and the rate-us flow finds no review service and ends without a dialog;
+// rewarded offers still play, a short bonus, and reward the player.
+TEST_F(AdRulesTest, OnTheDesktopNoInterstitialNoBannerNoReviewButRewardedOffersPlay) {
+  std::string error;
+  std::optional<Json> desktop = ParseJsonFile(Resources::ContentRoot() + "/settings/desktop-services.json", &error);
+  ASSERT_TRUE(desktop) << error;
+  ASSERT_TRUE(ServiceSettings::Merge(*desktop));
+  world.Create("Services")->AddComponent<RateUs>();
+  LogCapture log;
+  Start(false);
+  MyAdManager::ToggleBanner(true);
+  EXPECT_FALSE(AdLayer::bannerVisible());
+  world.advance(200);
+  int calls = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(Ask(InterstitialPlacement::Construction, &calls));
+    world.advance(30);
+    EXPECT_FALSE(AdLayer::fullscreenShowing());
+  }
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(Review::dialogsShown(), 0);
+  EXPECT_FALSE(RateUs::UserRated());
+  EXPECT_EQ(log.CountText("[REVIEW] No review service on this device"), 1);
+  EXPECT_EQ(log.CountText("[REVIEW] Review Error"), 0);
+  EXPECT_EQ(AdLayer::interstitialsShown(), 0);
+
+  ASSERT_TRUE(MyAdManager::isRewardedReady());
+  bool got = false;
+  MyAdManager::showRewarded([&](bool ok) { got = ok; });
+  world.advance(4.5);
+  EXPECT_TRUE(AdLayer::fullscreenShowing());
+  world.advance(1);
+  EXPECT_FALSE(AdLayer::fullscreenShowing());
+  EXPECT_TRUE(got);
 }

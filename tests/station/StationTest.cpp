@@ -262,6 +262,101 @@ TEST_F(Station, CarStopsForThePlayerUntilFull) {
   EXPECT_NEAR(car->distance, stopped + 2, 0.05f);
 }
 
+// The look-ahead is measured from the front bumper: a car 4 long, its centre at z = 0 and its bumper at z = 2,
+// stops for a player whose body lies within 3.5 ahead of the bumper, in its lane only (the green mark lies
+// beside the lane).
+TEST_F(Station, CarLooksAheadFromItsFrontBumper) {
+  struct Case {
+    const char* name;
+    float x, gap;  // the player's body from the lane's middle, and from the bumper to the body's near side
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"touching the bumper", 0, 0.0f, true},  {"a step ahead", 0, 1.0f, true},
+      {"near the limit", 0, 3.3f, true},       {"just beyond", 0, 3.8f, false},
+      {"far ahead", 0, 8.0f, false},           {"beside the lane", 2.2f, 1.0f, false},
+  };
+  CustomerCar* car = ArriveCar();
+  car->transform()->setPosition({0, 0, 0});
+  world.step();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->transform()->setPosition({c.x, 0, 2 + c.gap + 0.45f});
+    world.step();
+    EXPECT_EQ(car->IsBlocked(), c.blocked);
+  }
+  // Another car's back bumper counts the same way.
+  player->transform()->setPosition({-50, 0, -50});
+  CustomerCar* ahead = ArriveCar();
+  ahead->transform()->setPosition({0, 0, 2 + 3.0f + 2});
+  world.step();
+  EXPECT_TRUE(car->IsBlocked());
+  EXPECT_FALSE(ahead->IsBlocked());
+}
+
+// A player already standing on a mark when it can act gets the action without stepping off and on again: the
+// gun when a car comes to wait (the cue over the player shows it in hand), the plug once the gun is in hand.
+TEST_F(Station, TheMarksActWhileThePlayerStandsOnThem) {
+  for (PumpTrigger* mark : {pick, plug}) {
+    auto* box = mark->gameObject()->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1, 1, 1};
+  }
+  pick->transform()->setPosition({10, 0, -3});
+  plug->transform()->setPosition({10, 0, 3});
+  GameObject* hand = world.Create("Hand", player);
+  playerOil->handTransform = hand->transform();
+  GameObject* cue = world.Create("HandCue", player);
+  playerOil->handCue = cue;
+  player->transform()->setPosition({10, 0, -3});
+  world.step(3);
+  EXPECT_TRUE(pump->IsPumpGunFree);  // no car yet
+  EXPECT_FALSE(cue->activeSelf());
+  ArriveCar();
+  world.step();
+  EXPECT_EQ(pump->PumpGun->transform()->parent(), playerOil->GetHandTransform());
+  EXPECT_TRUE(cue->activeSelf()) << "the player shows that the gun is in hand";
+  player->transform()->setPosition({10, 0, 3});
+  world.step(3);
+  EXPECT_TRUE(pump->IsPumpGunPlugged);
+  world.step();
+  EXPECT_FALSE(cue->activeSelf()) << "the gun went to the car";
+  // Stepping off the mark ends it: a player who left the blue mark does not take the next car's gun.
+  player->transform()->setPosition({30, 0, 0});
+  world.advance(12);
+  EXPECT_EQ(pile->totalMoney(), Pump::kPaymentPerCar);
+  ArriveCar();
+  world.advance(1);
+  EXPECT_TRUE(pump->IsPumpGunFree);
+}
+
+// A car that drives its pump's entry path to the end waits at that pump, though its box never met the pump's
+// trigger there; its gauge shows from then on.
+TEST_F(Station, ACarAtTheEndOfItsPumpPathWaits) {
+  GameObject* pathObject = world.Create("EnterPath", pump->gameObject());
+  auto* path = pathObject->AddComponent<SplinePath>();
+  path->points = {{20, 0, 20}, {20, 0, 10}};  // ends well away from the pump's trigger
+  pump->enterPath = path;
+  CustomerCar* car = ArriveCar();  // made on the pump's trigger, then taken away from it
+  car->transform()->setPosition({20, 0, 30});
+  world.step();
+  pump->waitingCar = nullptr;
+  car->station = station;
+  car->speed = 5;
+  car->state = CustomerCar::CarStates::Entering;
+  car->StartCoroutine(car->CarLife());
+  car->ChooseTank();
+  GameObject* gauge = world.Create("Gauge", car->gameObject());
+  car->gauge = gauge;
+  world.step();
+  EXPECT_FALSE(gauge->activeSelf()) << "no gauge on the road";
+  world.advance(3);
+  EXPECT_EQ(car->state, CustomerCar::CarStates::Fueling);
+  EXPECT_EQ(pump->waitingCar.get(), car);
+  EXPECT_TRUE(gauge->activeSelf()) << "the gauge shows while the car waits and fills";
+  EXPECT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+}
+
 }  // namespace
 
 // A car is not saved, so the oil flowing into it is saved when the fill ends, in the frame the car pays into the

@@ -7,6 +7,8 @@
 #
 # Needs Xvfb, xdotool and ImageMagick (import, convert); not part of the CTest suite, which runs without a display.
 # The window is 1280 x 720; the remote interval is 10 s and the network always fills, so the ads come at once.
+# The window's own services show no interstitial and have no review service (a desktop): --services forces both
+# back, as a phone has them.
 set -euo pipefail
 game=$(realpath "$1")
 out=$(mkdir -p "$2" && realpath "$2")
@@ -14,7 +16,8 @@ display=${XVFB_DISPLAY:-:118}
 data=$out/data
 rm -rf "$data"
 cat > "$out/services.json" <<'EOF'
-{ "adNetwork": { "fillRate": 1, "interstitialResult": "fill", "interstitialSeconds": 6, "interstitialSkipAfter": 3 } }
+{ "adNetwork": { "fillRate": 1, "interstitialResult": "fill", "interstitialSeconds": 6, "interstitialSkipAfter": 3 },
+  "review": { "available": true } }
 EOF
 echo '{ "interstitial-interval": 10 }' > "$out/remote-config.json"
 

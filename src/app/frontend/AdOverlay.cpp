@@ -7,6 +7,7 @@
 
 #include "platform/services/AdLayer.h"
 #include "platform/services/Review.h"
+#include "platform/services/ServiceSettings.h"
 
 namespace {
 constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
@@ -16,7 +17,9 @@ constexpr ImGuiWindowFlags kPanel = ImGuiWindowFlags_NoResize | ImGuiWindowFlags
 void DrawAdFace(Vec2 screen, const AdOnScreen& ad) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   bool rewarded = ad.kind == AdKind::Rewarded;
-  const char* title = rewarded ? "REWARDED VIDEO" : "ADVERTISEMENT";
+  // The desktop calls its rewarded offers a bonus (content/settings/desktop-services.json).
+  std::string titleText = rewarded ? ServiceSettings::Text("adNetwork", "rewardedTitle", "REWARDED VIDEO") : "ADVERTISEMENT";
+  const char* title = titleText.c_str();
   ImGui::SetWindowFontScale(1);
   float scale = std::max(1.0f, screen.y / 480.0f);
   ImFont* font = ImGui::GetFont();
@@ -55,11 +58,11 @@ void Backdrop(const char* id, Vec2 screen, ImU32 color, Body body) {
   ImGui::PopStyleVar(2);
 }
 
-void DrawAd(Vec2 screen, const AdOnScreen& ad) {
+void DrawAd(Vec2 screen, const AdOnScreen& ad, bool underMenu) {
   bool rewarded = ad.kind == AdKind::Rewarded;
   Backdrop("##ad", screen, rewarded ? IM_COL32(24, 40, 70, 255) : IM_COL32(60, 28, 60, 255),
            [&] { DrawAdFace(screen, ad); });
-  if (!ad.canSkip && !ad.canClose) return;
+  if (underMenu || (!ad.canSkip && !ad.canClose)) return;
   // Raised every frame: a click on the backdrop must not leave the button under it.
   ImGui::SetNextWindowFocus();
   ImGui::SetNextWindowPos({screen.x - 16, 16}, ImGuiCond_Always, {1, 0});
@@ -75,8 +78,9 @@ void DrawAd(Vec2 screen, const AdOnScreen& ad) {
   ImGui::End();
 }
 
-void DrawReview(Vec2 screen) {
+void DrawReview(Vec2 screen, bool underMenu) {
   Backdrop("##reviewdim", screen, IM_COL32(0, 0, 0, 120), [] {});
+  if (underMenu) return;
   ImGui::SetNextWindowFocus();
   ImGui::SetNextWindowPos({screen.x * 0.5f, screen.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
   ImGui::SetNextWindowSize({320, 0}, ImGuiCond_Always);
@@ -110,12 +114,33 @@ void DrawBanner(Vec2 screen) {
 
 }  // namespace
 
-void AdOverlay::Draw(Vec2 screen) {
+bool AdOverlay::CloseWithKey(bool escape) {
   AdOnScreen ad = AdLayer::onScreen();
   if (ad.kind != AdKind::None) {
-    DrawAd(screen, ad);
+    if (escape) return false;  // Escape over an ad opens the pause menu
+    if (ad.canClose) {
+      AdLayer::Close();
+      return true;
+    }
+    if (ad.canSkip) {
+      AdLayer::Skip();
+      return true;
+    }
+    return false;
+  }
+  if (Review::dialogOpen()) {
+    Review::CloseDialog();
+    return true;
+  }
+  return false;
+}
+
+void AdOverlay::Draw(Vec2 screen, bool underMenu) {
+  AdOnScreen ad = AdLayer::onScreen();
+  if (ad.kind != AdKind::None) {
+    DrawAd(screen, ad, underMenu);
     return;
   }
   if (AdLayer::bannerVisible()) DrawBanner(screen);
-  if (Review::dialogOpen()) DrawReview(screen);
+  if (Review::dialogOpen()) DrawReview(screen, underMenu);
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Frontend.h"
@@ -13,6 +16,7 @@
 #include "app/frontend/GlWindow.h"
 #include "app/frontend/InputMapping.h"
 #include "app/frontend/PauseMenu.h"
+#include "app/frontend/PngFile.h"
 #include "app/frontend/RenderBench.h"
 #include "platform/log/Log.h"
 #include "platform/render/FrameRenderer.h"
@@ -21,10 +25,15 @@
 #include "platform/services/AdLayer.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Review.h"
+#include "platform/store/DataDir.h"
+#include "platform/settings/Settings.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 
 namespace {
+// The window's fullscreen state is a player setting (F11 and the pause menu's settings page).
+constexpr BoolSetting kFullscreenSetting{"fullscreen", false};
+
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 class WindowGame {
@@ -42,6 +51,11 @@ class WindowGame {
     Review::SetWaitForClose(!autoplay_);
     Screen::SetSize(static_cast<int>(Size().x), static_cast<int>(Size().y));
     if (!session_.Start()) return 1;
+    if (Settings::Get(kFullscreenSetting) && !Fullscreen()) {
+      SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning("Window: fullscreen is not available: {0}", SDL_GetError());
+    }
     Haptics::SetSink([this](HapticKind k) { return rumble_.Play(input_.gamepad(), k, Seconds()); });
     Log::Info("Window: {0}x{1} on {2}, {3}", Size().x, Size().y, win.driver(), win.renderer());
 
@@ -91,12 +105,13 @@ class WindowGame {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT: WindowEvent(e.window.event); break;
         case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
-            menu_.Toggle();
-            break;
-          }
+          if (!e.key.repeat && CloseKey(e.key.keysym.sym)) break;
           if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
             ToggleFullscreen();
+            break;
+          }
+          if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+            pictureWanted_ = true;  // taken of the next frame drawn, menus and overlays included
             break;
           }
           [[fallthrough]];
@@ -107,6 +122,35 @@ class WindowGame {
             input_.HandleDevice(e);
           break;
       }
+    }
+  }
+
+  // Escape and Return close what lies on top: the pause menu's page, else the review dialog or an ad's button;
+  // Escape opens the menu otherwise (over an ad too). True when the key was used.
+  bool CloseKey(SDL_Keycode key) {
+    bool escape = key == SDLK_ESCAPE;
+    if (!escape && key != SDLK_RETURN && key != SDLK_KP_ENTER) return false;
+    if (menu_.isOpen()) {
+      Apply(menu_.OnKey());
+      return true;
+    }
+    if (AdOverlay::CloseWithKey(escape)) return true;
+    if (!escape) return false;  // Return goes on to the game
+    menu_.Open();
+    return true;
+  }
+
+  void Apply(PauseMenu::Choice choice) {
+    switch (choice) {
+      case PauseMenu::Choice::Resume: menu_.Close(); break;
+      case PauseMenu::Choice::Quit: quit_ = true; break;
+      case PauseMenu::Choice::ToggleFullscreen: ToggleFullscreen(); break;
+      case PauseMenu::Choice::ResetProgress:
+        menu_.Close();
+        UpdatePause();  // the level that leaves hears the resume before its focus loss, as on any quit
+        if (!session_.EraseProgress()) quit_ = true;
+        break;
+      case PauseMenu::Choice::None: break;
     }
   }
 
@@ -130,8 +174,12 @@ class WindowGame {
     }
   }
 
+  bool Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+  // F11 and the settings page; the choice is a player setting, applied at the next start too.
   void ToggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    bool full = Fullscreen();
+    Settings::Set(kFullscreenSetting, !full);
     if (!full) {
       SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
       if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
@@ -162,14 +210,36 @@ class WindowGame {
     renderer_.BeginUi(screen, dt, false);
     renderer_.PaintUi(*session_.scene(), screen);
     input_.drag().Draw(ImGui::GetBackgroundDrawList());
-    AdOverlay::Draw(screen);
-    switch (menu_.Draw(screen)) {
-      case PauseMenu::Choice::Resume: menu_.Close(); break;
-      case PauseMenu::Choice::Quit: quit_ = true; break;
-      case PauseMenu::Choice::None: break;
-    }
+    AdOverlay::Draw(screen, menu_.isOpen());
+    Apply(menu_.Draw(screen, session_.scene(), Fullscreen()));
     renderer_.EndUi();
+    if (pictureWanted_) SavePicture(fw, fh);
+    pictureWanted_ = false;
     SDL_GL_SwapWindow(window_);
+  }
+
+  // F12: the frame just drawn, as the player sees it, to <data dir>/pictures/picture-N.png (the next free N).
+  void SavePicture(int w, int h) {
+    std::string dir = session_.dataDir() + "/pictures";
+    if (w <= 0 || h <= 0 || !EnsureDir(dir)) return;
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 3), rgb(rows.size());
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    size_t stride = static_cast<size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)  // GL's rows run bottom up
+      std::copy_n(rows.begin() + static_cast<long>(stride * (h - 1 - y)), stride, rgb.begin() + static_cast<long>(stride * y));
+    std::string path;
+    for (int n = 1;; ++n) {
+      path = dir + "/picture-" + std::to_string(n) + ".png";
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) break;
+    }
+    std::string error;
+    if (WritePng(path, w, h, rgb, error))
+      Log::Info("Window: picture saved to {0}", path);
+    else
+      Log::Warning("Window: cannot save a picture to {0}: {1}", path, error);
   }
 
   void Shutdown() {
@@ -195,7 +265,7 @@ class WindowGame {
   GamepadRumble rumble_;
   PauseMenu menu_;
   SDL_Window* window_ = nullptr;
-  bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false;
+  bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false, pictureWanted_ = false;
   int windowedW_ = 1280, windowedH_ = 720;
 };
 }  // namespace
@@ -220,7 +290,9 @@ WindowResult RunWindow(const Options& options, int& exitCode) {
     return WindowResult::Failed;
   }
   {
-    WindowGame game(options);
+    Options windowOptions = options;
+    windowOptions.desktopServices = true;
+    WindowGame game(windowOptions);
     exitCode = game.Run(win);
   }
   win.Close();

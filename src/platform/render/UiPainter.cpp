@@ -198,6 +198,11 @@ void UiPainter::Paint(const Scene& scene, const CameraView& view, Vec2 screen, I
     bool inCanvas = t.root->GetComponent<Canvas>() != nullptr;
     float alpha = UiQueries::EffectiveAlpha(t.root->parent());
     float unit = inCanvas ? 1.0f : kWorldTextUnit;
+    if (float smallest = SmallestFontSize(*t.root); smallest > 0) {
+      float px = smallest * unit * std::fabs(map.rootScale.y) * map.pixelsPerUnit;
+      float want = kMinTextPixels * screen_.y / 720.0f;
+      if (px > 0 && px < want) map.pixelsPerUnit *= std::min(want / px, kMaxSignGrowth);
+    }
     if (!signFree_.empty() || !kept_.empty()) {
       // Measure the sign first: one under a sign-free area is drawn moved out of it, one over a kept object faded.
       UiBox box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
@@ -226,6 +231,19 @@ void UiPainter::Paint(const Scene& scene, const CameraView& view, Vec2 screen, I
   for (const Target& t : screenRoots_) PaintTree(*t.root, flat, UiQueries::EffectiveAlpha(t.root->parent()), 1.0f);
   dl_ = nullptr;
   view_ = nullptr;
+}
+
+float UiPainter::SmallestFontSize(const GameObject& g) {
+  if (!g.activeSelf()) return 0;
+  float smallest = 0;
+  if (const Text* t = g.GetComponent<Text>(); t && t->enabled() && !t->text.empty() && std::isfinite(t->fontSize) &&
+                                               t->fontSize > 0)
+    smallest = t->fontSize;
+  for (auto& ch : g.children()) {
+    float s = SmallestFontSize(*ch);
+    if (s > 0 && (smallest == 0 || s < smallest)) smallest = s;
+  }
+  return smallest;
 }
 
 void UiPainter::PaintTree(const GameObject& g, const Mapping& map, float alpha, float textUnit) {

@@ -29,6 +29,12 @@ class UiPainter {
  public:
   // World units per font size unit of a text standing in the world outside any canvas.
   static constexpr float kWorldTextUnit = 0.1f;
+  // A world sign whose smallest text would show under this many pixels (at a window 720 high, in proportion to
+  // the window's height) is drawn larger, up to kMaxSignGrowth times: "0/6" on a far shelf stays readable.
+  static constexpr float kMinTextPixels = 14;
+  static constexpr float kMaxSignGrowth = 3;
+  // The smallest font size of the texts shown in the tree (0: none).
+  static float SmallestFontSize(const GameObject& g);
 
   void Paint(const Scene& scene, const CameraView& view, Vec2 screen, ImDrawList* dl, ImFont* font);
   int lastElements() const { return elements_; }

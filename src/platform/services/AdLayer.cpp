@@ -221,7 +221,8 @@ void AdLayer::ShowInterstitial() {
 
 void AdLayer::SetBannerBackgroundColor(const std::string& hex) { S().bannerColor = hex; }
 const std::string& AdLayer::bannerBackgroundColor() { return S().bannerColor; }
-void AdLayer::LoadBanner() { S().bannerLoaded = S().initialized; }
+// A network that fills no banner (the desktop's, or a forced "nofill") leaves it unloaded: shown, nothing shows.
+void AdLayer::LoadBanner() { S().bannerLoaded = S().initialized && Forced("bannerResult") != "nofill"; }
 void AdLayer::ShowBanner() { S().bannerShown = true; }
 void AdLayer::HideBanner() { S().bannerShown = false; }
 bool AdLayer::bannerVisible() { return S().bannerLoaded && S().bannerShown; }

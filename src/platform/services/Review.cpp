@@ -22,6 +22,11 @@ std::shared_ptr<ReviewOperation> Review::RequestReviewFlow() {
   auto op = std::make_shared<ReviewOperation>();
   op->due = Clock::Now() + std::max(0.0, ServiceSettings::Number("review", "requestSeconds", 0.5));
   op->errorCode = static_cast<int>(ServiceSettings::Number("review", "errorCode", 0));
+  // No review service on the device (a desktop): the request fails at once, and no dialog ever shows.
+  if (!ServiceSettings::Flag("review", "available", true)) {
+    op->due = Clock::Now();
+    op->errorCode = kNoReviewService;
+  }
   if (op->errorCode == 0) op->info = "review-info";
   return op;
 }

@@ -3,7 +3,7 @@
 // review information or an error code; launching it shows the dialog, which completes without telling
 // whether the player rated. Headless the dialog completes after its time; in the window it waits for the
 // player to close it. Settings: the "review" section of ServiceSettings (requestSeconds, errorCode: 0 for
-// none, dialogSeconds).
+// none, dialogSeconds, available: false for a device without the service).
 #include <memory>
 #include <string>
 
@@ -17,6 +17,9 @@ struct ReviewOperation {
 
 class Review {
  public:
+  // The request's error code when the device has no review service (the "review" section's "available" false).
+  static constexpr int kNoReviewService = -1;
+
   static std::shared_ptr<ReviewOperation> RequestReviewFlow();
   static std::shared_ptr<ReviewOperation> LaunchReviewFlow(const std::string& info);
   static bool isDone(const ReviewOperation& op);
