@@ -10,15 +10,10 @@
 #include "platform/mesh/Renderer.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/ScenePresentation.h"
+#include "DrawListReading.h"
 #include "support/TestWorld.h"
 
 namespace {
-Mat4 ModelOf(const DrawInstance& d) {
-  Mat4 m;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) m.m[r][c] = d.model[c * 4 + r];
-  return m;
-}
 
 void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -26,7 +21,6 @@ void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-const std::vector<DrawInstance>& Opaque(const DrawList& l, DrawMesh m) { return l.opaque[static_cast<size_t>(m)]; }
 
 struct Fixture : TestWorld {
   template <class R = MeshRenderer>

@@ -11,6 +11,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/render/MeshBatches.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ScenePresentation.h"
 #include "platform/render/UiPainter.h"
@@ -52,6 +53,7 @@ class FrameRenderer {
 
  private:
   MeshBatches batches_;
+  ModelLibrary models_;
   DrawList list_;
   UiPainter painter_;
   CameraView view_;

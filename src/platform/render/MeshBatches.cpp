@@ -1,6 +1,7 @@
 #include "platform/render/MeshBatches.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,15 @@ layout(location = 2) in mat4 aModel;   // locations 2..5
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec3 vEmission;
+out vec4 vShadow;
+out vec2 vSurface;   // metres along the object's long side, across it
+flat out int vKind;
+flat out float vWidth;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   // Normals through the inverse transpose of rotation * scale: divide by the squared axis scales.
@@ -28,6 +34,12 @@ void main() {
   vWorld = world.xyz;
   vColor = aColor;
   vEmission = aEmission.rgb;
+  vKind = int(aEmission.a + 0.5);
+  vec3 size = sqrt(s2);
+  bool alongX = size.x >= size.z;
+  vSurface = alongX ? vec2(aPosition.x * size.x, aPosition.z * size.z) : vec2(aPosition.z * size.z, aPosition.x * size.x);
+  vWidth = alongX ? size.z : size.x;
+  vShadow = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -37,23 +49,104 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec3 vEmission;
+in vec4 vShadow;
+in vec2 vSurface;
+flat in int vKind;
+flat in float vWidth;
 uniform vec3 uLightDir;   // towards the light
 uniform vec3 uCamera;
+uniform vec3 uFogColor;
+uniform float uTime;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
 out vec4 fragColor;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
+
+// The ground materials, painted from where the fragment lies.
+vec3 Surface(vec3 base, inout float shine) {
+  vec2 p = vWorld.xz;
+  if (vKind == 1) {  // sand: broad dunes of shade, wind ripples, grain
+    float broad = Noise(p * 0.08) * 0.6 + Noise(p * 0.3) * 0.4;
+    float ripple = sin(p.x * 1.7 + p.y * 0.6 + broad * 6.0) * 0.5 + 0.5;
+    return base * (0.88 + broad * 0.16 + ripple * 0.05 + (Hash(floor(p * 9.0)) - 0.5) * 0.03);
+  }
+  if (vKind == 2 || vKind == 3) {  // asphalt; a road has lane marks along its long side
+    vec3 c = base * (0.9 + Noise(p * 0.7) * 0.14 + (Hash(floor(p * 12.0)) - 0.5) * 0.08);
+    if (vKind == 3) {
+      float across = abs(vSurface.y);
+      float dash = step(fract(vSurface.x / 3.0), 0.55);
+      float centre = step(across, 0.07) * dash;
+      float edge = step(abs(across - (vWidth * 0.5 - 0.22)), 0.06);
+      c = mix(c, vec3(0.93, 0.93, 0.88), max(centre, edge) * 0.85);
+    }
+    return c;
+  }
+  if (vKind == 4) {  // concrete: slabs 2 m square with darker joints
+    vec2 g = abs(fract(p * 0.5) - 0.5);
+    float joint = 1.0 - step(min(g.x, g.y), 0.012) * 0.22;
+    return base * joint * (0.93 + Noise(p * 0.9) * 0.1 + (Hash(floor(p * 10.0)) - 0.5) * 0.04);
+  }
+  if (vKind == 5) {  // grass: patches of lighter and darker green, blades
+    float patches = Noise(p * 0.25);
+    return base * (0.82 + patches * 0.3 + (Hash(floor(p * 14.0)) - 0.5) * 0.12);
+  }
+  if (vKind == 6) {  // water: slow swell and glints
+    float w = sin(p.x * 0.35 + uTime * 0.9) + sin(p.y * 0.5 - uTime * 0.7) + sin((p.x + p.y) * 0.9 + uTime * 1.6) * 0.5;
+    shine = 0.6 + 0.4 * smoothstep(1.2, 2.2, w + Noise(p * 0.6 + uTime * 0.2));
+    return base * (0.9 + w * 0.05);
+  }
+  return base;
+}
+
+float Shadow(vec3 n) {
+  if (uShadows == 0) return 1.0;
+  vec3 c = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, uLightDir), 0.0, 1.0);
+  c.z -= 0.0012 + 0.003 * slope;
+  return texture(uShadowMap, c);
+}
+
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
+  float shine = 0.0;
+  vec3 base = Surface(vColor.rgb, shine);
+  float lit = clamp(dot(n, uLightDir), 0.0, 1.0) * Shadow(n);
   float wrap = clamp(dot(n, uLightDir) * 0.5 + 0.5, 0.0, 1.0);
-  float diffuse = wrap * wrap;
-  vec3 sky = vec3(0.62, 0.70, 0.82), ground = vec3(0.42, 0.38, 0.33);
+  vec3 sky = vec3(0.62, 0.70, 0.82), ground = vec3(0.46, 0.41, 0.35);
   vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
-  vec3 light = ambient * 0.66 + vec3(1.0, 0.96, 0.88) * diffuse * 0.56;
-  // A faint rim keeps silhouettes apart where two faces of the same colour meet.
+  // Soft light all round, the sun on top where it reaches: shadows stay readable without going black.
+  vec3 light = ambient * 0.58 + vec3(1.0, 0.95, 0.85) * (lit * 0.62 + wrap * wrap * 0.12);
   vec3 v = normalize(uCamera - vWorld);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.08;
-  vec3 c = vColor.rgb * light + vec3(rim) + vEmission;
+  vec3 c = base * light + vec3(rim) + vEmission;
+  if (shine > 0.0) {
+    vec3 h = normalize(uLightDir + v);
+    c += vec3(1.0, 0.97, 0.9) * pow(clamp(dot(vec3(0, 1, 0), h), 0.0, 1.0), 60.0) * shine * 0.7;
+  }
+  // Haze with distance: the far edge of the world fades into the sky.
+  float d = length(vWorld - uCamera);
+  c = mix(c, uFogColor, smoothstep(70.0, 190.0, d) * 0.85);
   fragColor = vec4(c, vColor.a);
 }
+)";
+
+// The shadow pass: depth only, from the sun.
+const char* kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
+)";
+const char* kShadowFragmentShader = R"(#version 330 core
+void main() {}
 )";
 
 GLuint Compile(GLenum type, const char* src) {
@@ -75,33 +168,74 @@ GLuint Compile(GLenum type, const char* src) {
 
 MeshBatches::~MeshBatches() { Shutdown(); }
 
-bool MeshBatches::Init() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader), fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+// Compiles and links a program; 0 (logged) on failure.
+GLuint LinkProgram(const char* vertex, const char* fragment) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
-    return false;
+    return 0;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
     char log[2048] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
     Log::Error("Renderer: shader does not link: {0}", log);
-    return false;
+    glDeleteProgram(program);
+    return 0;
   }
+  return program;
+}
+
+bool MeshBatches::Init() {
+  program_ = LinkProgram(kVertexShader, kFragmentShader);
+  if (!program_) return false;
   uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
   uLightDir_ = glGetUniformLocation(program_, "uLightDir");
   uCamera_ = glGetUniformLocation(program_, "uCamera");
+  uLightViewProjection_ = glGetUniformLocation(program_, "uLightViewProjection");
+  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
+  uTime_ = glGetUniformLocation(program_, "uTime");
+  uShadows_ = glGetUniformLocation(program_, "uShadows");
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "uShadowMap"), 0);
+  glUseProgram(0);
+
+  // The sun's depth map. Without it (a driver that refuses the framebuffer) the world is drawn unshadowed.
+  shadowProgram_ = LinkProgram(kShadowVertexShader, kShadowFragmentShader);
+  if (shadowProgram_) {
+    uShadowLightViewProjection_ = glGetUniformLocation(shadowProgram_, "uLightViewProjection");
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    shadows_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadows_) Log::Warning("Renderer: no framebuffer for the shadow map; the world is drawn without shadows");
+  }
 
   for (int i = 0; i < kDrawMeshCount; ++i) {
-    MeshData data = i == static_cast<int>(DrawMesh::Puff) ? BuildPuffMesh() : BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i));
+    MeshData data = i == static_cast<int>(DrawMesh::Puff) ? BuildPuffMesh()
+                    : i >= kFirstShapedMesh          ? BuildShapedMesh(static_cast<DrawShape>(i - kFirstShapedMesh))
+                                                     : BuildPrimitiveMesh(static_cast<PrimitiveMesh>(i));
     Mesh& m = meshes_[static_cast<size_t>(i)];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -149,7 +283,11 @@ void MeshBatches::Shutdown() {
     m = Mesh{};
   }
   if (program_) glDeleteProgram(program_);
-  program_ = 0;
+  if (shadowProgram_) glDeleteProgram(shadowProgram_);
+  if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  program_ = shadowProgram_ = shadowFramebuffer_ = shadowTexture_ = 0;
+  shadows_ = false;
   ready_ = false;
 }
 
@@ -169,8 +307,63 @@ void MeshBatches::DrawInstances(Mesh& mesh, const DrawInstance* data, size_t cou
   ++lastDrawCalls_;
 }
 
+Mat4 MeshBatches::SunView(const CameraView& view) const {
+  // Around the ground the camera looks at, as wide as the view is far: near things get the finest texels.
+  Vec3 fwd = view.rotation * Vec3::forward();
+  Vec3 centre = view.position;
+  if (fwd.y < -0.05f) centre = view.position + fwd * (-view.position.y / fwd.y);
+  float reach = std::clamp((centre - view.position).magnitude() * 0.95f + 6.0f, 20.0f, 90.0f);
+  // Whole texels in the sun's frame, so the shadows hold still while the camera glides.
+  float texel = reach * 2 / static_cast<float>(kShadowMapSize);
+  Quat facing = Quat::LookRotation(kSunDirection * -1.0f);
+  Vec3 local = facing.inverse() * centre;
+  local.x = std::round(local.x / texel) * texel;
+  local.y = std::round(local.y / texel) * texel;
+  centre = facing * local;
+  CameraLens lens;
+  lens.orthographic = true;
+  lens.orthographicSize = reach;
+  lens.nearClip = 1;
+  lens.farClip = 260;
+  return MakeCameraView(centre + kSunDirection * 130.0f, facing, lens, 1).viewProjection;
+}
+
+void MeshBatches::DrawShadowMap(const DrawList& list, const Mat4& sun) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // thin parts (slats, signs) cast from either side
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadowProgram_);
+  float m[16];
+  ToColumnMajor(sun, m);
+  glUniformMatrix4fv(uShadowLightViewProjection_, 1, GL_FALSE, m);
+  for (int i = 0; i < kDrawMeshCount; ++i) {
+    // The ground does not cast; puffs are too small to.
+    if (i == static_cast<int>(DrawMesh::Plane) || i == static_cast<int>(DrawMesh::Puff)) continue;
+    auto idx = static_cast<size_t>(i);
+    DrawInstances(meshes_[idx], list.opaque[idx].data(), list.opaque[idx].size(), false);
+    DrawInstances(meshes_[idx], list.mirrored[idx].data(), list.mirrored[idx].size(), true);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void MeshBatches::Draw(const DrawList& list, const CameraView& view, const Color& bg, int width, int height) {
   lastInstances_ = lastDrawCalls_ = 0;
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  Mat4 sun = SunView(view);
+  bool shadows = ready_ && shadows_ && shadowsWanted_;
+  if (shadows) {
+    DrawShadowMap(list, sun);
+    lastShadowInstances_ = lastInstances_;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  }
   glViewport(0, 0, width, height);
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClearDepth(1.0);
@@ -186,9 +379,15 @@ void MeshBatches::Draw(const DrawList& list, const CameraView& view, const Color
   float vp[16];
   ToColumnMajor(view.viewProjection, vp);
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, vp);
-  Vec3 light = Vec3(-0.35f, 1.0f, -0.45f).normalized();
-  glUniform3f(uLightDir_, light.x, light.y, light.z);
+  ToColumnMajor(sun, vp);
+  glUniformMatrix4fv(uLightViewProjection_, 1, GL_FALSE, vp);
+  glUniform3f(uLightDir_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
   glUniform3f(uCamera_, view.position.x, view.position.y, view.position.z);
+  glUniform3f(uFogColor_, bg.r, bg.g, bg.b);
+  glUniform1f(uTime_, time_);
+  glUniform1i(uShadows_, shadows ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
   for (int i = 0; i < kDrawMeshCount; ++i) {
     auto idx = static_cast<size_t>(i);
     DrawInstances(meshes_[idx], list.opaque[idx].data(), list.opaque[idx].size(), false);
@@ -217,6 +416,7 @@ void MeshBatches::Draw(const DrawList& list, const CameraView& view, const Color
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glFrontFace(GL_CCW);

@@ -12,6 +12,7 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/mesh/KeepInSight.h"
 #include "platform/render/CameraView.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/rope/Rope.h"
 #include "platform/scene/Scene.h"
 
@@ -35,11 +36,11 @@ float Determinant3(const Mat4& m) {
          m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
 }
 
-DrawInstance MakeInstance(const Mat4& model, const Color& c, const Color& e) {
+DrawInstance MakeInstance(const Mat4& model, const Color& c, const Color& e, Surface surface) {
   DrawInstance d;
   ToColumnMajor(model, d.model);
   d.color[0] = c.r, d.color[1] = c.g, d.color[2] = c.b, d.color[3] = c.a;
-  d.emission[0] = e.r, d.emission[1] = e.g, d.emission[2] = e.b, d.emission[3] = 0;
+  d.emission[0] = e.r, d.emission[1] = e.g, d.emission[2] = e.b, d.emission[3] = static_cast<float>(surface);
   return d;
 }
 
@@ -88,7 +89,14 @@ struct Context {
   float carry = 0;         // carrying weight for arms below
   bool carrier = false;
   bool kept = false;       // on or below an object kept in sight: never faded
+  float speed = 0;         // walking speed 0..1 of the animator above, for limbs
+  bool sitting = false;
+  uint32_t variant = 0;    // picks a model's palette: the animator's object's id, so all its parts agree
+  bool hasVariant = false;
 };
+
+// Steps per second of the walk; the bob of CharacterPose and the limbs' swing share it.
+constexpr float kStepsPerSecond = 1.8f;
 
 // A line of sight from the camera to an object kept in sight.
 struct Sight {
@@ -99,7 +107,8 @@ struct Sight {
 
 class Collector {
  public:
-  Collector(double time, DrawList& out, std::vector<Sight> sights) : time_(time), out_(out), sights_(std::move(sights)) {}
+  Collector(double time, DrawList& out, std::vector<Sight> sights, ModelLibrary* models)
+      : time_(time), out_(out), sights_(std::move(sights)), models_(models) {}
 
   void Visit(const GameObject& g, Context ctx) {
     if (!g.activeSelf()) return;
@@ -123,6 +132,12 @@ class Collector {
     float speed = a.HasParameter("Speed") ? Mathf::Clamp01(a.GetFloat("Speed")) : 0.0f;
     std::string state = a.states.empty() ? std::string() : Lower(a.GetCurrentStateName());
     if (state.find("walk") != std::string::npos || state.find("run") != std::string::npos) speed = 1;
+    ctx.variant = Hash(g.instanceId());
+    ctx.hasVariant = true;
+    ctx.speed = speed;
+    ctx.sitting = state.find("sit") != std::string::npos;
+    ctx.carry = weight;
+    ctx.carrier = true;
     if (speed <= 0 && weight <= 0) return;
     const Transform* t = g.transform();
     Mat4 frame = Mat4::TRS(t->position(), t->rotation(), Vec3::one());
@@ -133,7 +148,73 @@ class Collector {
     ctx.carry = weight;
     ctx.carrier = true;
     ctx.frame = t->rotation();
-    if (weight > 0 && !HasArm(g)) AddForearms(g, ctx);
+    if (weight > 0 && !HasArm(g) && !HasLimbModel(g)) AddForearms(g, ctx);
+  }
+
+  bool HasLimbModel(const GameObject& g) {
+    if (!models_) return false;
+    for (auto* r : g.GetComponentsInChildren<Renderer>())
+      if (const ModelRecipe* m = models_->Find(r->model); m && m->hasLimbs) return true;
+    return false;
+  }
+
+  // The turn a role gives its part this frame, about the part's pivot in the model's axes.
+  Quat LimbTurn(const ModelPart& part, const Context& ctx) const {
+    float phase = static_cast<float>(std::fmod(time_, 50.0)) * 2 * kPi * kStepsPerSecond * 0.5f;
+    float swing = std::sin(phase) * ctx.speed;
+    float idle = std::sin(static_cast<float>(std::fmod(time_, 50.0)) * 1.7f) * (1 - ctx.speed);
+    switch (part.role) {
+      case PartRole::LegLeft:
+      case PartRole::LegRight: {
+        float side = part.role == PartRole::LegLeft ? 1.0f : -1.0f;
+        float angle = ctx.sitting ? -80.0f : 32.0f * swing * side;
+        return Quat::Euler(angle, 0, 0);
+      }
+      case PartRole::ArmLeft:
+      case PartRole::ArmRight: {
+        float side = part.role == PartRole::ArmLeft ? -1.0f : 1.0f;  // opposite to the leg of its side
+        float walk = 28.0f * swing * side + 3.0f * idle;
+        float angle = walk + (-72.0f - walk) * ctx.carry;  // held forward under the stack while carrying
+        return Quat::Euler(angle, 0, ctx.carry > 0 ? 0.0f : side * -4.0f);
+      }
+      default: return Quat::identity();
+    }
+  }
+
+  // The model's parts in place of (or, with keepPrimitive, beside) the renderer's primitive.
+  void DrawModel(const GameObject& g, const Renderer& r, const ModelRecipe& model, const Context& ctx, float alpha) {
+    Mat4 base = r.transform()->localToWorldMatrix();
+    if (!model.unitSpace) {
+      Vec3 s = r.transform()->localScale();
+      if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f || std::fabs(s.z) < 1e-6f) return;
+      base = base * Scale({1 / s.x, 1 / s.y, 1 / s.z}) * Translate(model.origin);
+    }
+    const Material& mat = r.materials.empty() ? Material{} : r.materials.front();
+    uint32_t variant = ctx.hasVariant ? ctx.variant : Hash(g.instanceId());
+    Mat4 posed = ctx.posed ? ctx.pose * base : base;
+    for (const ModelPart& part : model.parts) {
+      Quat spin = Quat::identity();
+      if (part.role == PartRole::Spin) {
+        spin = Quat::AngleAxis(static_cast<float>(std::fmod(time_ * part.spin, 360.0)), Vec3::up());
+      } else if (part.role == PartRole::Wheel) {
+        // Rolled by the distance the object has come along the way the wheel faces: no state to keep.
+        Mat4 turned = base * Mat4::TRS(part.at, part.rotation, part.size);
+        Vec3 axis = turned.MultiplyVector(Vec3::up());
+        Vec3 way = Vec3::Cross(axis, Vec3::up());
+        float radius = turned.MultiplyVector(Vec3::right()).magnitude() * 0.5f;
+        if (way.sqrMagnitude() > 1e-8f && radius > 1e-4f) {
+          float travel = Vec3::Dot(base.translation(), way.normalized());
+          spin = Quat::AngleAxis(std::fmod(travel / radius, 2 * kPi) * kRad2Deg, Vec3::up());
+        }
+      }
+      Mat4 local = Mat4::TRS(part.at, part.rotation * spin, part.size);
+      if (part.role >= PartRole::LegLeft && part.role <= PartRole::ArmRight && ctx.carrier)
+        local = Translate(part.pivot) * Mat4::TRS({}, LimbTurn(part, ctx), Vec3::one()) * Translate(part.pivot * -1.0f) * local;
+      Color c = model.ColorOf(part, variant, mat.color);
+      c.a = std::min(c.a, alpha);
+      Color e = part.glow > 0 ? Color(c.r * part.glow, c.g * part.glow, c.b * part.glow, 0) : mat.emission;
+      out_.Add(part.mesh, posed * local, c, e);
+    }
   }
 
   // Two forearms reaching forward from the chest of the first body below the animator.
@@ -164,6 +245,21 @@ class Collector {
   }
 
   void Draw(const GameObject& g, const Renderer& r, const Context& ctx) {
+    const ModelRecipe* recipe = nullptr;
+    if (models_ && !r.model.empty()) {
+      if (ModelLibrary::IsNone(r.model)) return;
+      recipe = models_->Find(r.model);
+      if (recipe && !recipe->oneOf.empty()) {
+        uint32_t variant = ctx.hasVariant ? ctx.variant : Hash(g.instanceId());
+        recipe = models_->Find(recipe->oneOf[variant % recipe->oneOf.size()]);
+        if (recipe && !recipe->oneOf.empty()) recipe = nullptr;  // one level of choice only
+      }
+    }
+    float alpha = ctx.kept ? 1.0f : FadeFor(r.bounds());
+    if (recipe) {
+      DrawModel(g, r, *recipe, ctx, alpha);
+      if (!recipe->keepPrimitive) return;
+    }
     Mat4 model = r.transform()->localToWorldMatrix();
     if (ctx.carrier && ctx.carry > 0 && IsArm(g)) {
       // About the shoulder (the top of the arm's mesh), in the character's axes: the arm's own scale stays.
@@ -173,7 +269,7 @@ class Collector {
     if (ctx.posed) model = ctx.pose * model;
     const Material& m = r.materials.empty() ? Material{} : r.materials.front();
     Color color = m.color;
-    if (!ctx.kept) color.a = std::min(color.a, FadeFor(r.bounds()));
+    color.a = std::min(color.a, alpha);
     DrawMesh mesh = DrawMeshOf(r.mesh);
     float fill = -1;
     if (auto* sk = dynamic_cast<const SkinnedMeshRenderer*>(&r); sk && !sk->blendShapeWeights.empty())
@@ -183,7 +279,7 @@ class Collector {
     if (fill >= 0)
       out_.AddFilled(mesh, model, color, m.emission, fill);
     else
-      out_.Add(mesh, model, color, m.emission);
+      out_.Add(mesh, model, color, m.emission, SurfaceOf(m.mainTexture));
   }
 
   // The alpha a renderer with world box `box` is drawn at most: faded while it hides an object kept in sight.
@@ -201,6 +297,7 @@ class Collector {
   double time_;
   DrawList& out_;
   std::vector<Sight> sights_;
+  ModelLibrary* models_;
 };
 }  // namespace
 
@@ -217,6 +314,17 @@ void AddRope(DrawList& out, const Rope& rope) {
     Quat turn = Quat::FromToRotation(Vec3::up(), span / len);
     out.Add(DrawMesh::Cylinder, Mat4::TRS((a + b) * 0.5f, turn, {d, len + d * 0.5f, d}), rope.color);
   }
+}
+
+Surface SurfaceOf(const std::string& texture) {
+  if (texture.empty()) return Surface::Plain;
+  static const std::pair<const char*, Surface> kNames[] = {{"sand", Surface::Sand},         {"asphalt", Surface::Asphalt},
+                                                           {"road", Surface::Road},         {"concrete", Surface::Concrete},
+                                                           {"grass", Surface::Grass},       {"water", Surface::Water}};
+  std::string name = Lower(texture);
+  for (const auto& [n, s] : kNames)
+    if (name == n) return s;
+  return Surface::Plain;
 }
 
 void DrawList::Clear() {
@@ -250,7 +358,7 @@ size_t DrawList::size() const {
   return n;
 }
 
-void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission) {
+void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission, Surface surface) {
   if (color.a <= 0.002f) return;
   // A transform with NaN or infinity in it (or one whose scale overflowed) has nowhere to be drawn, and its
   // NaN distance would break the far-to-near sort of transparent instances.
@@ -275,7 +383,7 @@ void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const C
       }
   }
   bool mirror = Determinant3(model) < 0;
-  DrawInstance d = MakeInstance(model, color, emission);
+  DrawInstance d = MakeInstance(model, color, emission, surface);
   if (color.a < 0.998f) {
     transparent.push_back({mesh, mirror, Vec3::Distance(model.translation(), cameraPosition), d});
     return;
@@ -298,7 +406,7 @@ void DrawList::AddFilled(DrawMesh mesh, const Mat4& model, const Color& color, c
 Mat4 CharacterPose(float speed, float carry, float time) {
   speed = Mathf::Clamp01(speed);
   carry = Mathf::Clamp01(carry);
-  float phase = time * 2 * kPi * 1.8f;  // steps per second
+  float phase = time * 2 * kPi * kStepsPerSecond;
   float bob = std::fabs(std::sin(phase)) * 0.12f * speed;
   float pitch = 5.0f * speed - 4.0f * carry;  // lean into the walk, back under a load
   float roll = std::sin(phase) * 3.0f * speed;
@@ -340,7 +448,7 @@ void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time) {
   }
 }
 
-void CollectScene(const Scene& scene, double time, DrawList& out) {
+void CollectScene(const Scene& scene, double time, DrawList& out, ModelLibrary* models) {
   out.Clear();
   std::vector<Sight> sights;
   // Lines of sight need the camera: a list without a view fades nothing.
@@ -348,6 +456,6 @@ void CollectScene(const Scene& scene, double time, DrawList& out) {
     for (const KeepInSight* k : scene.FindObjectsOfType<KeepInSight>())
       if (k->isActiveAndEnabled())
         sights.push_back({k->SightPoints(), k->clearance, Mathf::Clamp01(k->fadedAlpha)});
-  Collector c(time, out, std::move(sights));
+  Collector c(time, out, std::move(sights), models);
   for (auto& r : scene.roots()) c.Visit(*r, Context{});
 }
