@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
 #include "platform/anim/Animator.h"
@@ -83,6 +84,7 @@ Routine Pump::PumpIt() {
       float dt = Time::deltaTime();
       float time = PumpTimeInSeconds > 0 ? PumpTimeInSeconds : 1e-3f;
       waitingCar->fuelRatio += dt / time;
+      GameSounds::Hold(this, "pump_hum");
       station->WithdrawOil(AmountToFillACar * dt / time);
     } else {
       if (PumpAnimator) PumpAnimator->SetBool("IsWorking", false);
@@ -92,10 +94,12 @@ Routine Pump::PumpIt() {
   }
   if (GasStation* station = RegisteredStation.get()) station->EndWithdrawal();
   // The car is gone only when the level is torn down; nothing is paid then.
+  GameSounds::Hold(this, "pump_hum", false);
   if (!waitingCar) co_return;
   waitingCar = nullptr;
   DropPumpGun();
   if (moneyStacker) moneyStacker->AddMoney(kPaymentPerCar);
+  GameSounds::Play("car_pays");
   if (PumpAnimator) PumpAnimator->SetBool("IsWorking", false);
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/Autoplay.h"
 #include "app/Frontend.h"
+#include "app/GameAudio.h"
 #include "app/GameSession.h"
 #include "app/frontend/AdOverlay.h"
 #include "app/frontend/GamepadRumble.h"
@@ -14,6 +16,7 @@
 #include "app/frontend/InputMapping.h"
 #include "app/frontend/PauseMenu.h"
 #include "app/frontend/RenderBench.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/log/Log.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Gl.h"
@@ -42,7 +45,14 @@ class WindowGame {
     Review::SetWaitForClose(!autoplay_);
     Screen::SetSize(static_cast<int>(Size().x), static_cast<int>(Size().y));
     if (!session_.Start()) return 1;
-    Haptics::SetSink([this](HapticKind k) { return rumble_.Play(input_.gamepad(), k, Seconds()); });
+    StartAudio();
+    // With a gamepad the haptics rumble it; without one they are heard (a failure has its own sound at its event).
+    Haptics::SetSink([this](HapticKind k) {
+      if (rumble_.Play(input_.gamepad(), k, Seconds())) return true;
+      if (!audio_) return false;
+      if (const char* sound = HapticSound(k)) audio_->Play(sound);
+      return true;
+    });
     Log::Info("Window: {0}x{1} on {2}, {3}", Size().x, Size().y, win.driver(), win.renderer());
 
     double last = Seconds();
@@ -172,8 +182,31 @@ class WindowGame {
     SDL_GL_SwapWindow(window_);
   }
 
+  // Sound only with a device: without one (a server, CI) nothing is synthesized and the game is silent.
+  void StartAudio() {
+    audio_ = std::make_unique<GameAudio>();
+    if (!audioOut_.Open(audio_->mixer())) {
+      audio_.reset();
+      return;
+    }
+    audio_->mixer().PlayMusic(GameAudio::kMusic);
+  }
+
+  static const char* HapticSound(HapticKind k) {
+    switch (k) {
+      case HapticKind::Light: return "tap";
+      case HapticKind::Medium:
+      case HapticKind::Heavy: return "thump";
+      case HapticKind::Success: return "success";
+      case HapticKind::Failure: return nullptr;
+    }
+    return nullptr;
+  }
+
   void Shutdown() {
     Haptics::SetSink({});
+    audioOut_.Close();
+    audio_.reset();
     AdLayer::SetWaitForClose(false);
     Review::SetWaitForClose(false);
     // Closing the window leaves as a player would: focus loss first, then the game ends.
@@ -193,6 +226,8 @@ class WindowGame {
   FrameRenderer renderer_;
   InputRouter input_;
   GamepadRumble rumble_;
+  std::unique_ptr<GameAudio> audio_;
+  SdlAudioOutput audioOut_;
   PauseMenu menu_;
   SDL_Window* window_ = nullptr;
   bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CurrentGame.h"
+#include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
 #include "framework/main/buildings/Constructor.h"
@@ -83,6 +84,7 @@ bool MoneyInteractor::PayElapsed(float& timer, float tick) {
   long long wanted = static_cast<long long>(moneyForOneTick) * n;
   int amount = wanted >= due ? due : static_cast<int>(wanted);
   OnPayment();
+  GameSounds::Play("pay");
   int balance = CurrentGame::money();
   int left;
   if (balance >= amount) {
