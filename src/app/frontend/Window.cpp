@@ -45,6 +45,8 @@ class WindowGame {
     Review::SetWaitForClose(!autoplay_);
     Screen::SetSize(static_cast<int>(Size().x), static_cast<int>(Size().y));
     if (!session_.Start()) return 1;
+    std::printf("crudeworks: the game is saved in %s\n", session_.dataDir().c_str());
+    std::fflush(stdout);
     StartAudio();
     // With a gamepad the haptics rumble it; without one they are heard (a failure has its own sound at its event).
     Haptics::SetSink([this](HapticKind k) {

@@ -2,16 +2,37 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/audio/AudioMixer.h"
 #include "platform/log/Log.h"
 
 namespace {
+// Whether any sound server or card is there to open. Without one SDL would try ALSA, whose library prints a page
+// of errors to stderr before failing; an explicit SDL_AUDIODRIVER is always tried.
+bool AnyOutputAround() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"))
+    if (std::filesystem::exists(std::filesystem::path(run) / "pulse" / "native", ec) ||
+        std::filesystem::exists(std::filesystem::path(run) / "pipewire-0", ec))
+      return true;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/snd", ec))
+    if (e.path().filename().string().rfind("pcmC", 0) == 0) return true;
+  return false;
+}
+
 void Pull(void* mixer, Uint8* stream, int bytes) {
   static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
 }
 }  // namespace
 
 bool SdlAudioOutput::Open(AudioMixer& mixer) {
+  if (!AnyOutputAround()) {
+    Log::Debug("Audio: no sound server or card; the game is silent");
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Debug("Audio: no audio support ({0}); the game is silent", SDL_GetError());
     return false;
