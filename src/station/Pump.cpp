@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/FloatingText.h"
 #include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
@@ -98,7 +99,11 @@ Routine Pump::PumpIt() {
   if (!waitingCar) co_return;
   waitingCar = nullptr;
   DropPumpGun();
-  if (moneyStacker) moneyStacker->AddMoney(kPaymentPerCar);
+  if (moneyStacker) {
+    moneyStacker->AddMoney(kPaymentPerCar);
+    FloatingText::Show(gameObject()->scene(), moneyStacker->transform()->position() + Vec3{0, 1.8f, 0},
+                       "+" + std::to_string(kPaymentPerCar), Color(0.55f, 1, 0.45f, 1));
+  }
   GameSounds::Play("car_pays");
   if (PumpAnimator) PumpAnimator->SetBool("IsWorking", false);
 }
