@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CurrentGame.h"
+#include "core/FlyingBill.h"
 #include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
@@ -85,6 +86,9 @@ bool MoneyInteractor::PayElapsed(float& timer, float tick) {
   int amount = wanted >= due ? due : static_cast<int>(wanted);
   OnPayment();
   GameSounds::Play("pay");
+  if (Base::Player* p = Lazy::player.get())
+    FlyingBill::Launch(gameObject()->scene(), p->transform()->position() + Vec3{0, 1.2f, 0},
+                       transform()->position() + Vec3{0, 0.2f, 0});
   int balance = CurrentGame::money();
   int left;
   if (balance >= amount) {
