@@ -2,7 +2,9 @@
 // presentation of animators, fills and particles.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <set>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
@@ -163,6 +165,35 @@ TEST(ScenePresentation, PlayingParticlesShowAsPuffs) {
   ps->Stop();
   ps->Clear();
   EXPECT_TRUE(Opaque(w.Collect(now), DrawMesh::Puff).empty());
+}
+
+// Confetti bursts out as coloured paper flakes that come down again, not as puffs.
+TEST(ScenePresentation, ConfettiShowsAsFallingFlakesOfSeveralColours) {
+  Fixture w;
+  GameObject* fx = w.Create("Confetti");
+  fx->transform()->setPosition({0, 5, 0});
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->emissionRate = 60;
+  ps->startLifetime = 3;
+  ps->duration = 0.3f;
+  ps->loop = false;
+  ps->Play();
+  w.advance(0.3);
+  DrawList early = w.Collect(Time::timePrecise());
+  EXPECT_TRUE(Opaque(early, DrawMesh::Puff).empty());
+  const auto& flakes = Opaque(early, DrawMesh::Box);
+  ASSERT_EQ(flakes.size(), static_cast<size_t>(ps->particleCount()));
+  std::set<std::array<float, 3>> colours;
+  for (const DrawInstance& f : flakes) colours.insert({f.color[0], f.color[1], f.color[2]});
+  EXPECT_GE(colours.size(), 4u);
+  float highEarly = -1e9f;
+  for (const DrawInstance& f : flakes) highEarly = std::max(highEarly, ModelOf(f).translation().y);
+  EXPECT_GT(highEarly, 5.3f);  // burst upwards
+  w.advance(2.4);
+  float highLate = -1e9f;
+  for (const DrawInstance& f : Opaque(w.Collect(Time::timePrecise()), DrawMesh::Box))
+    highLate = std::max(highLate, ModelOf(f).translation().y);
+  EXPECT_LT(highLate, highEarly - 1);  // and coming down
 }
 
 TEST(ScenePresentation, WhatStandsBetweenTheCameraAndAKeptObjectFades) {

@@ -429,6 +429,28 @@ void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time) {
   uint32_t salt = 0;
   for (char c : ps.gameObject()->name) salt = salt * 31 + static_cast<unsigned char>(c);
   size_t start = ages.size() > static_cast<size_t>(kMaxPuffs) ? ages.size() - kMaxPuffs : 0;
+  // Confetti: paper flakes in party colours bursting out, tumbling and falling, instead of puffs.
+  if (Lower(ps.gameObject()->name).find("confetti") != std::string::npos) {
+    static const Color kPaper[] = {{0.95f, 0.25f, 0.3f, 1}, {0.25f, 0.6f, 0.95f, 1}, {1, 0.85f, 0.2f, 1},
+                                   {0.35f, 0.85f, 0.4f, 1}, {0.85f, 0.4f, 0.9f, 1}, {1, 0.55f, 0.15f, 1}};
+    for (size_t i = start; i < ages.size(); ++i) {
+      float age = ages[i];
+      uint32_t seed = Hash(static_cast<uint32_t>(std::llround((time - age) * 1000.0)) ^ salt ^ static_cast<uint32_t>(i * 7919));
+      float around = Unit(seed) * 2 * kPi;
+      float spread = 0.5f + Unit(seed) * 0.6f;
+      Vec3 dir = (up + (right * std::cos(around) + fwd * std::sin(around)) * spread).normalized();
+      float speed = std::max(ps.startSpeed, 2.0f) * (0.8f + 0.7f * Unit(seed));
+      // Out fast, slowed by the air, then drifting down.
+      float drag = 1 - std::exp(-age * 2.5f);
+      Vec3 p = origin + dir * (speed * drag / 2.5f) + Vec3{0, -1.2f * age * age, 0};
+      p.y = std::max(p.y, planeY);
+      float size = std::max(ps.startSize, 0.15f) * 0.9f;
+      Quat spin = Quat::Euler(age * (200 + 300 * Unit(seed)), Unit(seed) * 360, age * 150);
+      const Color& c = kPaper[seed % 6];
+      out.Add(DrawMesh::Box, Mat4::TRS(p, spin, {size, size * 0.08f, size * 0.6f}), c);
+    }
+    return;
+  }
   for (size_t i = start; i < ages.size(); ++i) {
     float age = ages[i];
     // Seeded by the birth time so a particle keeps its direction from frame to frame.
