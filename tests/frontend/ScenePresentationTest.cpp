@@ -191,8 +191,8 @@ TEST(ScenePresentation, ConfettiShowsAsFallingFlakesOfSeveralColours) {
   EXPECT_GT(highEarly, 5.3f);  // burst upwards
   w.advance(2.4);
   float highLate = -1e9f;
-  for (const DrawInstance& f : Opaque(w.Collect(Time::timePrecise()), DrawMesh::Box))
-    highLate = std::max(highLate, ModelOf(f).translation().y);
+  DrawList late = w.Collect(Time::timePrecise());
+  for (const DrawInstance& f : Opaque(late, DrawMesh::Box)) highLate = std::max(highLate, ModelOf(f).translation().y);
   EXPECT_LT(highLate, highEarly - 1);  // and coming down
 }
 

@@ -48,6 +48,8 @@ class FrameRenderer {
     int instances = 0, culled = 0, drawCalls = 0, uiElements = 0;
   };
   const Stats& stats() const { return stats_; }
+  // The sun's shadow map on (default) or off (the render benchmark compares).
+  void SetShadows(bool on) { batches_.SetShadows(on); }
   ImFont* uiFont() const { return uiFont_; }
   const CameraView& view() const { return view_; }
 

@@ -58,26 +58,23 @@ uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform float uTime;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uNoise;
 uniform int uShadows;
 out vec4 fragColor;
 
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
-}
+// The generated noise texture (MeshBatches::Init): soft value noise that repeats every 256 texels.
+float N(vec2 p) { return texture(uNoise, p).r; }
 
 // The ground materials, painted from where the fragment lies.
 vec3 Surface(vec3 base, inout float shine) {
   vec2 p = vWorld.xz;
   if (vKind == 1) {  // sand: broad dunes of shade, wind ripples, grain
-    float broad = Noise(p * 0.08) * 0.6 + Noise(p * 0.3) * 0.4;
+    float broad = N(p * 0.011) * 0.6 + N(p * 0.04) * 0.4;
     float ripple = sin(p.x * 1.7 + p.y * 0.6 + broad * 6.0) * 0.5 + 0.5;
-    return base * (0.88 + broad * 0.16 + ripple * 0.05 + (Hash(floor(p * 9.0)) - 0.5) * 0.03);
+    return base * (0.86 + broad * 0.2 + ripple * 0.05 + (N(p * 0.7) - 0.5) * 0.06);
   }
   if (vKind == 2 || vKind == 3) {  // asphalt; a road has lane marks along its long side
-    vec3 c = base * (0.9 + Noise(p * 0.7) * 0.14 + (Hash(floor(p * 12.0)) - 0.5) * 0.08);
+    vec3 c = base * (0.9 + N(p * 0.09) * 0.14 + (N(p * 1.3) - 0.5) * 0.1);
     if (vKind == 3) {
       float across = abs(vSurface.y);
       float dash = step(fract(vSurface.x / 3.0), 0.55);
@@ -90,15 +87,14 @@ vec3 Surface(vec3 base, inout float shine) {
   if (vKind == 4) {  // concrete: slabs 2 m square with darker joints
     vec2 g = abs(fract(p * 0.5) - 0.5);
     float joint = 1.0 - step(min(g.x, g.y), 0.012) * 0.22;
-    return base * joint * (0.93 + Noise(p * 0.9) * 0.1 + (Hash(floor(p * 10.0)) - 0.5) * 0.04);
+    return base * joint * (0.92 + N(p * 0.12) * 0.1 + (N(p * 1.9) - 0.5) * 0.06);
   }
   if (vKind == 5) {  // grass: patches of lighter and darker green, blades
-    float patches = Noise(p * 0.25);
-    return base * (0.82 + patches * 0.3 + (Hash(floor(p * 14.0)) - 0.5) * 0.12);
+    return base * (0.8 + N(p * 0.035) * 0.32 + (N(p * 2.6) - 0.5) * 0.16);
   }
   if (vKind == 6) {  // water: slow swell and glints
     float w = sin(p.x * 0.35 + uTime * 0.9) + sin(p.y * 0.5 - uTime * 0.7) + sin((p.x + p.y) * 0.9 + uTime * 1.6) * 0.5;
-    shine = 0.6 + 0.4 * smoothstep(1.2, 2.2, w + Noise(p * 0.6 + uTime * 0.2));
+    shine = 0.6 + 0.4 * smoothstep(1.2, 2.2, w + N(p * 0.08 + uTime * 0.02));
     return base * (0.9 + w * 0.05);
   }
   return base;
@@ -168,6 +164,50 @@ GLuint Compile(GLenum type, const char* src) {
 
 MeshBatches::~MeshBatches() { Shutdown(); }
 
+// Soft value noise that tiles every kNoiseSize texels (lattice every 8), three octaves, with mipmaps: one
+// texture lookup in the shader instead of hashing each pixel (a software rasteriser pays per pixel).
+GLuint MakeNoiseTexture() {
+  constexpr int kNoiseSize = 256;
+  auto lattice = [](int x, int y, int period) {
+    x = ((x % period) + period) % period;
+    y = ((y % period) + period) % period;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(period) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+  };
+  std::vector<unsigned char> pixels(kNoiseSize * kNoiseSize);
+  for (int y = 0; y < kNoiseSize; ++y)
+    for (int x = 0; x < kNoiseSize; ++x) {
+      float v = 0, weight = 0, amp = 1;
+      for (int cell = 32; cell >= 8; cell /= 2) {
+        int period = kNoiseSize / cell;
+        float fx = static_cast<float>(x) / static_cast<float>(cell), fy = static_cast<float>(y) / static_cast<float>(cell);
+        int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+        tx = tx * tx * (3 - 2 * tx);
+        ty = ty * ty * (3 - 2 * ty);
+        float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period);
+        float c = lattice(ix, iy + 1, period), d = lattice(ix + 1, iy + 1, period);
+        v += amp * ((a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty);
+        weight += amp;
+        amp *= 0.5f;
+      }
+      pixels[static_cast<size_t>(y * kNoiseSize + x)] = static_cast<unsigned char>(std::lround(v / weight * 255));
+    }
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return tex;
+}
+
 // Compiles and links a program; 0 (logged) on failure.
 GLuint LinkProgram(const char* vertex, const char* fragment) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
@@ -206,7 +246,10 @@ bool MeshBatches::Init() {
   uShadows_ = glGetUniformLocation(program_, "uShadows");
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uShadowMap"), 0);
+  glUniform1i(glGetUniformLocation(program_, "uNoise"), 1);
   glUseProgram(0);
+
+  noiseTexture_ = MakeNoiseTexture();
 
   // The sun's depth map. Without it (a driver that refuses the framebuffer) the world is drawn unshadowed.
   shadowProgram_ = LinkProgram(kShadowVertexShader, kShadowFragmentShader);
@@ -286,7 +329,8 @@ void MeshBatches::Shutdown() {
   if (shadowProgram_) glDeleteProgram(shadowProgram_);
   if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-  program_ = shadowProgram_ = shadowFramebuffer_ = shadowTexture_ = 0;
+  if (noiseTexture_) glDeleteTextures(1, &noiseTexture_);
+  program_ = shadowProgram_ = shadowFramebuffer_ = shadowTexture_ = noiseTexture_ = 0;
   shadows_ = false;
   ready_ = false;
 }
@@ -343,12 +387,24 @@ void MeshBatches::DrawShadowMap(const DrawList& list, const Mat4& sun) {
   float m[16];
   ToColumnMajor(sun, m);
   glUniformMatrix4fv(uShadowLightViewProjection_, 1, GL_FALSE, m);
+  // Only what stands up casts: the ground, roads, pads and marks lie flat (their shadow would fall on
+  // themselves), and every texel they cover in the map costs the rasteriser. Puffs are too small to cast.
+  auto casters = [this](const std::vector<DrawInstance>& all) -> const std::vector<DrawInstance>& {
+    casters_.clear();
+    for (const DrawInstance& d : all) {
+      // Half the world height of the unit box: the y row of the matrix (column-major: elements 1, 5, 9).
+      float half = 0.5f * (std::fabs(d.model[1]) + std::fabs(d.model[5]) + std::fabs(d.model[9]));
+      if (half > kFlatHalfHeight) casters_.push_back(d);
+    }
+    return casters_;
+  };
   for (int i = 0; i < kDrawMeshCount; ++i) {
-    // The ground does not cast; puffs are too small to.
     if (i == static_cast<int>(DrawMesh::Plane) || i == static_cast<int>(DrawMesh::Puff)) continue;
     auto idx = static_cast<size_t>(i);
-    DrawInstances(meshes_[idx], list.opaque[idx].data(), list.opaque[idx].size(), false);
-    DrawInstances(meshes_[idx], list.mirrored[idx].data(), list.mirrored[idx].size(), true);
+    const auto& straight = casters(list.opaque[idx]);
+    DrawInstances(meshes_[idx], straight.data(), straight.size(), false);
+    const auto& mirrored = casters(list.mirrored[idx]);
+    DrawInstances(meshes_[idx], mirrored.data(), mirrored.size(), true);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -386,6 +442,8 @@ void MeshBatches::Draw(const DrawList& list, const CameraView& view, const Color
   glUniform3f(uFogColor_, bg.r, bg.g, bg.b);
   glUniform1f(uTime_, time_);
   glUniform1i(uShadows_, shadows ? 1 : 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, noiseTexture_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
   for (int i = 0; i < kDrawMeshCount; ++i) {
@@ -416,6 +474,9 @@ void MeshBatches::Draw(const DrawList& list, const CameraView& view, const Color
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);

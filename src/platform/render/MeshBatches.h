@@ -3,8 +3,9 @@
 // level in a single call), lit by the sun with a shadow map (a depth pass of the opaque instances from the sun,
 // over the ground the camera looks at, before the picture) and a sky/ground ambient fill, soft enough that
 // shadowed sides still read from the game's high camera. Ground materials (Surface) are painted in the shader
-// from world position; far things fade into the background colour (haze), so the world has an edge.
+// from world position and a generated noise texture; far things fade into the background colour (haze), so the world has an edge.
 #include <array>
+#include <vector>
 
 #include "platform/render/CameraView.h"
 #include "platform/render/Gl.h"
@@ -53,9 +54,11 @@ class MeshBatches {
   GLuint program_ = 0;
   GLint uViewProjection_ = -1, uLightDir_ = -1, uCamera_ = -1, uLightViewProjection_ = -1, uFogColor_ = -1, uTime_ = -1,
         uShadows_ = -1;
-  GLuint shadowProgram_ = 0, shadowFramebuffer_ = 0, shadowTexture_ = 0;
+  GLuint shadowProgram_ = 0, shadowFramebuffer_ = 0, shadowTexture_ = 0, noiseTexture_ = 0;
   GLint uShadowLightViewProjection_ = -1;
   bool ready_ = false, shadows_ = false, shadowsWanted_ = true;
   float time_ = 0;
+  static constexpr float kFlatHalfHeight = 0.05f;  // instances lower than 0.1 cast no shadow
+  std::vector<DrawInstance> casters_;
   int lastInstances_ = 0, lastDrawCalls_ = 0, lastShadowInstances_ = 0;
 };
