@@ -10,6 +10,7 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/mesh/KeepInSight.h"
 #include "platform/mesh/Renderer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/ScenePresentation.h"
 #include "DrawListReading.h"
@@ -165,6 +166,30 @@ TEST(ScenePresentation, PlayingParticlesShowAsPuffs) {
   ps->Stop();
   ps->Clear();
   EXPECT_TRUE(Opaque(w.Collect(now), DrawMesh::Puff).empty());
+}
+
+// Whatever an animator moves about gets a soft disc on the ground under it, as wide as its renderers: the shadow
+// drawn where the shadow map is off.
+TEST(ScenePresentation, MovingThingsGetABlobShadowOnTheGround) {
+  Fixture w;
+  GameObject* car = w.Create("Car");
+  car->transform()->setPosition({3, 0, 7});
+  car->AddComponent<Animator>();
+  car->AddComponent<Rigidbody>()->isKinematic = true;
+  w.Shape("Body", PrimitiveMesh::Box, {0, 0.6f, 0}, car)->transform()->setLocalScale({1.8f, 0.6f, 3.8f});
+  w.Shape("Lamp", PrimitiveMesh::Box, {5, 0.6f, 0});  // no animator: no blob
+  GameObject* pump = w.Create("Pump");                // an animator that stays put: no blob either
+  pump->AddComponent<Animator>();
+  w.Shape("Body", PrimitiveMesh::Box, {0, 1, 0}, pump);
+  w.step();
+  DrawList l = w.Collect();
+  ASSERT_EQ(l.blobs.size(), 1u);
+  Mat4 blob = ModelOf(l.blobs[0]);
+  ExpectNear(blob.translation(), {3, 0.035f, 7}, 1e-3f);
+  EXPECT_NEAR(blob.MultiplyVector({1, 0, 0}).x, 1.8f * 1.05f, 1e-3f);
+  EXPECT_NEAR(blob.MultiplyVector({0, 0, 1}).z, 3.8f * 1.05f, 1e-3f);
+  EXPECT_LT(l.blobs[0].color[3], 0.5f);  // soft
+  EXPECT_EQ(l.size(), 3u);              // apart from the instances: the three bodies
 }
 
 // Confetti bursts out as coloured paper flakes that come down again, not as puffs.

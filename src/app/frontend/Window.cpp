@@ -81,6 +81,7 @@ class WindowGame {
         continue;
       }
       Draw(screen, dt);
+      WatchFrameRate(dt);
     }
     Shutdown();
     return 0;
@@ -184,6 +185,23 @@ class WindowGame {
     SDL_GL_SwapWindow(window_);
   }
 
+  // The sun's shadow map costs a software rasteriser most: when the window cannot hold 50 frames a second with
+  // it (averaged over three seconds of play), it falls back to blob shadows for the rest of the run.
+  void WatchFrameRate(float dt) {
+    if (paused_ || !shadowWatch_) return;
+    watchSeconds_ += dt;
+    ++watchFrames_;
+    if (watchSeconds_ < 3) return;
+    double fps = watchFrames_ / watchSeconds_;
+    if (fps < 50) {
+      renderer_.SetShadows(false);
+      Log::Info("Window: {0} fps with the shadow map; blob shadows from now on", static_cast<int>(fps));
+      shadowWatch_ = false;
+    }
+    watchSeconds_ = 0;
+    watchFrames_ = 0;
+  }
+
   // Sound only with a device: without one (a server, CI) nothing is synthesized and the game is silent.
   void StartAudio() {
     audio_ = std::make_unique<GameAudio>();
@@ -233,6 +251,9 @@ class WindowGame {
   PauseMenu menu_;
   SDL_Window* window_ = nullptr;
   bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false;
+  bool shadowWatch_ = true;
+  double watchSeconds_ = 0;
+  int watchFrames_ = 0;
   int windowedW_ = 1280, windowedH_ = 720;
 };
 }  // namespace

@@ -451,6 +451,15 @@ void MeshBatches::Draw(const DrawList& list, const CameraView& view, const Color
     DrawInstances(meshes_[idx], list.opaque[idx].data(), list.opaque[idx].size(), false);
     DrawInstances(meshes_[idx], list.mirrored[idx].data(), list.mirrored[idx].size(), true);
   }
+  if (!shadows && !list.blobs.empty()) {
+    // Without the shadow map, blob shadows: soft discs blended over the ground, under everything transparent.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawInstances(meshes_[static_cast<size_t>(DrawMesh::Cylinder)], list.blobs.data(), list.blobs.size(), false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
   if (!list.transparent.empty()) {
     // Far to near, consecutive runs of one mesh in one call.
     std::vector<const DrawList::Transparent*> order;

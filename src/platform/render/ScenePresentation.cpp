@@ -11,6 +11,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/mesh/KeepInSight.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/rope/Rope.h"
@@ -123,7 +125,30 @@ class Collector {
   }
 
  private:
+  // A soft disc on the ground under what an animator moves about, as wide as its renderers.
+  void AddBlob(const GameObject& g) {
+    bool any = false;
+    Bounds box(Vec3{}, Vec3{});
+    for (const Renderer* r : g.GetComponentsInChildren<Renderer>()) {
+      if (!r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
+      Bounds b = r->bounds();
+      if (!any) box = b;
+      box.Encapsulate(b);
+      any = true;
+    }
+    if (!any || box.min().y - g.transform()->position().y > 3) return;  // nothing drawn, or high above its feet
+    Vec3 size = box.size();
+    float w = std::clamp(size.x, 0.4f, 8.0f) * 1.05f, d = std::clamp(size.z, 0.4f, 8.0f) * 1.05f;
+    // Just above the ground at the animator's feet (roads are a couple of centimetres thick).
+    Vec3 at{box.center.x, g.transform()->position().y + 0.035f, box.center.z};
+    DrawInstance blob = MakeInstance(Mat4::TRS(at, Quat::identity(), {w, 0.01f, d}), Color(0, 0, 0, 0.28f), Color::black(),
+                                     Surface::Plain);
+    out_.blobs.push_back(blob);
+  }
+
   void Animate(const GameObject& g, const Animator& a, Context& ctx) {
+    // Things that move about: a body of their own (the player, cars, vehicles) or a navigation agent (workers).
+    if (g.GetComponent<Rigidbody>() || g.GetComponent<NavMeshAgent>()) AddBlob(g);
     float weight = a.layerCount > 1 ? a.GetLayerWeight(1) : 0.0f;
     if (HasFillPart(g)) {
       ctx.fill = weight;
@@ -328,6 +353,7 @@ Surface SurfaceOf(const std::string& texture) {
 }
 
 void DrawList::Clear() {
+  blobs.clear();
   for (auto& v : opaque) v.clear();
   for (auto& v : mirrored) v.clear();
   transparent.clear();

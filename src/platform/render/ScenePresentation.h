@@ -9,6 +9,7 @@
 //   SkinnedMeshRenderer with blend shape weights shows weight 0 (0..100) the same way;
 // - a renderer naming a model is drawn as the model's parts; parts with roles move with the animator above
 //   (legs and arms walk, carry and sit; wheels roll; spinners turn);
+// - a moving object with an Animator gets a blob shadow on the ground (DrawList::blobs);
 // - a ParticleSystem with live particles shows them as small puffs;
 // - with a view set, renderers standing between the camera and an object with KeepInSight (the player) are
 //   drawn faded, so a roof or a tall stack never hides it (the signs over it fade in UiPainter).
@@ -56,6 +57,10 @@ struct DrawList {
     DrawInstance instance;
   };
   std::vector<Transparent> transparent;
+  // Soft dark discs on the ground under moving things (objects with an Animator and a Rigidbody or a
+  // NavMeshAgent: the player, workers, cars, vehicles):
+  // the shadows drawn where the sun's shadow map is off.
+  std::vector<DrawInstance> blobs;
   Vec3 cameraPosition;
   // Instances wholly outside the view are dropped (their bounding sphere against the frustum's planes), and
   // so are those whose transform holds NaN or infinity; both count in `culled`.
