@@ -58,6 +58,9 @@ TEST(Models, BrokenRecipesAreRefusedWithTheirFault) {
       {R"({ "oneOf": [ "../Car" ] })", "not a model name"},
       {R"({ "oneOf": [ "Car" ], "parts": [ { } ] })", "either \"oneOf\" or \"parts\""},
       {R"({ "parts": [ { } ], "keepPrimitive": 1 })", "\"keepPrimitive\" is not true or false"},
+      {R"({ "parts": [ { "role": "cycle" } ] })", "parts[0]: a \"cycle\" part needs \"keys\""},
+      {R"({ "parts": [ { "role": "cycle", "keys": [[1, 0], [0.5, 10]] } ] })", "keys are [seconds, degrees] in time order"},
+      {R"({ "parts": [ { "role": "cycle", "keys": [[0, 0]], "axis": [0, 0, 0] } ] })", "\"axis\" is not a direction"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -159,6 +162,45 @@ TEST(Models, DrawnInPlaceOfThePrimitive) {
   EXPECT_EQ(log.Count("NoSuchModel.json: cannot read"), 1);
   CollectScene(*w.scene, 0, l, &library);
   EXPECT_EQ(log.Count("Model"), 2);  // said once, not every frame
+}
+
+// A "cycle" part follows the animator's time in the state it names: a finger closes at 1 s and opens at 2 s of
+// each 3 s "Working" cycle, and rests in any other state.
+TEST(Models, CyclePartsFollowTheirAnimatorsState) {
+  ModelFolder folder;
+  folder.Write("Hand", R"({ "parts": [ { "shape": "Box", "at": [0, -0.5, 0], "size": [0.1, 1, 0.1], "role": "cycle",
+      "state": "Working", "axis": [0, 0, 1], "pivot": [0, 0, 0], "keys": [[0, 0], [1, 30], [2, 30], [2.5, 0]] } ] })");
+  ModelLibrary library(folder.root.string());
+  TestWorld w;
+  GameObject* arm = w.Create("Arm");
+  auto* anim = arm->AddComponent<Animator>();
+  AnimatorState idle, working;
+  idle.name = "Idle";
+  idle.loop = true;
+  working.name = "Working";
+  working.length = 3;
+  working.loop = true;
+  anim->states = {idle, working};
+  GameObject* hand = w.Create("Hand", arm);
+  hand->AddComponent<MeshRenderer>()->model = "Hand";
+  w.step();
+  auto tip = [&]() {
+    DrawList l;
+    CollectScene(*w.scene, 0, l, &library);
+    return ModelOf(Opaque(l, DrawMesh::Box).at(0)).MultiplyPoint({0, -0.5f, 0});
+  };
+  EXPECT_NEAR(tip().x, 0, 1e-4f);  // idle: at rest
+  anim->Play("Working");
+  w.advance(0.5);
+  float half = tip().x;
+  w.advance(1.0);
+  float closed = tip().x;
+  EXPECT_NEAR(std::fabs(closed), std::sin(30 * kPi / 180), 0.02f);  // 30 degrees about z: the tip swings aside
+  EXPECT_NEAR(half / closed, std::sin(15 * kPi / 180) / std::sin(30 * kPi / 180), 0.06f);  // halfway at 0.5 s
+  w.advance(1.3);
+  EXPECT_NEAR(tip().x, 0, 1e-3f);  // open again after 2.5 s
+  w.advance(1.7);                  // 4.5 s: 1.5 s into the second cycle, closed again
+  EXPECT_NEAR(tip().x, closed, 0.02f);
 }
 
 TEST(Models, LimbsWalkAndCarryWheelsRoll) {

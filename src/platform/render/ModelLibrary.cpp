@@ -26,6 +26,7 @@ struct RoleName {
 constexpr RoleName kRoles[] = {
     {"legL", PartRole::LegLeft}, {"legR", PartRole::LegRight}, {"armL", PartRole::ArmLeft},
     {"armR", PartRole::ArmRight}, {"wheel", PartRole::Wheel},  {"spin", PartRole::Spin},
+    {"cycle", PartRole::Cycle},
 };
 
 bool Fail(std::string& error, std::string what) {
@@ -55,6 +56,19 @@ bool ReadPart(const Json& j, const ModelRecipe& recipe, ModelPart& part, std::st
       if (!ReadVec3(v, part.pivot)) return Fail(error, "\"pivot\" is not [x, y, z]");
     } else if (key == "spin") {
       if (!ReadFloat(v, part.spin)) return Fail(error, "\"spin\" is not a number");
+    } else if (key == "keys") {
+      if (!v.is_array() || v.empty()) return Fail(error, "\"keys\" is not a list of [seconds, degrees]");
+      for (const Json& k : v) {
+        Vec2 key2;
+        if (!ReadVec2(k, key2) || !(key2.x >= 0) || (!part.keys.empty() && key2.x < part.keys.back().x))
+          return Fail(error, "\"keys\" holds " + k.dump() + ": keys are [seconds, degrees] in time order");
+        part.keys.push_back(key2);
+      }
+    } else if (key == "axis") {
+      if (!ReadVec3(v, part.axis) || part.axis.sqrMagnitude() < 1e-6f) return Fail(error, "\"axis\" is not a direction [x, y, z]");
+    } else if (key == "state") {
+      if (!v.is_string()) return Fail(error, "\"state\" is not a state's name");
+      part.state = v.get<std::string>();
     } else if (key == "glow") {
       if (!ReadFloat(v, part.glow)) return Fail(error, "\"glow\" is not a number");
       part.glow = Mathf::Clamp01(part.glow);
@@ -88,6 +102,7 @@ bool ReadPart(const Json& j, const ModelRecipe& recipe, ModelPart& part, std::st
       return Fail(error, "unknown field \"" + key + "\"");
     }
   }
+  if (part.role == PartRole::Cycle && part.keys.empty()) return Fail(error, "a \"cycle\" part needs \"keys\"");
   // The pivot is given in the model's frame; a part without one turns about its own centre.
   if (part.role != PartRole::None && !j.contains("pivot")) part.pivot = part.at;
   return true;

@@ -18,7 +18,7 @@
 // - A part: "shape" (Box, Cylinder, Sphere, Capsule, Cone, BevelBox, RoundCylinder, Taper, TaperBox, Torus,
 //   Wedge; see PrimitiveMeshes.h), "at" (its centre), "size", "rotation" (Euler degrees), "color", "role",
 //   "pivot" (where a role turns it; default its centre), "spin" (deg/s for role "spin"), "glow" (0..1 of its
-//   colour added as emission: lamps, screens).
+//   colour added as emission: lamps, screens); with role "cycle", "keys", "axis" and "state".
 // - "color": a palette entry's name, "material" (the renderer's colour, which code may change: a car's paint),
 //   "material*0.6" (that colour darkened or brightened by the factor), or [r, g, b].
 // - "palettes": one or more sets of named colours; an object with several takes one by its id, so customers and
@@ -27,7 +27,10 @@
 //   same way as palettes), so a stream of cars comes in several kinds.
 // - Roles move parts from the state of the nearest Animator above (ScenePresentation.h): "legL"/"legR" and
 //   "armL"/"armR" swing with the walking speed (arms hold forward while carrying, legs fold while sitting),
-//   "wheel" rolls with the distance the object moves along its way, "spin" turns about the part's y at `spin`.
+//   "wheel" rolls with the distance the object moves along its way, "spin" turns about the part's y at `spin`,
+//   "cycle" turns about "axis" (default [1, 0, 0]) through "keys" ([[seconds, degrees], ...]) by the time the
+//   animator has been in its current state, while that state is the one named "state" (a robotic arm's fingers
+//   closing at its grab and opening at its release).
 //
 // A recipe that cannot be read or names an unknown shape, colour or role logs one line naming the file and the
 // fault and is treated as absent: the primitive is drawn, nothing crashes.
@@ -40,7 +43,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/ScenePresentation.h"
 
-enum class PartRole { None, LegLeft, LegRight, ArmLeft, ArmRight, Wheel, Spin };
+enum class PartRole { None, LegLeft, LegRight, ArmLeft, ArmRight, Wheel, Spin, Cycle };
 
 struct ModelPart {
   DrawMesh mesh = DrawMesh::Box;
@@ -56,6 +59,11 @@ struct ModelPart {
   PartRole role = PartRole::None;
   Vec3 pivot{};
   float spin = 0;  // deg/s
+  // Role "cycle": degrees about `axis` by the animator's time in its current state (keys of [seconds, degrees],
+  // in time order, held after the last), only while that state is named `state` (any state when empty).
+  std::vector<Vec2> keys;
+  Vec3 axis{1, 0, 0};
+  std::string state;
 };
 
 struct ModelRecipe {

@@ -94,6 +94,7 @@ struct Context {
   float speed = 0;         // walking speed 0..1 of the animator above, for limbs
   bool sitting = false;
   uint32_t variant = 0;    // picks a model's palette: the animator's object's id, so all its parts agree
+  const Animator* animator = nullptr;  // the nearest one above, for parts that follow its states
   bool hasVariant = false;
 };
 
@@ -159,6 +160,7 @@ class Collector {
     if (state.find("walk") != std::string::npos || state.find("run") != std::string::npos) speed = 1;
     ctx.variant = Hash(g.instanceId());
     ctx.hasVariant = true;
+    ctx.animator = &a;
     ctx.speed = speed;
     ctx.sitting = state.find("sit") != std::string::npos;
     ctx.carry = weight;
@@ -206,6 +208,28 @@ class Collector {
     }
   }
 
+  // A "cycle" part's turn: its keys at the animator's time in the current state (held after the last key).
+  static Quat CycleTurn(const ModelPart& part, const Animator& a) {
+    if (!part.state.empty() && (a.states.empty() || a.GetCurrentStateName() != part.state)) return Quat::identity();
+    float t = a.currentStateTime();
+    // A looping state's time runs on; its cycle starts again every length.
+    for (const AnimatorState& st : a.states)
+      if (st.loop && st.length > 0 && st.name == a.GetCurrentStateName()) t = std::fmod(t, st.length);
+    const auto& k = part.keys;
+    float deg = k.back().y;
+    if (t <= k.front().x) {
+      deg = k.front().y;
+    } else {
+      for (size_t i = 0; i + 1 < k.size(); ++i)
+        if (t < k[i + 1].x) {
+          float span = k[i + 1].x - k[i].x;
+          deg = span > 0 ? Mathf::Lerp(k[i].y, k[i + 1].y, (t - k[i].x) / span) : k[i + 1].y;
+          break;
+        }
+    }
+    return Quat::AngleAxis(deg, part.axis.normalized());
+  }
+
   // The model's parts in place of (or, with keepPrimitive, beside) the renderer's primitive.
   void DrawModel(const GameObject& g, const Renderer& r, const ModelRecipe& model, const Context& ctx, float alpha) {
     Mat4 base = r.transform()->localToWorldMatrix();
@@ -233,8 +257,13 @@ class Collector {
         }
       }
       Mat4 local = Mat4::TRS(part.at, part.rotation * spin, part.size);
+      Quat turn = Quat::identity();
       if (part.role >= PartRole::LegLeft && part.role <= PartRole::ArmRight && ctx.carrier)
-        local = Translate(part.pivot) * Mat4::TRS({}, LimbTurn(part, ctx), Vec3::one()) * Translate(part.pivot * -1.0f) * local;
+        turn = LimbTurn(part, ctx);
+      else if (part.role == PartRole::Cycle && ctx.animator)
+        turn = CycleTurn(part, *ctx.animator);
+      if (turn.w < 0.999999f || turn.w > 1.000001f)
+        local = Translate(part.pivot) * Mat4::TRS({}, turn, Vec3::one()) * Translate(part.pivot * -1.0f) * local;
       Color c = model.ColorOf(part, variant, mat.color);
       c.a = std::min(c.a, alpha);
       Color e = part.glow > 0 ? Color(c.r * part.glow, c.g * part.glow, c.b * part.glow, 0) : mat.emission;
