@@ -53,7 +53,8 @@ Options:
   --screenshot FILE.png   render one frame to a PNG and exit (works without an X server)
   --at S                  with --screenshot: the game time of that frame (default 0; at most 2592000)
   --bench-render          measure frame times of the window renderer and exit
-  --verbose               print debug log lines too
+  --verbose               print the log on the console, debug lines included (the window alone prints
+                          only where the game is saved)
   --help                  show this text
 )";
 }
