@@ -23,7 +23,6 @@ out vec4 vColor;
 out vec3 vEmission;
 out vec4 vShadow;
 out vec2 vSurface;   // metres along the object's long side, across it
-flat out int vKind;
 flat out float vWidth;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
@@ -34,7 +33,6 @@ void main() {
   vWorld = world.xyz;
   vColor = aColor;
   vEmission = aEmission.rgb;
-  vKind = int(aEmission.a + 0.5);
   vec3 size = sqrt(s2);
   bool alongX = size.x >= size.z;
   vSurface = alongX ? vec2(aPosition.x * size.x, aPosition.z * size.z) : vec2(aPosition.z * size.z, aPosition.x * size.x);
@@ -44,14 +42,15 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// Compiled once per Surface (SURFACE 0..6): a software rasteriser runs every branch of a shader for every
+// pixel, so each ground material is a program of its own and everything else pays for none of them.
+const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec3 vEmission;
 in vec4 vShadow;
 in vec2 vSurface;
-flat in int vKind;
 flat in float vWidth;
 uniform vec3 uLightDir;   // towards the light
 uniform vec3 uCamera;
@@ -68,36 +67,33 @@ float N(vec2 p) { return texture(uNoise, p).r; }
 // The ground materials, painted from where the fragment lies.
 vec3 Surface(vec3 base, inout float shine) {
   vec2 p = vWorld.xz;
-  if (vKind == 1) {  // sand: broad dunes of shade, wind ripples, grain
-    float broad = N(p * 0.011) * 0.6 + N(p * 0.04) * 0.4;
-    float ripple = sin(p.x * 1.7 + p.y * 0.6 + broad * 6.0) * 0.5 + 0.5;
-    return base * (0.86 + broad * 0.2 + ripple * 0.05 + (N(p * 0.7) - 0.5) * 0.06);
-  }
-  if (vKind == 2 || vKind == 3) {  // asphalt; a road has lane marks along its long side
-    vec3 c = base * (0.9 + N(p * 0.09) * 0.14 + (N(p * 1.3) - 0.5) * 0.1);
-    if (vKind == 3) {
-      float across = abs(vSurface.y);
-      float dash = step(fract(vSurface.x / 3.0), 0.55);
-      float centre = step(across, 0.07) * dash;
-      float edge = step(abs(across - (vWidth * 0.5 - 0.22)), 0.06);
-      c = mix(c, vec3(0.93, 0.93, 0.88), max(centre, edge) * 0.85);
-    }
-    return c;
-  }
-  if (vKind == 4) {  // concrete: slabs 2 m square with darker joints
-    vec2 g = abs(fract(p * 0.5) - 0.5);
-    float joint = 1.0 - step(min(g.x, g.y), 0.012) * 0.22;
-    return base * joint * (0.92 + N(p * 0.12) * 0.1 + (N(p * 1.9) - 0.5) * 0.06);
-  }
-  if (vKind == 5) {  // grass: patches of lighter and darker green, blades
-    return base * (0.8 + N(p * 0.035) * 0.32 + (N(p * 2.6) - 0.5) * 0.16);
-  }
-  if (vKind == 6) {  // water: slow swell and glints
-    float w = sin(p.x * 0.35 + uTime * 0.9) + sin(p.y * 0.5 - uTime * 0.7) + sin((p.x + p.y) * 0.9 + uTime * 1.6) * 0.5;
-    shine = 0.6 + 0.4 * smoothstep(1.2, 2.2, w + N(p * 0.08 + uTime * 0.02));
-    return base * (0.9 + w * 0.05);
-  }
+#if SURFACE == 1  // sand: broad dunes of shade, wind ripples, grain
+  float broad = N(p * 0.011) * 0.6 + N(p * 0.04) * 0.4;
+  float ripple = sin(p.x * 1.7 + p.y * 0.6 + broad * 6.0) * 0.5 + 0.5;
+  return base * (0.86 + broad * 0.2 + ripple * 0.05 + (N(p * 0.7) - 0.5) * 0.06);
+#elif SURFACE == 2 || SURFACE == 3  // asphalt; a road has lane marks along its long side
+  vec3 c = base * (0.9 + N(p * 0.09) * 0.14 + (N(p * 1.3) - 0.5) * 0.1);
+#if SURFACE == 3
+  float across = abs(vSurface.y);
+  float dash = step(fract(vSurface.x / 3.0), 0.55);
+  float centre = step(across, 0.07) * dash;
+  float edge = step(abs(across - (vWidth * 0.5 - 0.22)), 0.06);
+  c = mix(c, vec3(0.93, 0.93, 0.88), max(centre, edge) * 0.85);
+#endif
+  return c;
+#elif SURFACE == 4  // concrete: slabs 2 m square with darker joints
+  vec2 g = abs(fract(p * 0.5) - 0.5);
+  float joint = 1.0 - step(min(g.x, g.y), 0.012) * 0.22;
+  return base * joint * (0.92 + N(p * 0.12) * 0.1 + (N(p * 1.9) - 0.5) * 0.06);
+#elif SURFACE == 5  // grass: patches of lighter and darker green, blades
+  return base * (0.8 + N(p * 0.035) * 0.32 + (N(p * 2.6) - 0.5) * 0.16);
+#elif SURFACE == 6  // water: slow swell and glints
+  float w = sin(p.x * 0.35 + uTime * 0.9) + sin(p.y * 0.5 - uTime * 0.7) + sin((p.x + p.y) * 0.9 + uTime * 1.6) * 0.5;
+  shine = 0.6 + 0.4 * smoothstep(1.2, 2.2, w + N(p * 0.08 + uTime * 0.02));
+  return base * (0.9 + w * 0.05);
+#else
   return base;
+#endif
 }
 
 float Shadow(vec3 n) {
@@ -121,12 +117,13 @@ void main() {
   // Soft light all round, the sun on top where it reaches: shadows stay readable without going black.
   vec3 light = ambient * 0.58 + vec3(1.0, 0.95, 0.85) * (lit * 0.62 + wrap * wrap * 0.12);
   vec3 v = normalize(uCamera - vWorld);
-  float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.08;
+  float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+  float rim = facing * facing * facing * 0.08;
   vec3 c = base * light + vec3(rim) + vEmission;
-  if (shine > 0.0) {
-    vec3 h = normalize(uLightDir + v);
-    c += vec3(1.0, 0.97, 0.9) * pow(clamp(dot(vec3(0, 1, 0), h), 0.0, 1.0), 60.0) * shine * 0.7;
-  }
+#if SURFACE == 6
+  vec3 h = normalize(uLightDir + v);
+  c += vec3(1.0, 0.97, 0.9) * pow(clamp(h.y, 0.0, 1.0), 60.0) * shine * 0.7;
+#endif
   // Haze with distance: the far edge of the world fades into the sky.
   float d = length(vWorld - uCamera);
   c = mix(c, uFogColor, smoothstep(70.0, 190.0, d) * 0.85);
@@ -235,20 +232,23 @@ GLuint LinkProgram(const char* vertex, const char* fragment) {
 }
 
 bool MeshBatches::Init() {
-  program_ = LinkProgram(kVertexShader, kFragmentShader);
-  if (!program_) return false;
-  uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-  uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-  uCamera_ = glGetUniformLocation(program_, "uCamera");
-  uLightViewProjection_ = glGetUniformLocation(program_, "uLightViewProjection");
-  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-  uTime_ = glGetUniformLocation(program_, "uTime");
-  uShadows_ = glGetUniformLocation(program_, "uShadows");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uShadowMap"), 0);
-  glUniform1i(glGetUniformLocation(program_, "uNoise"), 1);
+  for (int k = 0; k < kSurfaceCount; ++k) {
+    std::string fragment = "#version 330 core\n#define SURFACE " + std::to_string(k) + "\n" + kFragmentShader;
+    Program& p = programs_[static_cast<size_t>(k)];
+    p.id = LinkProgram(kVertexShader, fragment.c_str());
+    if (!p.id) return false;
+    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.camera = glGetUniformLocation(p.id, "uCamera");
+    p.lightViewProjection = glGetUniformLocation(p.id, "uLightViewProjection");
+    p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+    p.time = glGetUniformLocation(p.id, "uTime");
+    p.shadows = glGetUniformLocation(p.id, "uShadows");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uShadowMap"), 0);
+    glUniform1i(glGetUniformLocation(p.id, "uNoise"), 1);
+  }
   glUseProgram(0);
-
   noiseTexture_ = MakeNoiseTexture();
 
   // The sun's depth map. Without it (a driver that refuses the framebuffer) the world is drawn unshadowed.
@@ -325,12 +325,15 @@ void MeshBatches::Shutdown() {
       if (b) glDeleteBuffers(1, &b);
     m = Mesh{};
   }
-  if (program_) glDeleteProgram(program_);
+  for (Program& p : programs_) {
+    if (p.id) glDeleteProgram(p.id);
+    p = Program{};
+  }
   if (shadowProgram_) glDeleteProgram(shadowProgram_);
   if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (noiseTexture_) glDeleteTextures(1, &noiseTexture_);
-  program_ = shadowProgram_ = shadowFramebuffer_ = shadowTexture_ = noiseTexture_ = 0;
+  shadowProgram_ = shadowFramebuffer_ = shadowTexture_ = noiseTexture_ = 0;
   shadows_ = false;
   ready_ = false;
 }
@@ -431,26 +434,41 @@ void MeshBatches::Draw(const DrawList& list, const CameraView& view, const Color
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  float vp[16];
+  float vp[16], sunVp[16];
   ToColumnMajor(view.viewProjection, vp);
-  glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, vp);
-  ToColumnMajor(sun, vp);
-  glUniformMatrix4fv(uLightViewProjection_, 1, GL_FALSE, vp);
-  glUniform3f(uLightDir_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
-  glUniform3f(uCamera_, view.position.x, view.position.y, view.position.z);
-  glUniform3f(uFogColor_, bg.r, bg.g, bg.b);
-  glUniform1f(uTime_, time_);
-  glUniform1i(uShadows_, shadows ? 1 : 0);
+  ToColumnMajor(sun, sunVp);
+  auto use = [&](Surface kind) {
+    const Program& p = programs_[static_cast<size_t>(kind)];
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, vp);
+    glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, sunVp);
+    glUniform3f(p.lightDir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glUniform3f(p.camera, view.position.x, view.position.y, view.position.z);
+    glUniform3f(p.fogColor, bg.r, bg.g, bg.b);
+    glUniform1f(p.time, time_);
+    glUniform1i(p.shadows, shadows ? 1 : 0);
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, noiseTexture_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+  use(Surface::Plain);
   for (int i = 0; i < kDrawMeshCount; ++i) {
     auto idx = static_cast<size_t>(i);
     DrawInstances(meshes_[idx], list.opaque[idx].data(), list.opaque[idx].size(), false);
     DrawInstances(meshes_[idx], list.mirrored[idx].data(), list.mirrored[idx].size(), true);
   }
+  // The painted ground after what stands on it: the depth test then skips its hidden pixels before shading.
+  for (int k = 1; k < kSurfaceCount; ++k) {
+    const auto& byMesh = list.surfaced[static_cast<size_t>(k)];
+    bool any = false;
+    for (const auto& v : byMesh) any = any || !v.empty();
+    if (!any) continue;
+    use(static_cast<Surface>(k));
+    for (int i = 0; i < kDrawMeshCount; ++i)
+      DrawInstances(meshes_[static_cast<size_t>(i)], byMesh[static_cast<size_t>(i)].data(), byMesh[static_cast<size_t>(i)].size(), false);
+  }
+  use(Surface::Plain);
   if (!shadows && !list.blobs.empty()) {
     // Without the shadow map, blob shadows: soft discs blended over the ground, under everything transparent.
     glEnable(GL_BLEND);

@@ -3,7 +3,8 @@
 // level in a single call), lit by the sun with a shadow map (a depth pass of the opaque instances from the sun,
 // over the ground the camera looks at, before the picture) and a sky/ground ambient fill, soft enough that
 // shadowed sides still read from the game's high camera. Ground materials (Surface) are painted in the shader
-// from world position and a generated noise texture; far things fade into the background colour (haze), so the world has an edge.
+// from world position and a generated noise texture, each by a program of its own (drawn after what stands
+// on it, so hidden ground is never shaded); far things fade into the background colour (haze), so the world has an edge.
 #include <array>
 #include <vector>
 
@@ -52,8 +53,12 @@ class MeshBatches {
 
   std::array<Mesh, kDrawMeshCount> meshes_{};
   GLuint program_ = 0;
-  GLint uViewProjection_ = -1, uLightDir_ = -1, uCamera_ = -1, uLightViewProjection_ = -1, uFogColor_ = -1, uTime_ = -1,
-        uShadows_ = -1;
+  // One program per Surface: 0 plain, then each ground material.
+  struct Program {
+    GLuint id = 0;
+    GLint viewProjection = -1, lightDir = -1, camera = -1, lightViewProjection = -1, fogColor = -1, time = -1, shadows = -1;
+  };
+  std::array<Program, kSurfaceCount> programs_{};
   GLuint shadowProgram_ = 0, shadowFramebuffer_ = 0, shadowTexture_ = 0, noiseTexture_ = 0;
   GLint uShadowLightViewProjection_ = -1;
   bool ready_ = false, shadows_ = false, shadowsWanted_ = true;

@@ -383,6 +383,8 @@ Surface SurfaceOf(const std::string& texture) {
 
 void DrawList::Clear() {
   blobs.clear();
+  for (auto& byMesh : surfaced)
+    for (auto& v : byMesh) v.clear();
   for (auto& v : opaque) v.clear();
   for (auto& v : mirrored) v.clear();
   transparent.clear();
@@ -408,6 +410,8 @@ void DrawList::SetView(const Vec3& camera, const Mat4& vp) {
 
 size_t DrawList::size() const {
   size_t n = transparent.size();
+  for (auto& byMesh : surfaced)
+    for (auto& v : byMesh) n += v.size();
   for (auto& v : opaque) n += v.size();
   for (auto& v : mirrored) n += v.size();
   return n;
@@ -441,6 +445,10 @@ void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const C
   DrawInstance d = MakeInstance(model, color, emission, surface);
   if (color.a < 0.998f) {
     transparent.push_back({mesh, mirror, Vec3::Distance(model.translation(), cameraPosition), d});
+    return;
+  }
+  if (surface != Surface::Plain && !mirror) {
+    surfaced[static_cast<size_t>(surface)][static_cast<size_t>(mesh)].push_back(d);
     return;
   }
   (mirror ? mirrored : opaque)[static_cast<size_t>(mesh)].push_back(d);

@@ -38,6 +38,7 @@ DrawMesh DrawMeshOf(PrimitiveMesh m);
 // one ("sand", "asphalt", "road" = asphalt with lane markings along its long side, "concrete", "grass",
 // "water"); any other name, or none, is a plain colour.
 enum class Surface { Plain, Sand, Asphalt, Road, Concrete, Grass, Water };
+constexpr int kSurfaceCount = 7;
 Surface SurfaceOf(const std::string& mainTexture);
 
 // One instance as the shader reads it.
@@ -50,6 +51,8 @@ struct DrawInstance {
 struct DrawList {
   // Opaque instances by mesh; "mirrored" ones (negative scale) are wound the other way.
   std::array<std::vector<DrawInstance>, kDrawMeshCount> opaque, mirrored;
+  // Opaque instances with a ground material, by Surface and mesh (index 0, Plain, stays empty).
+  std::array<std::array<std::vector<DrawInstance>, kDrawMeshCount>, kSurfaceCount> surfaced;
   struct Transparent {
     DrawMesh mesh;
     bool mirrored;
