@@ -28,6 +28,8 @@ int RunCommandLine(int argc, char** argv) {
   if (!options.scenario.empty()) return RunScenario(options);
   if (options.headless) return RunHeadless(options);
 
+  // A plain start is quiet: the window says where the save is, every other line goes to the log file.
+  if (!options.verbose) Log::SetConsoleLevel(LogLevel::Warning);
   int code = 0;
   WindowResult r = RunWindow(options, code);
   if (r == WindowResult::NoDisplay) {

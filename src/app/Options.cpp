@@ -54,7 +54,8 @@ Options:
   --at S                  with --screenshot: the game time of that frame (default 0; at most 2592000)
   --bench-render          measure frame times of the window renderer and exit
   --debug-keys            the debug keys act: Space adds 1000 to the balance, X adds 30 to every money pile
-  --verbose               print debug log lines too
+  --verbose               print the log on the console, debug lines included (the window alone prints
+                          only where the game is saved)
   --help                  show this text
 )";
 }

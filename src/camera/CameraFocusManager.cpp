@@ -1,6 +1,7 @@
 #include "camera/CameraFocusManager.h"
 
 #include "camera/ShotCopy.h"
+#include "core/GameSounds.h"
 #include "framework/base/buildings/StorableBehaviour.h"
 #include "platform/scene/StaticState.h"
 #include "platform/camera/CameraRig.h"
@@ -53,6 +54,7 @@ void CameraFocusManager::StartTransition() {
     cam->setPriority(kPriority);
   }
   Log::Info("[CAMERA] focus on {0}", target->path());
+  GameSounds::Play("whoosh");
   StartCoroutine(Transition());
 }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
 #include "platform/store/KeyValueStore.h"
@@ -13,17 +15,27 @@ REGISTER_TYPE(MainHud) {
   t.Field("saveBannerText", &MainHud::saveBannerText);
   t.Field("recoveredBannerSeconds", &MainHud::recoveredBannerSeconds);
   t.Field("noticeBannerSeconds", &MainHud::noticeBannerSeconds);
+  t.Field("countSeconds", &MainHud::countSeconds);
+  t.Field("shownMoney", &MainHud::shownMoney);
 }
 
 void MainHud::Awake() { Lazy::mainHud = this; }
 
 void MainHud::Start() {
-  SetMoneyText(CurrentGame::money());
+  targetMoney_ = CurrentGame::money();
+  ShowMoney(static_cast<float>(targetMoney_));
+  started_ = true;
   ShowSaveBanner(false, "");
   Update();  // a save that could not be opened is shown from the first frame
 }
 
 void MainHud::Update() {
+  if (shownMoney != static_cast<float>(targetMoney_)) {
+    float step = countRate_ * Time::unscaledDeltaTime();
+    float left = static_cast<float>(targetMoney_) - shownMoney;
+    // Within a hair of the target (float steps do not add up exactly): there.
+    ShowMoney(std::fabs(left) <= step * 1.001f + 1e-3f ? static_cast<float>(targetMoney_) : shownMoney + std::copysign(step, left));
+  }
   KeyValueStore& store = Store::Get();
   if (std::string notice = store.TakeNotice(); !notice.empty()) {
     notice_ = std::move(notice);
@@ -62,5 +74,15 @@ std::string MainHud::FormatMoney(int _value) {
 }
 
 void MainHud::SetMoneyText(int _value) {
-  if (Text* t = moneyText.get()) t->text = FormatMoney(_value);
+  targetMoney_ = _value;
+  if (!started_ || !(countSeconds > 0)) {
+    ShowMoney(static_cast<float>(_value));
+    return;
+  }
+  countRate_ = std::fabs(static_cast<float>(_value) - shownMoney) / countSeconds;
+}
+
+void MainHud::ShowMoney(float value) {
+  shownMoney = value;
+  if (Text* t = moneyText.get()) t->text = FormatMoney(static_cast<int>(std::lround(value)));
 }

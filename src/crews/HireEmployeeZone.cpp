@@ -6,6 +6,7 @@
 
 #include "core/CurrentGame.h"
 #include "core/GameServices.h"
+#include "core/GameSounds.h"
 #include "core/SceneUtility.h"
 #include "crews/BarrelEmplyeeManager.h"
 #include "crews/PumperManager.h"
@@ -355,6 +356,7 @@ Routine HireEmployeeZone::ShakeCR(bool shakeColor, float lifetime, float freq) {
     }
   }
   Haptics::Failure();
+  GameSounds::Play("failure");
   auto pulse = [freq](Transform* t, float big, float small) {
     if (!t) return;
     for (int i = 0; i < 4; ++i) Tweens::Scale(t, i % 2 == 0 ? big : small, freq).SetDelay(static_cast<float>(i) * freq);

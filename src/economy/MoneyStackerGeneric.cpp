@@ -4,6 +4,7 @@
 
 #include "core/CurrentGame.h"
 #include "core/DebugKeys.h"
+#include "core/GameSounds.h"
 #include "core/SceneUtility.h"
 #include "framework/base/actors/Player.h"
 #include "framework/base/buildings/BuildingBase.h"
@@ -179,6 +180,7 @@ Routine MoneyStackerGeneric::CollectMoneyCR() {
         blast->Play();
       }
       Haptics::Light();
+      GameSounds::Play("coin");
       ReorderMoney();
     } else if (total > 0) {
       // The last small remainder goes at once, without a burst.

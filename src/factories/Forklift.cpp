@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameServices.h"
+#include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "framework/main/products/CarryProductSequencer.h"
 #include "oil/OilShop.h"
@@ -139,6 +140,7 @@ void Forklift::FixedUpdate() {
   float dt = Time::deltaTime();
   int L = level();
 
+  GameSounds::Hold(this, "engine_forklift");
   float s = idle ? 0.0f : (forward ? At(maxSpeeds, L) : maxBackSpeed);
   speed = s;
   float rate = s != 0 ? At(accelerations, L) : deceleration;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameSounds.h"
 #include "factories/RoboticArm.h"
 #include "platform/log/Log.h"
 #include "platform/services/Haptics.h"
@@ -140,6 +141,7 @@ void OutputMachine::Upgrade() {
   set_oilPipeLevel(_oilPipeLevel() + 1);
   if (ParticleSystem* fx = confettiFx.get()) fx->Play();
   Haptics::Success();
+  GameSounds::Play("upgrade");
   LoadUpgrades();
 }
 

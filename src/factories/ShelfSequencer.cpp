@@ -36,7 +36,7 @@ void ShelfSequencer::Reorder() {
     Tweens::Scale(t, Vec3::one(), 0.3f);
     // Settled once on its node: the robotic arm takes only a barrel that has arrived.
     Ref<ProductItem> settling = item;
-    Tweens::LocalMove(t, Vec3::zero(), 0.3f).OnComplete([settling] {
+    Tweens::LocalJump(t, Vec3::zero(), 0.6f, 1, 0.3f).OnComplete([settling] {
       if (settling) settling->isStacked = true;
     });
     Tweens::LocalRotate(t, Vec3::zero(), 0.2f);

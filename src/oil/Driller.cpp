@@ -7,6 +7,7 @@
 #include "camera/CameraFocusManager.h"
 #include "camera/ShotCopy.h"
 #include "core/GameManager.h"
+#include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
 #include "core/UnlockRequests.h"
@@ -281,6 +282,7 @@ void DrillerBase::Drive(Vec2 j, float dt) {
   if (!body) return;
   float mag = j.magnitude();
   currentSpeed = Mathf::Lerp(currentSpeed, mag * speed, dt * acceleration);
+  GameSounds::Hold(this, "engine_driller");
   float cameraYaw = Lazy::mainCameraTransform ? Lazy::mainCameraTransform->eulerAngles().y : 0.0f;
   float heading = 90.0f - std::atan2(j.y, j.x) * (180.0f / std::numbers::pi_v<float>) + cameraYaw;
   angle += Mathf::Clamp01(3 * dt) * Delta(angle, heading);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "core/UnlockRequests.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
@@ -120,6 +121,7 @@ void OilTank::Upgrade() {
   if (level > 1) return;
   set_level(level + 1);
   if (confettiFx) confettiFx->Play();
+  GameSounds::Play("upgrade");
   LoadUpgrades();
 }
 

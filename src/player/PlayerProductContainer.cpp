@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameSounds.h"
 #include "platform/services/Haptics.h"
 #include "player/PlayerOil.h"
 
@@ -9,6 +10,7 @@ void PlayerProductContainer::Pull(Velmor::Engines::Dravik::Base::ProductItem* _p
   if (!_product) return;
   ProductContainer::Pull(_product, _interactor);
   Haptics::Light();
+  GameSounds::Play("thud");
 }
 
 int PlayerProductContainer::restoreLimit() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/FloatingText.h"
+#include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "economy/MoneyStackerGeneric.h"
 #include "platform/anim/Animator.h"
@@ -102,6 +104,7 @@ Routine Pump::PumpIt() {
       float dt = Time::deltaTime();
       float time = PumpTimeInSeconds > 0 ? PumpTimeInSeconds : 1e-3f;
       waitingCar->fuelRatio += dt / time;
+      GameSounds::Hold(this, "pump_hum");
       station->WithdrawOil(AmountToFillACar * dt / time);
     } else {
       if (PumpAnimator) PumpAnimator->SetBool("IsWorking", false);
@@ -111,11 +114,17 @@ Routine Pump::PumpIt() {
   }
   if (GasStation* station = RegisteredStation.get()) station->EndWithdrawal();
   // The car is gone only when the level is torn down; nothing is paid then.
+  GameSounds::Hold(this, "pump_hum", false);
   if (!waitingCar) co_return;
   waitingCar = nullptr;
   DropPumpGun();
-  if (moneyStacker) moneyStacker->AddMoney(kPaymentPerCar);
+  if (moneyStacker) {
+    moneyStacker->AddMoney(kPaymentPerCar);
+    FloatingText::Show(gameObject()->scene(), moneyStacker->transform()->position() + Vec3{0, 1.8f, 0},
+                       "+" + std::to_string(kPaymentPerCar), Color(0.55f, 1, 0.45f, 1));
+  }
   Log::Debug("[STATION] {0}: a car paid {1}", gameObject()->path(), kPaymentPerCar);
+  GameSounds::Play("car_pays");
   if (PumpAnimator) PumpAnimator->SetBool("IsWorking", false);
 }
 

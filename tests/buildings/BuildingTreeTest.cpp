@@ -341,12 +341,14 @@ TEST_F(BuildingTree, DuringTheAppearAnimationTriggersAndScriptsAreOffAndAfterItT
   auto* innerZone = hut->FindChild("Inner/Zone")->GetComponent<MoneyInteractor>();
   EXPECT_EQ(hut->transform()->localScale(), Vec3(0, 0, 0));
 
-  world.advance(0.25);
+  world.advance(0.1);
+  EXPECT_GT(hut->transform()->localScale().x, 0.1f);
+  EXPECT_LT(hut->transform()->localScale().x, 0.99f);
+  world.advance(0.15);
   EXPECT_FALSE(door->enabled());
   EXPECT_FALSE(wall->enabled());
   EXPECT_FALSE(innerZone->enabled());
-  EXPECT_GT(hut->transform()->localScale().x, 0.1f);
-  EXPECT_LT(hut->transform()->localScale().x, 0.99f);
+  EXPECT_GT(hut->transform()->localScale().x, 1.02f) << "it rises past its size on its bounce";
   EXPECT_FALSE(innerZone->hasStarted()) << "a zone switched off does not load";
 
   world.advance(0.3);

@@ -56,7 +56,15 @@ TEST_F(GameManagerTest, MoneyReadsAndWritesTheStoreAndTheHud) {
   EXPECT_FALSE(world.store().HasKey("money"));  // the default is not written
   CurrentGame::setMoney(1234);
   EXPECT_EQ(world.store().GetInt("money"), 1234);
+  // The counter counts up to the new balance in half a second, frame-rate independent.
+  EXPECT_EQ(text->text, "400");
+  world.advance(0.25f);
+  EXPECT_NEAR(hud->shownMoney, 817, 20);
+  world.advance(0.3f);
   EXPECT_EQ(text->text, "1.2K");
+  CurrentGame::setMoney(1000);
+  world.step(15, 1.0f / 30);
+  EXPECT_EQ(hud->shownMoney, 1000);  // and down, at 30 frames a second as well
   world.store().SetInt("money", 50);  // no cached copy anywhere
   EXPECT_EQ(CurrentGame::money(), 50);
   // The debug key acts only when the run asked for it (--debug-keys).

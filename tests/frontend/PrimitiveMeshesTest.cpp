@@ -53,6 +53,24 @@ TEST(PrimitiveMeshes, FitTheEngineBoundsAndFaceOutward) {
   CheckMesh(BuildPuffMesh(), nullptr, false, "puff");  // a rough ball, any size near 1
 }
 
+// The shaped meshes of models fill the same unit box (the ring is 0.3 thick), wound outward; the ring is not
+// convex and the wedge's slope runs through its centre, so their triangles are checked against their stored normals.
+TEST(PrimitiveMeshes, ShapedMeshesFitTheUnitBoxAndFaceOutward) {
+  struct Case {
+    DrawShape shape;
+    const char* name;
+    float halfHeight;
+    bool flat;
+  };
+  for (const Case& c : {Case{DrawShape::BevelBox, "bevelled box", 0.5f, false},
+                        Case{DrawShape::RoundCylinder, "round cylinder", 0.5f, false},
+                        Case{DrawShape::Taper, "taper", 0.5f, false}, Case{DrawShape::TaperBox, "taper box", 0.5f, false},
+                        Case{DrawShape::Torus, "torus", 0.15f, true}, Case{DrawShape::Wedge, "wedge", 0.5f, true}}) {
+    Bounds b({0, 0, 0}, {1, c.halfHeight * 2, 1});
+    CheckMesh(BuildShapedMesh(c.shape), &b, c.flat, c.name);
+  }
+}
+
 // The capsule is a capsule, not a ball: its straight middle keeps the full radius over half the height.
 TEST(PrimitiveMeshes, CapsuleHasAStraightMiddle) {
   MeshData m = BuildPrimitiveMesh(PrimitiveMesh::Capsule);

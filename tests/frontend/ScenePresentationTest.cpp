@@ -2,23 +2,21 @@
 // presentation of animators, fills and particles.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <set>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/mesh/KeepInSight.h"
 #include "platform/mesh/Renderer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/ScenePresentation.h"
+#include "DrawListReading.h"
 #include "support/TestWorld.h"
 
 namespace {
-Mat4 ModelOf(const DrawInstance& d) {
-  Mat4 m;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) m.m[r][c] = d.model[c * 4 + r];
-  return m;
-}
 
 void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, tol);
@@ -26,7 +24,6 @@ void ExpectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-const std::vector<DrawInstance>& Opaque(const DrawList& l, DrawMesh m) { return l.opaque[static_cast<size_t>(m)]; }
 
 struct Fixture : TestWorld {
   template <class R = MeshRenderer>
@@ -169,6 +166,59 @@ TEST(ScenePresentation, PlayingParticlesShowAsPuffs) {
   ps->Stop();
   ps->Clear();
   EXPECT_TRUE(Opaque(w.Collect(now), DrawMesh::Puff).empty());
+}
+
+// Whatever an animator moves about gets a soft disc on the ground under it, as wide as its renderers: the shadow
+// drawn where the shadow map is off.
+TEST(ScenePresentation, MovingThingsGetABlobShadowOnTheGround) {
+  Fixture w;
+  GameObject* car = w.Create("Car");
+  car->transform()->setPosition({3, 0, 7});
+  car->AddComponent<Animator>();
+  car->AddComponent<Rigidbody>()->isKinematic = true;
+  w.Shape("Body", PrimitiveMesh::Box, {0, 0.6f, 0}, car)->transform()->setLocalScale({1.8f, 0.6f, 3.8f});
+  w.Shape("Lamp", PrimitiveMesh::Box, {5, 0.6f, 0});  // no animator: no blob
+  GameObject* pump = w.Create("Pump");                // an animator that stays put: no blob either
+  pump->AddComponent<Animator>();
+  w.Shape("Body", PrimitiveMesh::Box, {0, 1, 0}, pump);
+  w.step();
+  DrawList l = w.Collect();
+  ASSERT_EQ(l.blobs.size(), 1u);
+  Mat4 blob = ModelOf(l.blobs[0]);
+  ExpectNear(blob.translation(), {3, 0.035f, 7}, 1e-3f);
+  EXPECT_NEAR(blob.MultiplyVector({1, 0, 0}).x, 1.8f * 1.05f, 1e-3f);
+  EXPECT_NEAR(blob.MultiplyVector({0, 0, 1}).z, 3.8f * 1.05f, 1e-3f);
+  EXPECT_LT(l.blobs[0].color[3], 0.5f);  // soft
+  EXPECT_EQ(l.size(), 3u);              // apart from the instances: the three bodies
+}
+
+// Confetti bursts out as coloured paper flakes that come down again, not as puffs.
+TEST(ScenePresentation, ConfettiShowsAsFallingFlakesOfSeveralColours) {
+  Fixture w;
+  GameObject* fx = w.Create("Confetti");
+  fx->transform()->setPosition({0, 5, 0});
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->emissionRate = 60;
+  ps->startLifetime = 3;
+  ps->duration = 0.3f;
+  ps->loop = false;
+  ps->Play();
+  w.advance(0.3);
+  DrawList early = w.Collect(Time::timePrecise());
+  EXPECT_TRUE(Opaque(early, DrawMesh::Puff).empty());
+  const auto& flakes = Opaque(early, DrawMesh::Box);
+  ASSERT_EQ(flakes.size(), static_cast<size_t>(ps->particleCount()));
+  std::set<std::array<float, 3>> colours;
+  for (const DrawInstance& f : flakes) colours.insert({f.color[0], f.color[1], f.color[2]});
+  EXPECT_GE(colours.size(), 4u);
+  float highEarly = -1e9f;
+  for (const DrawInstance& f : flakes) highEarly = std::max(highEarly, ModelOf(f).translation().y);
+  EXPECT_GT(highEarly, 5.3f);  // burst upwards
+  w.advance(2.4);
+  float highLate = -1e9f;
+  DrawList late = w.Collect(Time::timePrecise());
+  for (const DrawInstance& f : Opaque(late, DrawMesh::Box)) highLate = std::max(highLate, ModelOf(f).translation().y);
+  EXPECT_LT(highLate, highEarly - 1);  // and coming down
 }
 
 TEST(ScenePresentation, WhatStandsBetweenTheCameraAndAKeptObjectFades) {

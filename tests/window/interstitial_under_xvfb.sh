@@ -33,7 +33,7 @@ trap cleanup EXIT
 export DISPLAY=$display
 sleep 1
 kill -0 "$xvfb" 2> /dev/null || fail "Xvfb could not start on $display (set XVFB_DISPLAY to a free one)"
-"$game" --data-dir "$data" --reset --services "$out/services.json" --remote-config "$out/remote-config.json" \
+"$game" --verbose --data-dir "$data" --reset --services "$out/services.json" --remote-config "$out/remote-config.json" \
   > "$out/game.log" 2>&1 &
 gamepid=$!
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameSounds.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiQueries.h"
@@ -109,7 +110,9 @@ bool ClickNamed(Scene* scene, const char* name) {
   if (!scene || !name) return false;
   GameObject* obj = scene->Find(name);
   Button* b = obj ? obj->GetComponent<Button>() : nullptr;
-  return b && b->Click();
+  if (!b || !b->Click()) return false;
+  GameSounds::Play("click");
+  return true;
 }
 }  // namespace
 
@@ -165,7 +168,7 @@ bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiW
         // A click is a press and a release over the same button.
         Button* at = UiQueries::HitTest(*scene, {p.x, window.y - p.y}, window);
         Button* from = UiQueries::HitTest(*scene, {pressPoint_.x, window.y - pressPoint_.y}, window);
-        if (at && at == from) at->Click();
+        if (at && at == from && at->Click()) GameSounds::Play("click");
       }
       pressedButton_ = false;
       drag_.Release();

@@ -116,6 +116,12 @@ int RunRenderBench(const Options& options) {
               win.renderer().c_str(), win.driver().c_str(), threads ? threads : "(default)");
   std::printf("%11s %9s %7s %9s %8s %7s | %8s %8s %9s %8s %9s\n", "extra boxes", "instances", "culled", "frame ms",
               "p95 ms", "fps", "game", "collect", "3D submit", "UI", "GL finish");
+  // The level without the shadow pass first: what the sun's shadow map costs.
+  renderer.SetShadows(false);
+  Result flat = Measure(session, renderer, target, 0);
+  std::printf("%11s %9d %7d %9.2f %8.2f %7.1f | %8.2f %8.2f %9.2f %8.2f %9.2f\n", "0, no shadow", flat.instances, flat.culled,
+              flat.mean, flat.p95, 1000.0 / flat.mean, flat.game, flat.collect, flat.draw, flat.ui, flat.finish);
+  renderer.SetShadows(true);
   int added = 0;
   for (int extra : {0, 1000, 2000, 4000, 8000}) {
     AddBoxes(*session.scene(), extra - added, added);

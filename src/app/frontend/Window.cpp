@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <memory>
 
 #include "app/Autoplay.h"
 #include "app/Frontend.h"
+#include "app/GameAudio.h"
 #include "app/GameSession.h"
 #include "app/frontend/AdOverlay.h"
 #include "app/frontend/GamepadRumble.h"
@@ -18,6 +20,7 @@
 #include "app/frontend/PauseMenu.h"
 #include "app/frontend/PngFile.h"
 #include "app/frontend/RenderBench.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/log/Log.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Gl.h"
@@ -56,7 +59,16 @@ class WindowGame {
       if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning("Window: fullscreen is not available: {0}", SDL_GetError());
     }
-    Haptics::SetSink([this](HapticKind k) { return rumble_.Play(input_.gamepad(), k, Seconds()); });
+    std::printf("crudeworks: the game is saved in %s\n", session_.dataDir().c_str());
+    std::fflush(stdout);
+    StartAudio();
+    // With a gamepad the haptics rumble it; without one they are heard (a failure has its own sound at its event).
+    Haptics::SetSink([this](HapticKind k) {
+      if (rumble_.Play(input_.gamepad(), k, Seconds())) return true;
+      if (!audio_) return false;
+      if (const char* sound = HapticSound(k)) audio_->Play(sound);
+      return true;
+    });
     Log::Info("Window: {0}x{1} on {2}, {3}", Size().x, Size().y, win.driver(), win.renderer());
 
     double last = Seconds();
@@ -83,6 +95,7 @@ class WindowGame {
         continue;
       }
       Draw(screen, dt);
+      WatchFrameRate(dt);
     }
     Shutdown();
     return 0;
@@ -242,8 +255,48 @@ class WindowGame {
       Log::Warning("Window: cannot save a picture to {0}: {1}", path, error);
   }
 
+  // The sun's shadow map costs a software rasteriser most: when the window cannot hold 50 frames a second with
+  // it (averaged over three seconds of play), it falls back to blob shadows for the rest of the run.
+  void WatchFrameRate(float dt) {
+    if (paused_ || !shadowWatch_) return;
+    watchSeconds_ += dt;
+    ++watchFrames_;
+    if (watchSeconds_ < 3) return;
+    double fps = watchFrames_ / watchSeconds_;
+    if (fps < 50) {
+      renderer_.SetShadows(false);
+      Log::Info("Window: {0} fps with the shadow map; blob shadows from now on", static_cast<int>(fps));
+      shadowWatch_ = false;
+    }
+    watchSeconds_ = 0;
+    watchFrames_ = 0;
+  }
+
+  // Sound only with a device: without one (a server, CI) nothing is synthesized and the game is silent.
+  void StartAudio() {
+    audio_ = std::make_unique<GameAudio>();
+    if (!audioOut_.Open(audio_->mixer())) {
+      audio_.reset();
+      return;
+    }
+    audio_->mixer().PlayMusic(GameAudio::kMusic);
+  }
+
+  static const char* HapticSound(HapticKind k) {
+    switch (k) {
+      case HapticKind::Light: return "tap";
+      case HapticKind::Medium:
+      case HapticKind::Heavy: return "thump";
+      case HapticKind::Success: return "success";
+      case HapticKind::Failure: return nullptr;
+    }
+    return nullptr;
+  }
+
   void Shutdown() {
     Haptics::SetSink({});
+    audioOut_.Close();
+    audio_.reset();
     AdLayer::SetWaitForClose(false);
     Review::SetWaitForClose(false);
     // Closing the window leaves as a player would: focus loss first, then the game ends.
@@ -263,9 +316,14 @@ class WindowGame {
   FrameRenderer renderer_;
   InputRouter input_;
   GamepadRumble rumble_;
+  std::unique_ptr<GameAudio> audio_;
+  SdlAudioOutput audioOut_;
   PauseMenu menu_;
   SDL_Window* window_ = nullptr;
   bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false, pictureWanted_ = false;
+  bool shadowWatch_ = true;
+  double watchSeconds_ = 0;
+  int watchFrames_ = 0;
   int windowedW_ = 1280, windowedH_ = 720;
 };
 }  // namespace

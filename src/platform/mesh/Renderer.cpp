@@ -12,6 +12,7 @@ REGISTER_RECORD(Material) {
 REGISTER_TYPE(Renderer) {
   t.Field("mesh", &Renderer::mesh);
   t.Field("materials", &Renderer::materials);
+  t.Field("model", &Renderer::model);
 }
 REGISTER_TYPE(MeshRenderer) {}
 REGISTER_TYPE(SkinnedMeshRenderer) { t.Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights); }

@@ -28,6 +28,9 @@ class Renderer : public Behaviour {
  public:
   PrimitiveMesh mesh = PrimitiveMesh::Box;
   std::vector<Material> materials{Material{}};
+  // The window draws this model (content/models/<model>.json) in place of the primitive; "none": nothing, its
+  // shape being part of another renderer's model. Bounds, queries and headless runs keep the primitive.
+  std::string model;
 
   // The first material; one is added when the list is empty, so there always is one.
   Material& material();

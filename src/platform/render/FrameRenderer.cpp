@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/camera/Camera.h"
@@ -76,10 +77,11 @@ void FrameRenderer::DrawWorld(Scene& scene, Vec2 fb) {
     if (auto* brain = cam->GetComponent<CameraBrain>(); brain && brain->isActiveAndEnabled()) brain->ManualUpdate();
   view_ = MakeCameraView(cam, fb.y > 0 ? fb.x / fb.y : 1.0f);
   list_.SetView(view_.position, view_.viewProjection);
-  CollectScene(scene, Time::timePrecise(), list_);
+  CollectScene(scene, Time::timePrecise(), list_, &models_);
   stats_.collectMs = MsSince(t0);
   auto t1 = std::chrono::steady_clock::now();
   Color bg = cam ? cam->backgroundColor : Color(0.19f, 0.30f, 0.47f, 1);
+  batches_.SetTime(static_cast<float>(std::fmod(Time::timePrecise(), 3600.0)));
   batches_.Draw(list_, view_, bg, static_cast<int>(fb.x), static_cast<int>(fb.y));
   stats_.drawMs = MsSince(t1);
   stats_.instances = batches_.lastInstances();

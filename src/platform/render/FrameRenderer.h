@@ -11,6 +11,7 @@
 
 #include "platform/math/Math.h"
 #include "platform/render/MeshBatches.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ScenePresentation.h"
 #include "platform/render/UiPainter.h"
@@ -47,11 +48,14 @@ class FrameRenderer {
     int instances = 0, culled = 0, drawCalls = 0, uiElements = 0;
   };
   const Stats& stats() const { return stats_; }
+  // The sun's shadow map on (default) or off (the render benchmark compares).
+  void SetShadows(bool on) { batches_.SetShadows(on); }
   ImFont* uiFont() const { return uiFont_; }
   const CameraView& view() const { return view_; }
 
  private:
   MeshBatches batches_;
+  ModelLibrary models_;
   DrawList list_;
   UiPainter painter_;
   CameraView view_;

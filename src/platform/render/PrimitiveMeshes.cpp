@@ -135,6 +135,151 @@ void Plane(Builder& b, float half) {
   b.Quad(a, c, d, e, Vec3::up());
 }
 
+// A unit box whose twelve edges are cut at 45 degrees, `bevel` deep: faces, edge strips and corner triangles,
+// each with its own flat normal, so the edges catch the light.
+void BevelBox(Builder& b, float bevel) {
+  float in = 0.5f - bevel;
+  // The corner of face (axis, sign) towards the signs (su, sv) of its two other axes.
+  auto corner = [&](int axis, float sign, int u, float su, int v, float sv) {
+    Vec3 p{};
+    p[axis] = 0.5f * sign;
+    p[u] = in * su;
+    p[v] = in * sv;
+    return p;
+  };
+  for (int axis = 0; axis < 3; ++axis)
+    for (float sign : {-1.0f, 1.0f}) {
+      Vec3 n{};
+      n[axis] = sign;
+      int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      uint16_t q[4] = {b.Vertex(corner(axis, sign, u, -1, v, -1), n), b.Vertex(corner(axis, sign, u, 1, v, -1), n),
+                       b.Vertex(corner(axis, sign, u, 1, v, 1), n), b.Vertex(corner(axis, sign, u, -1, v, 1), n)};
+      b.Quad(q[0], q[1], q[2], q[3], n);
+    }
+  // Edge strips: between the faces of axes a1 and a2, running along the third axis.
+  for (int a1 = 0; a1 < 3; ++a1)
+    for (int a2 = a1 + 1; a2 < 3; ++a2) {
+      int run = 3 - a1 - a2;
+      for (float s1 : {-1.0f, 1.0f})
+        for (float s2 : {-1.0f, 1.0f}) {
+          Vec3 n{};
+          n[a1] = s1;
+          n[a2] = s2;
+          auto at = [&](int face, float end) {
+            Vec3 p{};
+            p[run] = in * end;
+            p[a1] = face == a1 ? 0.5f * s1 : in * s1;
+            p[a2] = face == a2 ? 0.5f * s2 : in * s2;
+            return p;
+          };
+          uint16_t q[4] = {b.Vertex(at(a1, -1), n), b.Vertex(at(a1, 1), n), b.Vertex(at(a2, 1), n), b.Vertex(at(a2, -1), n)};
+          b.Quad(q[0], q[1], q[2], q[3], n);
+        }
+    }
+  // Corner triangles.
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f}) {
+        Vec3 n{sx, sy, sz};
+        uint16_t a = b.Vertex({0.5f * sx, in * sy, in * sz}, n);
+        uint16_t c = b.Vertex({in * sx, 0.5f * sy, in * sz}, n);
+        uint16_t d = b.Vertex({in * sx, in * sy, 0.5f * sz}, n);
+        b.Triangle(a, c, d, n);
+      }
+}
+
+// A solid of revolution about y through the rings (radius, y) from the bottom up, with flat caps where the
+// first and last rings have a radius; normals from the profile's slope (smooth round the axis).
+void Lathe(Builder& b, const std::vector<Vec2>& rings, int segments) {
+  for (size_t r = 0; r + 1 < rings.size(); ++r) {
+    Vec2 lo = rings[r], hi = rings[r + 1];
+    // The outward normal of the profile segment: (dy, -dr) turned outwards.
+    float dr = hi.x - lo.x, dy = hi.y - lo.y;
+    Vec2 pn{dy, -dr};
+    int first = static_cast<int>(b.data.vertices.size());
+    for (int i = 0; i <= segments; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+      float s = std::sin(a), c = std::cos(a);
+      Vec3 n{s * pn.x, pn.y, c * pn.x};
+      b.Vertex({s * lo.x, lo.y, c * lo.x}, n);
+      b.Vertex({s * hi.x, hi.y, c * hi.x}, n);
+    }
+    for (int i = 0; i < segments; ++i) {
+      auto v = [&](int k) { return static_cast<uint16_t>(first + k); };
+      const MeshVertex& m = b.data.vertices[static_cast<size_t>(first + i * 2)];
+      Vec3 out{m.nx, m.ny, m.nz};
+      if (lo.x <= 1e-5f)
+        b.Triangle(v(i * 2), v(i * 2 + 3), v(i * 2 + 1), out);
+      else if (hi.x <= 1e-5f)
+        b.Triangle(v(i * 2), v(i * 2 + 2), v(i * 2 + 1), out);
+      else
+        b.Quad(v(i * 2), v(i * 2 + 2), v(i * 2 + 3), v(i * 2 + 1), out);
+    }
+  }
+  if (rings.front().x > 1e-5f) Disc(b, rings.front().y, rings.front().x, Vec3::down());
+  if (rings.back().x > 1e-5f) Disc(b, rings.back().y, rings.back().x, Vec3::up());
+}
+
+// A ring lying in XZ: outer diameter 1, tube 0.3 thick (y -0.15..0.15).
+void Torus(Builder& b, int segments, int sides) {
+  const float major = 0.35f, minor = 0.15f;
+  int first = static_cast<int>(b.data.vertices.size());
+  for (int i = 0; i <= segments; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    Vec3 radial{std::sin(a), 0, std::cos(a)};
+    for (int j = 0; j <= sides; ++j) {
+      float t = 2 * kPi * static_cast<float>(j) / static_cast<float>(sides);
+      Vec3 n = radial * std::cos(t) + Vec3::up() * std::sin(t);
+      b.Vertex(radial * major + n * minor, n);
+    }
+  }
+  int cols = sides + 1;
+  for (int i = 0; i < segments; ++i)
+    for (int j = 0; j < sides; ++j) {
+      auto v = [&](int ii, int jj) { return static_cast<uint16_t>(first + ii * cols + jj); };
+      const MeshVertex& m = b.data.vertices[static_cast<size_t>(first + i * cols + j)];
+      b.Quad(v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1), Vec3{m.nx, m.ny, m.nz});
+    }
+}
+
+// A box whose top face is `top` of the bottom's size, centred: hats, cabins, hoppers.
+void TaperBox(Builder& b, float top) {
+  float h = 0.5f, t = 0.5f * top;
+  Vec3 lo[4] = {{-h, -0.5f, -h}, {h, -0.5f, -h}, {h, -0.5f, h}, {-h, -0.5f, h}};
+  Vec3 hi[4] = {{-t, 0.5f, -t}, {t, 0.5f, -t}, {t, 0.5f, t}, {-t, 0.5f, t}};
+  for (int i = 0; i < 4; ++i) {
+    int j = (i + 1) % 4;
+    Vec3 n = Vec3::Cross(lo[j] - lo[i], hi[i] - lo[i]);
+    Vec3 mid = (lo[i] + lo[j]) * 0.5f;
+    if (Vec3::Dot(n, Vec3{mid.x, 0, mid.z}) < 0) n = n * -1.0f;
+    b.Quad(b.Vertex(lo[i], n), b.Vertex(lo[j], n), b.Vertex(hi[j], n), b.Vertex(hi[i], n), n);
+  }
+  b.Quad(b.Vertex(lo[0], Vec3::down()), b.Vertex(lo[1], Vec3::down()), b.Vertex(lo[2], Vec3::down()), b.Vertex(lo[3], Vec3::down()),
+         Vec3::down());
+  b.Quad(b.Vertex(hi[0], Vec3::up()), b.Vertex(hi[1], Vec3::up()), b.Vertex(hi[2], Vec3::up()), b.Vertex(hi[3], Vec3::up()),
+         Vec3::up());
+}
+
+// A triangle extruded along x: full depth at the bottom, rising to the back edge (z = -0.5) at the top: a ramp,
+// a windscreen, a roof slope.
+void Wedge(Builder& b) {
+  Vec3 p[6] = {{-0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, -0.5f},
+               {0.5f, -0.5f, -0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, -0.5f}};
+  auto face = [&](std::initializer_list<int> ids, Vec3 n) {
+    std::vector<uint16_t> v;
+    for (int i : ids) v.push_back(b.Vertex(p[i], n));
+    if (v.size() == 3)
+      b.Triangle(v[0], v[1], v[2], n);
+    else
+      b.Quad(v[0], v[1], v[2], v[3], n);
+  };
+  face({0, 1, 2}, Vec3::left());
+  face({3, 4, 5}, Vec3::right());
+  face({0, 1, 4, 3}, Vec3::down());
+  face({0, 2, 5, 3}, Vec3::back());
+  face({1, 4, 5, 2}, Vec3(0, 1, 1).normalized());
+}
+
 void QuadMesh(Builder& b) {
   Vec3 n = Vec3::back();  // seen by a camera looking along +Z
   uint16_t a = b.Vertex({-0.5f, -0.5f, 0}, n);
@@ -156,6 +301,22 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
     case PrimitiveMesh::Cone: Cone(b); break;
     case PrimitiveMesh::Plane: Plane(b, 5); break;
     case PrimitiveMesh::Quad: QuadMesh(b); break;
+  }
+  return std::move(b.data);
+}
+
+MeshData BuildShapedMesh(DrawShape shape) {
+  Builder b;
+  switch (shape) {
+    case DrawShape::BevelBox: BevelBox(b, 0.08f); break;
+    // A drum: straight sides, its rims rounded off in two steps.
+    case DrawShape::RoundCylinder:
+      Lathe(b, {{0.40f, -0.5f}, {0.47f, -0.47f}, {0.5f, -0.40f}, {0.5f, 0.40f}, {0.47f, 0.47f}, {0.40f, 0.5f}}, kRoundSegments);
+      break;
+    case DrawShape::Taper: Lathe(b, {{0.5f, -0.5f}, {0.3f, 0.5f}}, kRoundSegments); break;
+    case DrawShape::TaperBox: TaperBox(b, 0.6f); break;
+    case DrawShape::Torus: Torus(b, kRoundSegments, 8); break;
+    case DrawShape::Wedge: Wedge(b); break;
   }
   return std::move(b.data);
 }

@@ -20,5 +20,15 @@ struct MeshData {
 constexpr int kRoundSegments = 16;  // around cylinders, cones, spheres and capsules
 
 MeshData BuildPrimitiveMesh(PrimitiveMesh mesh);
+
+// The shaped meshes models are made of, in the same unit box (centred, size 1):
+// - BevelBox: a box with its edges cut at 45 degrees, 0.08 deep;
+// - RoundCylinder: a drum, the cylinder with its rims rounded off;
+// - Taper: a cylinder narrowing to 0.6 of its width at the top; TaperBox: the same for a box;
+// - Torus: a ring in XZ, the tube 0.3 of the diameter (y -0.15..0.15: scale y by 1/0.3 to fill the box);
+// - Wedge: a ramp rising towards -Z, extruded along X.
+enum class DrawShape { BevelBox, RoundCylinder, Taper, TaperBox, Torus, Wedge };
+constexpr int kDrawShapeCount = 6;
+MeshData BuildShapedMesh(DrawShape shape);
 // A small low-poly ball for particle puffs.
 MeshData BuildPuffMesh();

@@ -11,7 +11,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/mesh/KeepInSight.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/CameraView.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/rope/Rope.h"
 #include "platform/scene/Scene.h"
 
@@ -35,11 +38,11 @@ float Determinant3(const Mat4& m) {
          m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
 }
 
-DrawInstance MakeInstance(const Mat4& model, const Color& c, const Color& e) {
+DrawInstance MakeInstance(const Mat4& model, const Color& c, const Color& e, Surface surface) {
   DrawInstance d;
   ToColumnMajor(model, d.model);
   d.color[0] = c.r, d.color[1] = c.g, d.color[2] = c.b, d.color[3] = c.a;
-  d.emission[0] = e.r, d.emission[1] = e.g, d.emission[2] = e.b, d.emission[3] = 0;
+  d.emission[0] = e.r, d.emission[1] = e.g, d.emission[2] = e.b, d.emission[3] = static_cast<float>(surface);
   return d;
 }
 
@@ -88,7 +91,15 @@ struct Context {
   float carry = 0;         // carrying weight for arms below
   bool carrier = false;
   bool kept = false;       // on or below an object kept in sight: never faded
+  float speed = 0;         // walking speed 0..1 of the animator above, for limbs
+  bool sitting = false;
+  uint32_t variant = 0;    // picks a model's palette: the animator's object's id, so all its parts agree
+  const Animator* animator = nullptr;  // the nearest one above, for parts that follow its states
+  bool hasVariant = false;
 };
+
+// Steps per second of the walk; the bob of CharacterPose and the limbs' swing share it.
+constexpr float kStepsPerSecond = 1.8f;
 
 // A line of sight from the camera to an object kept in sight.
 struct Sight {
@@ -99,7 +110,8 @@ struct Sight {
 
 class Collector {
  public:
-  Collector(double time, DrawList& out, std::vector<Sight> sights) : time_(time), out_(out), sights_(std::move(sights)) {}
+  Collector(double time, DrawList& out, std::vector<Sight> sights, ModelLibrary* models)
+      : time_(time), out_(out), sights_(std::move(sights)), models_(models) {}
 
   void Visit(const GameObject& g, Context ctx) {
     if (!g.activeSelf()) return;
@@ -114,7 +126,30 @@ class Collector {
   }
 
  private:
+  // A soft disc on the ground under what an animator moves about, as wide as its renderers.
+  void AddBlob(const GameObject& g) {
+    bool any = false;
+    Bounds box(Vec3{}, Vec3{});
+    for (const Renderer* r : g.GetComponentsInChildren<Renderer>()) {
+      if (!r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
+      Bounds b = r->bounds();
+      if (!any) box = b;
+      box.Encapsulate(b);
+      any = true;
+    }
+    if (!any || box.min().y - g.transform()->position().y > 3) return;  // nothing drawn, or high above its feet
+    Vec3 size = box.size();
+    float w = std::clamp(size.x, 0.4f, 8.0f) * 1.05f, d = std::clamp(size.z, 0.4f, 8.0f) * 1.05f;
+    // Just above the ground at the animator's feet (roads are a couple of centimetres thick).
+    Vec3 at{box.center.x, g.transform()->position().y + 0.035f, box.center.z};
+    DrawInstance blob = MakeInstance(Mat4::TRS(at, Quat::identity(), {w, 0.01f, d}), Color(0, 0, 0, 0.28f), Color::black(),
+                                     Surface::Plain);
+    out_.blobs.push_back(blob);
+  }
+
   void Animate(const GameObject& g, const Animator& a, Context& ctx) {
+    // Things that move about: a body of their own (the player, cars, vehicles) or a navigation agent (workers).
+    if (g.GetComponent<Rigidbody>() || g.GetComponent<NavMeshAgent>()) AddBlob(g);
     float weight = a.layerCount > 1 ? a.GetLayerWeight(1) : 0.0f;
     if (HasFillPart(g)) {
       ctx.fill = weight;
@@ -123,6 +158,13 @@ class Collector {
     float speed = a.HasParameter("Speed") ? Mathf::Clamp01(a.GetFloat("Speed")) : 0.0f;
     std::string state = a.states.empty() ? std::string() : Lower(a.GetCurrentStateName());
     if (state.find("walk") != std::string::npos || state.find("run") != std::string::npos) speed = 1;
+    ctx.variant = Hash(g.instanceId());
+    ctx.hasVariant = true;
+    ctx.animator = &a;
+    ctx.speed = speed;
+    ctx.sitting = state.find("sit") != std::string::npos;
+    ctx.carry = weight;
+    ctx.carrier = true;
     if (speed <= 0 && weight <= 0) return;
     const Transform* t = g.transform();
     Mat4 frame = Mat4::TRS(t->position(), t->rotation(), Vec3::one());
@@ -133,7 +175,100 @@ class Collector {
     ctx.carry = weight;
     ctx.carrier = true;
     ctx.frame = t->rotation();
-    if (weight > 0 && !HasArm(g)) AddForearms(g, ctx);
+    if (weight > 0 && !HasArm(g) && !HasLimbModel(g)) AddForearms(g, ctx);
+  }
+
+  bool HasLimbModel(const GameObject& g) {
+    if (!models_) return false;
+    for (auto* r : g.GetComponentsInChildren<Renderer>())
+      if (const ModelRecipe* m = models_->Find(r->model); m && m->hasLimbs) return true;
+    return false;
+  }
+
+  // The turn a role gives its part this frame, about the part's pivot in the model's axes.
+  Quat LimbTurn(const ModelPart& part, const Context& ctx) const {
+    float phase = static_cast<float>(std::fmod(time_, 50.0)) * 2 * kPi * kStepsPerSecond * 0.5f;
+    float swing = std::sin(phase) * ctx.speed;
+    float idle = std::sin(static_cast<float>(std::fmod(time_, 50.0)) * 1.7f) * (1 - ctx.speed);
+    switch (part.role) {
+      case PartRole::LegLeft:
+      case PartRole::LegRight: {
+        float side = part.role == PartRole::LegLeft ? 1.0f : -1.0f;
+        float angle = ctx.sitting ? -80.0f : 32.0f * swing * side;
+        return Quat::Euler(angle, 0, 0);
+      }
+      case PartRole::ArmLeft:
+      case PartRole::ArmRight: {
+        float side = part.role == PartRole::ArmLeft ? -1.0f : 1.0f;  // opposite to the leg of its side
+        float walk = 28.0f * swing * side + 3.0f * idle;
+        float angle = walk + (-72.0f - walk) * ctx.carry;  // held forward under the stack while carrying
+        return Quat::Euler(angle, 0, ctx.carry > 0 ? 0.0f : side * -4.0f);
+      }
+      default: return Quat::identity();
+    }
+  }
+
+  // A "cycle" part's turn: its keys at the animator's time in the current state (held after the last key).
+  static Quat CycleTurn(const ModelPart& part, const Animator& a) {
+    if (!part.state.empty() && (a.states.empty() || a.GetCurrentStateName() != part.state)) return Quat::identity();
+    float t = a.currentStateTime();
+    // A looping state's time runs on; its cycle starts again every length.
+    for (const AnimatorState& st : a.states)
+      if (st.loop && st.length > 0 && st.name == a.GetCurrentStateName()) t = std::fmod(t, st.length);
+    const auto& k = part.keys;
+    float deg = k.back().y;
+    if (t <= k.front().x) {
+      deg = k.front().y;
+    } else {
+      for (size_t i = 0; i + 1 < k.size(); ++i)
+        if (t < k[i + 1].x) {
+          float span = k[i + 1].x - k[i].x;
+          deg = span > 0 ? Mathf::Lerp(k[i].y, k[i + 1].y, (t - k[i].x) / span) : k[i + 1].y;
+          break;
+        }
+    }
+    return Quat::AngleAxis(deg, part.axis.normalized());
+  }
+
+  // The model's parts in place of (or, with keepPrimitive, beside) the renderer's primitive.
+  void DrawModel(const GameObject& g, const Renderer& r, const ModelRecipe& model, const Context& ctx, float alpha) {
+    Mat4 base = r.transform()->localToWorldMatrix();
+    if (!model.unitSpace) {
+      Vec3 s = r.transform()->localScale();
+      if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f || std::fabs(s.z) < 1e-6f) return;
+      base = base * Scale({1 / s.x, 1 / s.y, 1 / s.z}) * Translate(model.origin);
+    }
+    const Material& mat = r.materials.empty() ? Material{} : r.materials.front();
+    uint32_t variant = ctx.hasVariant ? ctx.variant : Hash(g.instanceId());
+    Mat4 posed = ctx.posed ? ctx.pose * base : base;
+    for (const ModelPart& part : model.parts) {
+      Quat spin = Quat::identity();
+      if (part.role == PartRole::Spin) {
+        spin = Quat::AngleAxis(static_cast<float>(std::fmod(time_ * part.spin, 360.0)), Vec3::up());
+      } else if (part.role == PartRole::Wheel) {
+        // Rolled by the distance the object has come along the way the wheel faces: no state to keep.
+        Mat4 turned = base * Mat4::TRS(part.at, part.rotation, part.size);
+        Vec3 axis = turned.MultiplyVector(Vec3::up());
+        Vec3 way = Vec3::Cross(axis, Vec3::up());
+        float radius = turned.MultiplyVector(Vec3::right()).magnitude() * 0.5f;
+        if (way.sqrMagnitude() > 1e-8f && radius > 1e-4f) {
+          float travel = Vec3::Dot(base.translation(), way.normalized());
+          spin = Quat::AngleAxis(std::fmod(travel / radius, 2 * kPi) * kRad2Deg, Vec3::up());
+        }
+      }
+      Mat4 local = Mat4::TRS(part.at, part.rotation * spin, part.size);
+      Quat turn = Quat::identity();
+      if (part.role >= PartRole::LegLeft && part.role <= PartRole::ArmRight && ctx.carrier)
+        turn = LimbTurn(part, ctx);
+      else if (part.role == PartRole::Cycle && ctx.animator)
+        turn = CycleTurn(part, *ctx.animator);
+      if (turn.w < 0.999999f || turn.w > 1.000001f)
+        local = Translate(part.pivot) * Mat4::TRS({}, turn, Vec3::one()) * Translate(part.pivot * -1.0f) * local;
+      Color c = model.ColorOf(part, variant, mat.color);
+      c.a = std::min(c.a, alpha);
+      Color e = part.glow > 0 ? Color(c.r * part.glow, c.g * part.glow, c.b * part.glow, 0) : mat.emission;
+      out_.Add(part.mesh, posed * local, c, e);
+    }
   }
 
   // Two forearms reaching forward from the chest of the first body below the animator.
@@ -164,6 +299,21 @@ class Collector {
   }
 
   void Draw(const GameObject& g, const Renderer& r, const Context& ctx) {
+    const ModelRecipe* recipe = nullptr;
+    if (models_ && !r.model.empty()) {
+      if (ModelLibrary::IsNone(r.model)) return;
+      recipe = models_->Find(r.model);
+      if (recipe && !recipe->oneOf.empty()) {
+        uint32_t variant = ctx.hasVariant ? ctx.variant : Hash(g.instanceId());
+        recipe = models_->Find(recipe->oneOf[variant % recipe->oneOf.size()]);
+        if (recipe && !recipe->oneOf.empty()) recipe = nullptr;  // one level of choice only
+      }
+    }
+    float alpha = ctx.kept ? 1.0f : FadeFor(r.bounds());
+    if (recipe) {
+      DrawModel(g, r, *recipe, ctx, alpha);
+      if (!recipe->keepPrimitive) return;
+    }
     Mat4 model = r.transform()->localToWorldMatrix();
     if (ctx.carrier && ctx.carry > 0 && IsArm(g)) {
       // About the shoulder (the top of the arm's mesh), in the character's axes: the arm's own scale stays.
@@ -173,7 +323,7 @@ class Collector {
     if (ctx.posed) model = ctx.pose * model;
     const Material& m = r.materials.empty() ? Material{} : r.materials.front();
     Color color = m.color;
-    if (!ctx.kept) color.a = std::min(color.a, FadeFor(r.bounds()));
+    color.a = std::min(color.a, alpha);
     DrawMesh mesh = DrawMeshOf(r.mesh);
     float fill = -1;
     if (auto* sk = dynamic_cast<const SkinnedMeshRenderer*>(&r); sk && !sk->blendShapeWeights.empty())
@@ -183,7 +333,7 @@ class Collector {
     if (fill >= 0)
       out_.AddFilled(mesh, model, color, m.emission, fill);
     else
-      out_.Add(mesh, model, color, m.emission);
+      out_.Add(mesh, model, color, m.emission, SurfaceOf(m.mainTexture));
   }
 
   // The alpha a renderer with world box `box` is drawn at most: faded while it hides an object kept in sight.
@@ -201,6 +351,7 @@ class Collector {
   double time_;
   DrawList& out_;
   std::vector<Sight> sights_;
+  ModelLibrary* models_;
 };
 }  // namespace
 
@@ -219,7 +370,21 @@ void AddRope(DrawList& out, const Rope& rope) {
   }
 }
 
+Surface SurfaceOf(const std::string& texture) {
+  if (texture.empty()) return Surface::Plain;
+  static const std::pair<const char*, Surface> kNames[] = {{"sand", Surface::Sand},         {"asphalt", Surface::Asphalt},
+                                                           {"road", Surface::Road},         {"concrete", Surface::Concrete},
+                                                           {"grass", Surface::Grass},       {"water", Surface::Water}};
+  std::string name = Lower(texture);
+  for (const auto& [n, s] : kNames)
+    if (name == n) return s;
+  return Surface::Plain;
+}
+
 void DrawList::Clear() {
+  blobs.clear();
+  for (auto& byMesh : surfaced)
+    for (auto& v : byMesh) v.clear();
   for (auto& v : opaque) v.clear();
   for (auto& v : mirrored) v.clear();
   transparent.clear();
@@ -245,12 +410,14 @@ void DrawList::SetView(const Vec3& camera, const Mat4& vp) {
 
 size_t DrawList::size() const {
   size_t n = transparent.size();
+  for (auto& byMesh : surfaced)
+    for (auto& v : byMesh) n += v.size();
   for (auto& v : opaque) n += v.size();
   for (auto& v : mirrored) n += v.size();
   return n;
 }
 
-void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission) {
+void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission, Surface surface) {
   if (color.a <= 0.002f) return;
   // A transform with NaN or infinity in it (or one whose scale overflowed) has nowhere to be drawn, and its
   // NaN distance would break the far-to-near sort of transparent instances.
@@ -275,9 +442,13 @@ void DrawList::Add(DrawMesh mesh, const Mat4& model, const Color& color, const C
       }
   }
   bool mirror = Determinant3(model) < 0;
-  DrawInstance d = MakeInstance(model, color, emission);
+  DrawInstance d = MakeInstance(model, color, emission, surface);
   if (color.a < 0.998f) {
     transparent.push_back({mesh, mirror, Vec3::Distance(model.translation(), cameraPosition), d});
+    return;
+  }
+  if (surface != Surface::Plain && !mirror) {
+    surfaced[static_cast<size_t>(surface)][static_cast<size_t>(mesh)].push_back(d);
     return;
   }
   (mirror ? mirrored : opaque)[static_cast<size_t>(mesh)].push_back(d);
@@ -298,7 +469,7 @@ void DrawList::AddFilled(DrawMesh mesh, const Mat4& model, const Color& color, c
 Mat4 CharacterPose(float speed, float carry, float time) {
   speed = Mathf::Clamp01(speed);
   carry = Mathf::Clamp01(carry);
-  float phase = time * 2 * kPi * 1.8f;  // steps per second
+  float phase = time * 2 * kPi * kStepsPerSecond;
   float bob = std::fabs(std::sin(phase)) * 0.12f * speed;
   float pitch = 5.0f * speed - 4.0f * carry;  // lean into the walk, back under a load
   float roll = std::sin(phase) * 3.0f * speed;
@@ -321,6 +492,28 @@ void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time) {
   uint32_t salt = 0;
   for (char c : ps.gameObject()->name) salt = salt * 31 + static_cast<unsigned char>(c);
   size_t start = ages.size() > static_cast<size_t>(kMaxPuffs) ? ages.size() - kMaxPuffs : 0;
+  // Confetti: paper flakes in party colours bursting out, tumbling and falling, instead of puffs.
+  if (Lower(ps.gameObject()->name).find("confetti") != std::string::npos) {
+    static const Color kPaper[] = {{0.95f, 0.25f, 0.3f, 1}, {0.25f, 0.6f, 0.95f, 1}, {1, 0.85f, 0.2f, 1},
+                                   {0.35f, 0.85f, 0.4f, 1}, {0.85f, 0.4f, 0.9f, 1}, {1, 0.55f, 0.15f, 1}};
+    for (size_t i = start; i < ages.size(); ++i) {
+      float age = ages[i];
+      uint32_t seed = Hash(static_cast<uint32_t>(std::llround((time - age) * 1000.0)) ^ salt ^ static_cast<uint32_t>(i * 7919));
+      float around = Unit(seed) * 2 * kPi;
+      float spread = 0.5f + Unit(seed) * 0.6f;
+      Vec3 dir = (up + (right * std::cos(around) + fwd * std::sin(around)) * spread).normalized();
+      float speed = std::max(ps.startSpeed, 2.0f) * (0.8f + 0.7f * Unit(seed));
+      // Out fast, slowed by the air, then drifting down.
+      float drag = 1 - std::exp(-age * 2.5f);
+      Vec3 p = origin + dir * (speed * drag / 2.5f) + Vec3{0, -1.2f * age * age, 0};
+      p.y = std::max(p.y, planeY);
+      float size = std::max(ps.startSize, 0.15f) * 0.9f;
+      Quat spin = Quat::Euler(age * (200 + 300 * Unit(seed)), Unit(seed) * 360, age * 150);
+      const Color& c = kPaper[seed % 6];
+      out.Add(DrawMesh::Box, Mat4::TRS(p, spin, {size, size * 0.08f, size * 0.6f}), c);
+    }
+    return;
+  }
   for (size_t i = start; i < ages.size(); ++i) {
     float age = ages[i];
     // Seeded by the birth time so a particle keeps its direction from frame to frame.
@@ -340,7 +533,7 @@ void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time) {
   }
 }
 
-void CollectScene(const Scene& scene, double time, DrawList& out) {
+void CollectScene(const Scene& scene, double time, DrawList& out, ModelLibrary* models) {
   out.Clear();
   std::vector<Sight> sights;
   // Lines of sight need the camera: a list without a view fades nothing.
@@ -348,6 +541,6 @@ void CollectScene(const Scene& scene, double time, DrawList& out) {
     for (const KeepInSight* k : scene.FindObjectsOfType<KeepInSight>())
       if (k->isActiveAndEnabled())
         sights.push_back({k->SightPoints(), k->clearance, Mathf::Clamp01(k->fadedAlpha)});
-  Collector c(time, out, std::move(sights));
+  Collector c(time, out, std::move(sights), models);
   for (auto& r : scene.roots()) c.Visit(*r, Context{});
 }

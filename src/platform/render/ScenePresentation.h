@@ -7,12 +7,16 @@
 //   body without arms gets two forearms reaching forward;
 // - objects named "Fill..." below an Animator show its layer 1 weight as a fill height instead (a tank), and a
 //   SkinnedMeshRenderer with blend shape weights shows weight 0 (0..100) the same way;
+// - a renderer naming a model is drawn as the model's parts; parts with roles move with the animator above
+//   (legs and arms walk, carry and sit; wheels roll; spinners turn);
+// - a moving object with an Animator gets a blob shadow on the ground (DrawList::blobs);
 // - a ParticleSystem with live particles shows them as small puffs;
 // - with a view set, renderers standing between the camera and an object with KeepInSight (the player) are
 //   drawn faded, so a roof or a tall stack never hides it (the signs over it fade in UiPainter).
 // Everything here is plain math on the scene; MeshBatches turns the list into GL draws.
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -22,22 +26,33 @@ class Scene;
 class GameObject;
 class ParticleSystem;
 class Rope;
+class ModelLibrary;
 
-// The primitives and the puff mesh of particles.
-enum class DrawMesh { Box, Cylinder, Sphere, Capsule, Cone, Plane, Quad, Puff };
-constexpr int kDrawMeshCount = 8;
+// The primitives, the puff mesh of particles and the shaped meshes of models (DrawShape, in that order).
+enum class DrawMesh { Box, Cylinder, Sphere, Capsule, Cone, Plane, Quad, Puff, BevelBox, RoundCylinder, Taper, TaperBox, Torus, Wedge };
+constexpr int kDrawMeshCount = 14;
+constexpr int kFirstShapedMesh = 8;
 DrawMesh DrawMeshOf(PrimitiveMesh m);
+
+// Ground materials the shader paints from world position (no texture memory): a material's `mainTexture` names
+// one ("sand", "asphalt", "road" = asphalt with lane markings along its long side, "concrete", "grass",
+// "water"); any other name, or none, is a plain colour.
+enum class Surface { Plain, Sand, Asphalt, Road, Concrete, Grass, Water };
+constexpr int kSurfaceCount = 7;
+Surface SurfaceOf(const std::string& mainTexture);
 
 // One instance as the shader reads it.
 struct DrawInstance {
   float model[16];  // column-major
   float color[4];
-  float emission[4];
+  float emission[4];  // rgb, then the Surface
 };
 
 struct DrawList {
   // Opaque instances by mesh; "mirrored" ones (negative scale) are wound the other way.
   std::array<std::vector<DrawInstance>, kDrawMeshCount> opaque, mirrored;
+  // Opaque instances with a ground material, by Surface and mesh (index 0, Plain, stays empty).
+  std::array<std::array<std::vector<DrawInstance>, kDrawMeshCount>, kSurfaceCount> surfaced;
   struct Transparent {
     DrawMesh mesh;
     bool mirrored;
@@ -45,6 +60,10 @@ struct DrawList {
     DrawInstance instance;
   };
   std::vector<Transparent> transparent;
+  // Soft dark discs on the ground under moving things (objects with an Animator and a Rigidbody or a
+  // NavMeshAgent: the player, workers, cars, vehicles):
+  // the shadows drawn where the sun's shadow map is off.
+  std::vector<DrawInstance> blobs;
   Vec3 cameraPosition;
   // Instances wholly outside the view are dropped (their bounding sphere against the frustum's planes), and
   // so are those whose transform holds NaN or infinity; both count in `culled`.
@@ -56,7 +75,8 @@ struct DrawList {
 
   void Clear();
   size_t size() const;
-  void Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission = Color::black());
+  void Add(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission = Color::black(),
+           Surface surface = Surface::Plain);
   // The shape filled up to `fill` (0..1) of its height: a pale shell with the filled part in full colour.
   void AddFilled(DrawMesh mesh, const Mat4& model, const Color& color, const Color& emission, float fill);
 };
@@ -73,4 +93,5 @@ void AddParticlePuffs(DrawList& out, const ParticleSystem& ps, double time);
 void AddRope(DrawList& out, const Rope& rope);
 
 // Clears `out` (keeping its view) and fills it from every root of the scene. `time` drives the procedural motion.
-void CollectScene(const Scene& scene, double time, DrawList& out);
+// With `models`, renderers that name a model are drawn as it (ModelLibrary.h); without, as their primitives.
+void CollectScene(const Scene& scene, double time, DrawList& out, ModelLibrary* models = nullptr);

@@ -65,8 +65,9 @@ void BuildingBase::AppearOver(float seconds) {
   Log::Debug("[BUILD] {0} appears over {1} s", storageKey(), seconds);
   transform()->setLocalScale(Vec3{0, 0, 0});
   Ref<BuildingBase> self = this;
-  // A building destroyed meanwhile ends its tween without the callback.
-  Tweens::Scale(transform(), Vec3::one(), seconds).OnComplete([self] {
+  // It rises a little past its size and settles back (a bounce). A building destroyed meanwhile ends its
+  // tween without the callback.
+  Tweens::Scale(transform(), Vec3::one(), seconds).SetEase(Ease::OutBack).OnComplete([self] {
     if (BuildingBase* b = self.get()) b->SetActivities(true);
   });
 }

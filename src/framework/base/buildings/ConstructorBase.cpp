@@ -1,5 +1,6 @@
 #include "framework/base/buildings/ConstructorBase.h"
 
+#include "core/GameSounds.h"
 #include "core/SceneUtility.h"
 #include "platform/log/Log.h"
 
@@ -26,6 +27,8 @@ bool ConstructorBase::DependenciesPass() const {
 }
 
 void ConstructorBase::Build(bool _animate) {
+  // Built now, in front of the player (not restored from the save).
+  if (_animate) GameSounds::Play("fanfare");
   BuildConstruction(_animate);
   RunActivators(_animate);
 }

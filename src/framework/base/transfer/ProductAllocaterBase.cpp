@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Lazy.h"
+#include "core/Refusal.h"
 #include "core/SceneUtility.h"
 #include "framework/base/actors/ActorBase.h"
 #include "framework/base/actors/ActorRoleMarkers.h"
+#include "framework/base/actors/Player.h"
 #include "framework/base/buildings/ShopBase.h"
 
 namespace Velmor::Engines::Dravik::Base {
@@ -117,7 +120,15 @@ ProductAllocaterBase::Plan ProductAllocaterBase::PlanCycle(GameObject* _interact
   }
 
   const bool gives = role == +1 || (role == 0 && supplyJob);
-  if (!gives || !_carrier->Available()) return plan;
+  if (!gives) return plan;
+  if (!_carrier->Available()) {
+    // The player's hands are full where there is something to take: its figure shakes (not the body, which
+    // the physics turns).
+    Player* p = Lazy::player.get();
+    if (p && _interactor == p->gameObject() && (!stock || stock->productCount() > 0))
+      Refusal::Signal(p->transform()->Find("Model"), this);
+    return plan;
+  }
   if (!stock) {
     if (definitions.empty()) return plan;
     ProductDefinitionBase* kind = ListExtensions::GetRandom(definitions);

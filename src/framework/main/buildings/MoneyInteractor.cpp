@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/CurrentGame.h"
+#include "core/FlyingBill.h"
+#include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
 #include "framework/main/buildings/Constructor.h"
@@ -83,6 +85,10 @@ bool MoneyInteractor::PayElapsed(float& timer, float tick) {
   long long wanted = static_cast<long long>(moneyForOneTick) * n;
   int amount = wanted >= due ? due : static_cast<int>(wanted);
   OnPayment();
+  GameSounds::Play("pay");
+  if (Base::Player* p = Lazy::player.get())
+    FlyingBill::Launch(gameObject()->scene(), p->transform()->position() + Vec3{0, 1.2f, 0},
+                       transform()->position() + Vec3{0, 0.2f, 0});
   int balance = CurrentGame::money();
   int left;
   if (balance >= amount) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameSounds.h"
 #include "platform/services/Haptics.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
@@ -71,6 +72,7 @@ Routine MoneyInteractorAlternativeAnimated::ShakeRoutine(bool shakeColor, float 
     Flash(inventoryAmountText.get(), f);
   }
   Haptics::Failure();
+  GameSounds::Play("failure");
   Pulse(_bg ? _bg->transform() : nullptr, 0.6f, 0.5f, f);
   Pulse(_icon ? _icon->transform() : nullptr, 1.05f, 1.0f, f);
   Pulse(inventoryAmountText ? inventoryAmountText->transform() : nullptr, 1.05f, 1.0f, f);

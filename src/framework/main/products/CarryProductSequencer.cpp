@@ -16,7 +16,10 @@ void CarryProductSequencer::Reorder() {
     Tweens::Kill(t);
     Tweens::Scale(t, Vec3::one(), tweenDuration);
     Ref<Base::ProductItem> arriving = item;
-    Tweens::LocalMove(t, Vec3{offset.x, offset.y + h, offset.z}, tweenDuration).OnComplete([arriving] {
+    // A newcomer flies onto the stack in an arc; what already lies there only shifts.
+    Vec3 slot{offset.x, offset.y + h, offset.z};
+    Tween move = item->isStacked ? Tweens::LocalMove(t, slot, tweenDuration) : Tweens::LocalJump(t, slot, kArc, 1, tweenDuration);
+    move.OnComplete([arriving] {
       if (Base::ProductItem* i = arriving.get()) i->isStacked = true;
     });
     h += item->height();
