@@ -52,7 +52,6 @@ class MeshBatches {
   void DrawShadowMap(const DrawList& list, const Mat4& sun);
 
   std::array<Mesh, kDrawMeshCount> meshes_{};
-  GLuint program_ = 0;
   // One program per Surface: 0 plain, then each ground material.
   struct Program {
     GLuint id = 0;
