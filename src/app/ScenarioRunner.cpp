@@ -18,6 +18,7 @@
 #include "core/Vehicle.h"
 #include "platform/ui/Button.h"
 #include "core/SceneUtility.h"
+#include "core/StoredValue.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/physics/Rigidbody.h"
@@ -128,6 +129,9 @@ class Scenario {
         return false;
       }
     }
+    // What the game holds of a flow (a pile being collected, a rig being pumped) is written first: a held value
+    // written later (at the restart's focus loss) would undo the edit.
+    Stored::FlushAll();
     for (auto it = values.begin(); it != values.end(); ++it) {
       const json& v = it.value();
       if (v.is_number_integer())

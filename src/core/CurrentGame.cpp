@@ -26,3 +26,10 @@ void CurrentGame::setMoney(int value) {
 }
 
 void CurrentGame::addMoney(int amount) { setMoney(Mathf::SaturatingAdd(money(), amount)); }
+
+void CurrentGame::holdMoney(int value) {
+  Money().hold(value);
+  if (MainHud* hud = Lazy::mainHud.get()) hud->SetMoneyText(value);
+}
+
+StoredInt& CurrentGame::storedMoney() { return Money(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -37,8 +38,8 @@ std::map<std::string, const StoredKey*>& Composed() {
   static std::map<std::string, const StoredKey*> composed;
   return composed;
 }
-std::set<StoredFloat*>& Kept() {
-  static std::set<StoredFloat*> kept;
+std::set<StoredValue*>& Kept() {
+  static std::set<StoredValue*> kept;
   return kept;
 }
 std::set<StoredValue*>& Live() {
@@ -94,8 +95,51 @@ StoredValue::StoredValue(const StoredKey& form, StoredOwner owner) : form_(&form
 }
 
 StoredValue::~StoredValue() {
+  // A derived value has written what it kept (Leave); nothing may point here any more.
+  if (pending_) Kept().erase(this);
+  for (StoredValue* other : linked_) std::erase(other->linked_, this);
   Release();
   Live().erase(this);
+}
+
+void StoredValue::Keep() {
+  key();  // composed now: a value kept when its owner goes is written under it
+  if (!pending_) Kept().insert(this);
+  pending_ = true;
+}
+
+void StoredValue::Unkeep() {
+  if (pending_) Kept().erase(this);
+  pending_ = false;
+}
+
+void StoredValue::flush() {
+  if (!pending_) return;
+  std::optional<StoreBatch> batch = FlowBatch();
+  WriteKept(key());
+  Unkeep();
+  Wrote();
+  FlushLinked();
+}
+
+void StoredValue::FlushLinked() {
+  // Each value written stops keeping before its links are followed, so a ring of links ends.
+  for (size_t i = 0; i < linked_.size(); ++i) linked_[i]->flush();
+}
+
+std::optional<StoreBatch> StoredValue::FlowBatch() const {
+  // Outside a frame too, the ends of a flow land in one commit; a lone write keeps its own (it always tries).
+  for (const StoredValue* other : linked_)
+    if (other->pending_) return std::optional<StoreBatch>(std::in_place);
+  return std::nullopt;
+}
+
+void StoredValue::Leave() {
+  if (!pending_) return;
+  std::optional<StoreBatch> batch = FlowBatch();
+  WriteKept(key_);
+  Unkeep();
+  FlushLinked();
 }
 
 const std::string& StoredValue::key() {
@@ -160,7 +204,7 @@ StoredInt::StoredInt(const StoredKey& form, StoredOwner owner, std::function<int
 int StoredInt::get() {
   const std::string& k = key();
   int def = def_();
-  int v = Store::Get().GetInt(k, def);
+  int v = pending_ ? kept_ : Store::Get().GetInt(k, def);
   if (bound_.lo) {
     int lo = bound_.lo();
     if (v < lo) {
@@ -180,24 +224,29 @@ int StoredInt::get() {
   return v;
 }
 
+StoredInt::~StoredInt() { Leave(); }
+
 void StoredInt::set(int v) {
+  std::optional<StoreBatch> batch = FlowBatch();
+  Unkeep();
   Store::Get().SetInt(key(), v);
   Wrote();
+  FlushLinked();
 }
+
+void StoredInt::hold(int v) {
+  Keep();
+  kept_ = v;
+}
+
+void StoredInt::WriteKept(const std::string& key) { Store::Get().SetInt(key, kept_); }
 
 // --- float ---------------------------------------------------------------------------------------------
 
 StoredFloat::StoredFloat(const StoredKey& form, StoredOwner owner, float def, StoredBound<float> bound)
     : StoredValue(form, std::move(owner)), def_(def), bound_(std::move(bound)) {}
 
-StoredFloat::~StoredFloat() {
-  // Under the key last composed: the owner is going away and its names may be gone already.
-  if (pending_) {
-    Kept().erase(this);
-    Store::Get().SetFloat(composedKey(), kept_);
-  }
-  for (StoredFloat* other : linked_) std::erase(other->linked_, this);
-}
+StoredFloat::~StoredFloat() { Leave(); }
 
 float StoredFloat::Read() {
   const std::string& k = key();
@@ -231,16 +280,16 @@ float StoredFloat::Read() {
 float StoredFloat::get() { return Read(); }
 
 void StoredFloat::Write(float v) {
-  if (pending_) Kept().erase(this);
-  pending_ = false;
+  Unkeep();
   written_ = v;
   Store::Get().SetFloat(key(), v);
   Wrote();
 }
 
 void StoredFloat::set(float v) {
+  std::optional<StoreBatch> batch = FlowBatch();
   Write(v);
-  for (StoredFloat* other : linked_) other->flush();
+  FlushLinked();
 }
 
 void StoredFloat::setPaced(float v) {
@@ -252,37 +301,34 @@ void StoredFloat::setPaced(float v) {
     set(v);
     return;
   }
-  if (!pending_) Kept().insert(this);
-  pending_ = true;
+  Keep();
   kept_ = v;
 }
 
 void StoredFloat::hold(float v) {
-  if (!pending_) {
-    written_ = Store::Get().GetFloat(key(), def_);
-    Kept().insert(this);
-  }
-  pending_ = true;
+  if (!pending_) written_ = Store::Get().GetFloat(key(), def_);
+  Keep();
   kept_ = v;
 }
 
-void StoredFloat::flush() {
-  if (pending_) Write(kept_);
+void StoredFloat::WriteKept(const std::string& key) {
+  written_ = kept_;
+  Store::Get().SetFloat(key, kept_);
 }
 
-void Stored::Link(StoredFloat& a, StoredFloat& b) {
+void Stored::Link(StoredValue& a, StoredValue& b) {
   if (&a == &b) return;
   if (std::find(a.linked_.begin(), a.linked_.end(), &b) == a.linked_.end()) a.linked_.push_back(&b);
   if (std::find(b.linked_.begin(), b.linked_.end(), &a) == b.linked_.end()) b.linked_.push_back(&a);
 }
 
 void Stored::FlushAll() {
-  std::vector<StoredFloat*> kept(Kept().begin(), Kept().end());
-  for (StoredFloat* v : kept) v->flush();
+  // A flush writes linked values too, and they leave the set: take each one that still keeps.
+  while (!Kept().empty()) (*Kept().begin())->flush();
 }
 
 void Stored::DropAll() {
-  for (StoredFloat* v : Kept()) v->pending_ = false;
+  for (StoredValue* v : Kept()) v->pending_ = false;
   Kept().clear();
 }
 

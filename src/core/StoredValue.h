@@ -20,10 +20,12 @@
 // - Paced writes (`StoredFloat::setPaced`). A value that changes every frame (oil flowing) is kept in the
 //   property and written when it crosses a whole unit or when the flow ends (`flush`), so a kill loses less than
 //   one unit. Values that a flow links (`Stored::Link`) are written together at the same crossing: what leaves
-//   one arrives in the other in the same commit. A kept value is written before its owner goes away and at
-//   `Stored::FlushAll` (focus loss, pause, quit).
+//   one arrives in the other in the same commit. A held value (`hold`: floats, ints, records) is kept until its
+//   owner flushes it; writing or flushing one value of a flow writes every value linked to it, and theirs in turn.
+//   A kept value is written before its owner goes away and at `Stored::FlushAll` (focus loss, pause, quit).
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,9 @@ class StoredValue {
   const std::string& key();
   const StoredKey& form() const { return *form_; }
   bool exists();
-  // Writes a value kept by a paced write; nothing otherwise.
-  virtual void flush() {}
+  // Writes a kept value, and with it every linked value that keeps one; nothing when nothing is kept.
+  void flush();
+  bool pending() const { return pending_; }
   // Logs "[STORE] "<key>" holds <raw>; <used> is used (<why>)" once until the next write; for owners that check
   // a value the bound cannot express (a position in a text).
   void WarnOnce(const std::string& raw, const std::string& used, const std::string& why);
@@ -95,7 +98,21 @@ class StoredValue {
   void Wrote() { warned_ = false; }
   // The key as last composed, without asking the owner again.
   const std::string& composedKey() const { return key_; }
+  // Starts keeping a value (the owner has stored it in its kept field) / stops (it was written or dropped).
+  void Keep();
+  void Unkeep();
+  // Writes the kept value to the store under `key` (pending_ is set); the caller unkeeps.
+  virtual void WriteKept(const std::string& key) { (void)key; }
+  // Flushes the values linked to this one (after this one was written).
+  void FlushLinked();
+  // For a derived destructor: writes a kept value under the key last composed (the owner's names may be gone
+  // already), then what is linked to it, and leaves the links.
+  void Leave();
+  // A batch around a write that brings linked kept values along (none for a lone write).
+  std::optional<StoreBatch> FlowBatch() const;
   friend struct Stored;
+
+  bool pending_ = false;
 
  private:
   void Claim(const std::string& key);
@@ -105,6 +122,7 @@ class StoredValue {
   StoredOwner owner_;
   std::string key_;
   bool warned_ = false;
+  std::vector<StoredValue*> linked_;
 };
 
 class StoredInt : public StoredValue {
@@ -112,15 +130,24 @@ class StoredInt : public StoredValue {
   StoredInt(const StoredKey& form, StoredOwner owner, int def, StoredBound<int> bound = {});
   StoredInt(const StoredKey& form, StoredOwner owner, std::function<int()> def, StoredBound<int> bound = {});
 
-  // The stored value within its bound (the default when missing).
+  ~StoredInt() override;
+
+  // The value within its bound: the kept one while it is held, else the stored one (the default when missing).
   int get();
+  // Written at once, with every held value linked to it.
   void set(int v);
+  // Kept until flush() or a write of a linked value: one end of a flow between two stored values (bills from a
+  // pile into the balance), written with the other end when the flow ends or its owner paces it.
+  void hold(int v);
   void setBound(StoredBound<int> bound) { bound_ = std::move(bound); }
   int defaultValue() const { return def_(); }
 
  private:
+  void WriteKept(const std::string& key) override;
+
   std::function<int()> def_;
   StoredBound<int> bound_;
+  int kept_ = 0;
 };
 
 class StoredFloat : public StoredValue {
@@ -138,20 +165,17 @@ class StoredFloat : public StoredValue {
   // when the flow ends, together with what the flow brings (the car's payment). A kill before that undoes the
   // flow whole instead of saving one end of it.
   void hold(float v);
-  void flush() override;
   void setBound(StoredBound<float> bound) { bound_ = std::move(bound); }
-  bool pending() const { return pending_; }
 
  private:
   friend struct Stored;
   float Read();
   void Write(float v);
+  void WriteKept(const std::string& key) override;
 
   float def_;
   StoredBound<float> bound_;
-  bool pending_ = false;
   float kept_ = 0;
-  std::vector<StoredFloat*> linked_;
   float written_ = 0;  // what the store holds while a value is kept
 };
 
@@ -170,9 +194,15 @@ template <class T>
 class StoredRecord : public StoredValue {
  public:
   using StoredValue::StoredValue;
-  // Fills `record` from the stored text; false (and one warning saying what the owner uses instead) for a
-  // damaged text, with what could be read kept in `record`; false without a warning when nothing is stored.
+  ~StoredRecord() override { Leave(); }
+  // Fills `record` from the stored text (the held record while one is held); false (and one warning saying what
+  // the owner uses instead) for a damaged text, with what could be read kept in `record`; false without a
+  // warning when nothing is stored.
   bool get(T& record, const char* instead = "what can be read") {
+    if (pending_) {
+      record = kept_;
+      return true;
+    }
     if (!exists()) return false;
     std::string text = Store::Get().GetString(key(), "");
     std::string error;
@@ -180,12 +210,24 @@ class StoredRecord : public StoredValue {
     WarnOnce(Shorten(text), instead, "damaged record: " + error);
     return false;
   }
+  // Written at once, with every held value linked to it.
   void set(const T& record) {
+    std::optional<StoreBatch> batch = FlowBatch();
+    Unkeep();
     Store::Get().SetString(key(), RecordToJsonText(record));
     Wrote();
+    FlushLinked();
+  }
+  // Kept until flush() or a write of a linked value (a rig's oil pumped into the tank).
+  void hold(const T& record) {
+    Keep();
+    kept_ = record;
   }
 
  private:
+  void WriteKept(const std::string& key) override { Store::Get().SetString(key, RecordToJsonText(kept_)); }
+  T kept_{};
+
   static std::string Shorten(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) + "..." : text; }
 };
 
@@ -215,8 +257,9 @@ struct Stored {
     return bound;
   }
 
-  // A flow between two paced values: when either is written, so is the other (the same commit).
-  static void Link(StoredFloat& a, StoredFloat& b);
+  // A flow between two stored values: when either is written or flushed, so is what the other keeps (the same
+  // commit). Links last while both values live.
+  static void Link(StoredValue& a, StoredValue& b);
 
   // Writes every value a paced write keeps (focus loss, pause, quit).
   static void FlushAll();

@@ -15,6 +15,7 @@
 #include "platform/random/Random.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/services/Haptics.h"
+#include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
@@ -40,6 +41,10 @@ REGISTER_TYPE(MoneyStackerGeneric) {
 namespace {
 constexpr float kCollectStep = 0.1f;
 constexpr float kTimeTolerance = 1e-6f;  // the routines' own tolerance for time comparisons
+// While a collection lasts, the pile and the balance are written together at most this often (game seconds):
+// a kill loses at most this much of it, and what it loses is still in the pile.
+constexpr double kWritePeriod = 1.0;
+constexpr double kWriteTolerance = 1e-4;  // frame times summed in floats
 }  // namespace
 
 const std::string& MoneyStackerGeneric::storageKey() {
@@ -140,6 +145,19 @@ void MoneyStackerGeneric::StopCollection() {
     host->StopCoroutine(_moneyCollectRoutine);
   _moneyCollectRoutine = RoutineHandle();
   _collectorHost = nullptr;
+  // The flow has ended: the pile and the balance are written together.
+  _total.flush();
+}
+
+void MoneyStackerGeneric::Collect(int given, bool write) {
+  // One flow between two stored values: both ends are held and written together (the link), so every commit
+  // has each bill either in the pile or in the balance.
+  Stored::Link(_total, CurrentGame::storedMoney());
+  int left = totalMoney() - given;
+  _total.hold(left);
+  CurrentGame::holdMoney(Mathf::SaturatingAdd(CurrentGame::money(), Mathf::SaturatingMultiply(given, multiplier)));
+  // An emptied pile ends the flow.
+  if (write || left <= 0) _total.flush();
 }
 
 void MoneyStackerGeneric::AddMoney(int money) {
@@ -165,7 +183,15 @@ int MoneyStackerGeneric::shownMoney() {
 Routine MoneyStackerGeneric::CollectMoneyCR() {
   // The host is the player, not the pile: the pile stops the routine when it goes, and is checked anyway.
   Ref<MoneyStackerGeneric> self = this;
+  // However the routine ends (the player leaves, gets into a vehicle, goes), the held flow is written.
+  struct FlowEnd {
+    Ref<MoneyStackerGeneric> pile;
+    ~FlowEnd() {
+      if (MoneyStackerGeneric* p = pile.get()) p->_total.flush();
+    }
+  } flowEnd{self};
   float elapsed = 0;
+  double lastWrite = Time::timePrecise();
   for (;;) {
     if (!self) co_return;
     int total = totalMoney();
@@ -173,8 +199,10 @@ Routine MoneyStackerGeneric::CollectMoneyCR() {
       int take = elapsed > moneyStackWaitTime + kTimeTolerance ? collectedMoneyAfterWait : collectedMoneyAmount;
       // A step may ask for more than the pile holds; only what the pile gives reaches the balance.
       int given = std::min(take, total);
-      setTotalMoney(total - given);
-      CurrentGame::addMoney(Mathf::SaturatingMultiply(given, multiplier));
+      // Game time, not steps: the same pace at any frame rate.
+      bool write = Time::timePrecise() - lastWrite + kWriteTolerance >= kWritePeriod;
+      Collect(given, write);
+      if (write) lastWrite = Time::timePrecise();
       if (ParticleSystem* blast = moneyBlast.get()) {
         if (Transform* who = _collector.get()) blast->transform()->setPosition(who->position() + Vec3{0, 1, 0});
         blast->Play();
@@ -183,10 +211,10 @@ Routine MoneyStackerGeneric::CollectMoneyCR() {
       GameSounds::Play("coin");
       ReorderMoney();
     } else if (total > 0) {
-      // The last small remainder goes at once, without a burst.
-      CurrentGame::addMoney(Mathf::SaturatingMultiply(total, multiplier));
-      setTotalMoney(0);
+      // The last small remainder goes at once, without a burst; the pile is empty, so the flow is written.
+      Collect(total, true);
       ReorderMoney();
+      lastWrite = Time::timePrecise();
     }
     elapsed += kCollectStep;
     co_await WaitForSeconds(kCollectStep);

@@ -48,7 +48,7 @@ class MoneyStackerGeneric : public Behaviour, public IMoneySource {
 
   // A pile holding money is money ready to collect: walk over it.
   bool MoneyOfferNow(MoneyOffer& out) override;
-  // Money lying in the pile (0 or more); every access goes to the store.
+  // Money lying in the pile (0 or more): the stored total, or the one held while a collection is not written yet.
   static const StoredKey kTotalKey;
   int totalMoney();
   void setTotalMoney(int value);
@@ -83,6 +83,9 @@ class MoneyStackerGeneric : public Behaviour, public IMoneySource {
   void BuildMoneyNodes(int layers);
   void LayoutTile(int fullLayers);
   void StopCollection();
+  // A collection step: `given` leaves the pile for the balance, both held; written (both) when `write` or when
+  // the pile is empty.
+  void Collect(int given, bool write);
   // Whoever walked onto the pile last: the bursts and the flying bills go to it.
   Ref<Transform> _collector;
   // The Player hosting _moneyCollectRoutine.

@@ -230,7 +230,7 @@ void DrillerBase::Enter(Player* _player) {
   vCam = LiveCamera();
   if (vCam) vCam->follow = transform();
   drillerState.position = transform()->position();
-  drillerState.SetData();
+  SaveState();
   if (vCam && vCam->hasFramingBody()) vCam->cameraDistance = camDistance;
   decectorCoroutine = StartCoroutine(DetectorCR());
 }
@@ -331,7 +331,7 @@ void Driller::Init(DrillerGarage* _owner, int _id) {
     drillerState.isConstructed = true;
     drillerState.position = kPreplacedPosition;
     drillerState.connectedSlotId = 0;
-    drillerState.SetData();
+    SaveState();
   }
   if (Scene* scene = Scene::current(); scene && drillerState.petrolHole != "none")
     if (GameObject* g = scene->FindIncludingInactive(drillerState.petrolHole))
@@ -444,7 +444,7 @@ Routine Driller::ConstructCR() {
   drillerState.position = transform()->position();
   drillerState.isConstructed = true;
   FindClosestPetrolHole();
-  drillerState.SetData();
+  SaveState();
   ShowOil();
   if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
   if (PlayerDrillConnecter* carrier = CarrierOf(Lazy::player.get())) carrier->addDriller(this);
@@ -465,13 +465,13 @@ void Driller::Connect(int _slotId, Transform* _connectionSlot) {
   }
   StopHoseEmitter();
   drillerState.connectedSlotId = _slotId;
-  drillerState.SetData();
+  SaveState();
 }
 
 void Driller::UseVolume(float _amount) {
   drillerState.oilAmount -= _amount;
   ShowOil();
-  drillerState.SetData();
+  _record.hold(drillerState);
   if (drillerState.oilAmount <= 0 && !_finishing) {
     _finishing = true;
     StartCoroutine(Finished());
@@ -591,7 +591,7 @@ Routine Driller1::SetUp() {
     drillerState.isConstructed = true;
     drillerState.position = kPreplacedPosition;
     drillerState.connectedSlotId = 0;
-    drillerState.SetData();
+    SaveState();
   }
   ShowOil();
   if (drillerState.oilAmount <= 0) {
@@ -656,7 +656,7 @@ Routine Driller1::ConstructCR() {
   drillerState.position = transform()->position();
   drillerState.isConstructed = true;
   FindClosestPetrolHole();
-  drillerState.SetData();
+  SaveState();
   ShowOil();
   if (_productCapacityCanvas) _productCapacityCanvas->gameObject()->SetActive(true);
   CarrierOf(Lazy::player.get());

@@ -97,6 +97,10 @@ class DrillerBase : public Behaviour, public IVehicle {
   // Shows oil left over initial oil above the rig.
   Ref<Velmor::Engines::Dravik::Main::ProductCapacityCanvas> _productCapacityCanvas;
 
+  // The saved record under drillerState.storageKey: written by SaveState, held while the tank pumps the rig.
+  StoredValue& savedRecord() { return _record; }
+  void SaveState() { _record.set(drillerState); }
+
   // Shared by all drillers.
   static int isFirstInputConnected();
   static void setisFirstInputConnected(int v);
@@ -137,6 +141,9 @@ class DrillerBase : public Behaviour, public IVehicle {
   PetrolHole* NearestFreeHole(float* horizontal) const;
   // Step 9 of set-up without the garage specifics: a deployed rig stands where it was saved.
   void PlaceDeployed();
+
+  StoredRecord<DrillerState> _record{DrillerState::kRecordKey,
+                                     Stored::Given(nullptr, [this] { return drillerState.storageKey; })};
 };
 
 class Driller : public DrillerBase {
@@ -158,7 +165,7 @@ class Driller : public DrillerBase {
   void Init(DrillerGarage* _owner, int _id);
   // The hose end goes into tank connection `_slotId`, whose node is `_connectionSlot`.
   void Connect(int _slotId, Transform* _connectionSlot);
-  // The tank takes `_amount` oil.
+  // The tank takes `_amount` oil: the record is held, and written with the tank's volume (linked to it).
   void UseVolume(float _amount);
   void BindDripCollusion();
   void DetectorImages(float c);

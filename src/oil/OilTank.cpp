@@ -11,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/StaticState.h"
+#include "platform/time/Time.h"
 
 using Velmor::Engines::Dravik::Main::ProductCapacityCanvas;
 
@@ -136,6 +137,11 @@ void OilTank::LoadUpgrades() {
 
 // --- pumping -----------------------------------------------------------------------------------------
 
+namespace {
+constexpr double kPumpWritePeriod = 1.0;     // game seconds between writes while oil is pumped
+constexpr double kPumpWriteTolerance = 1e-4;  // frame times summed in floats
+}  // namespace
+
 void OilTank::Start() {
   if (_tankVolumes.empty()) {
     Log::Warning("[OILTANK] {0}: no tank volumes; the tank holds nothing", gameObject()->path());
@@ -155,10 +161,14 @@ Routine OilTank::TankCR() {
   if (GameObject* sign = exclamationCanvas.get()) sign->SetActive(_currentVolume() < kWarningShow);
   UpdateOilWeight();
 
+  // Pumping is a flow from each rig's record into the volume: both are held and written together, when a rig
+  // runs dry or the tank is full, and else at most about once a game second (by game time, at any frame rate).
+  double lastWrite = Time::timePrecise();
   for (;;) {
     for (size_t i = 0; i < connections.size(); ++i) {
       Driller* rig = connections[i].driller.get();
       if (!rig || rig->drillerState.oilAmount <= 0 || _currentVolume() >= maxVolume) continue;
+      Stored::Link(rig->savedRecord(), _volume);
       // Whole units only, and never more than the rig holds or the tank has room for. A rig left with less
       // than a unit gives that last fraction up so it runs dry at 0; the tank gains nothing from it.
       float held = rig->drillerState.oilAmount;
@@ -168,7 +178,14 @@ Routine OilTank::TankCR() {
         int units = std::min({volumeTransferPerPipe, GetRemainingVolume(), static_cast<int>(std::min(held, 1e9f))});
         if (units < 1) continue;
         rig->UseVolume(static_cast<float>(units));
-        AddVolume(units);
+        _volume.hold(std::min(_currentVolume() + units, maxVolume));
+        UpdateOilWeight();
+      }
+      if (rig->drillerState.oilAmount <= 0 || _currentVolume() >= maxVolume ||
+          Time::timePrecise() - lastWrite + kPumpWriteTolerance >= kPumpWritePeriod) {
+        _volume.flush();
+        rig->savedRecord().flush();  // the rig alone when its last fraction gave the tank nothing
+        lastWrite = Time::timePrecise();
       }
       co_await WaitForSeconds(0.1f);
     }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include "core/StoredValue.h"
 #include "support/LogCapture.h"
@@ -29,6 +31,30 @@ class CountingStore : public MemoryStore {
     MemoryStore::SetFloat(key, value);
   }
   std::map<std::string, int> writes;
+};
+
+// A store that keeps what each commit left (a write outside a batch is its own commit, as in the save database).
+class CommittingStore : public MemoryStore {
+ public:
+  void SetInt(const std::string& key, int value) override {
+    MemoryStore::SetInt(key, value);
+    Changed();
+  }
+  void SetString(const std::string& key, const std::string& value) override {
+    MemoryStore::SetString(key, value);
+    Changed();
+  }
+  void Commit() override {
+    if (std::exchange(changed_, false)) commits.push_back(Entries());
+  }
+  std::vector<std::vector<Entry>> commits;
+
+ private:
+  void Changed() {
+    changed_ = true;
+    if (!inBatch()) Commit();
+  }
+  bool changed_ = false;
 };
 
 }  // namespace
@@ -162,6 +188,54 @@ TEST(StoredFloat, PacedWritesLandAtWholeUnitsAndWithTheirLinkedValue) {
   from.flush();
   EXPECT_EQ(store->writes["A_flow"], before + 1);
   EXPECT_FLOAT_EQ(store->GetFloat("A_flow"), from.get());
+}
+
+// A flow held at both ends (a pile's total and the balance, the balance and a record): however one of them is
+// written, every held value linked to it, and theirs in turn, lands in that one commit, outside a frame too.
+TEST(StoredInt, HeldValuesOfAFlowAreWrittenTogetherHoweverOneOfThemIsWritten) {
+  struct Case {
+    const char* how;
+    std::function<void(StoredInt& pile, StoredInt& balance, std::unique_ptr<StoredRecord<Pair>>& record)> write;
+  };
+  const Case cases[] = {
+      {"the pile is flushed", [](StoredInt& pile, StoredInt&, auto&) { pile.flush(); }},
+      {"the balance is written", [](StoredInt&, StoredInt& balance, auto&) { balance.set(balance.get()); }},
+      {"the record is written", [](StoredInt&, StoredInt&, auto& record) { record->set(Pair{5, 5}); }},
+      {"the record's owner goes", [](StoredInt&, StoredInt&, auto& record) { record.reset(); }},
+      {"a focus loss", [](StoredInt&, StoredInt&, auto&) { Stored::FlushAll(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestWorld world;
+    auto owned = std::make_unique<CommittingStore>();
+    CommittingStore* store = owned.get();
+    Store::Set(std::move(owned));
+    auto* a = world.Create("A")->AddComponent<Behaviour>();
+    auto* b = world.Create("B")->AddComponent<Behaviour>();
+    auto* r = world.Create("R")->AddComponent<Behaviour>();
+    StoredInt pile{kNamedForm, Stored::ByName(a), 100};
+    StoredInt balance{kNamedForm, Stored::ByName(b), 100};
+    auto record = std::make_unique<StoredRecord<Pair>>(kRecordForm, Stored::ByName(r));
+    Stored::Link(pile, balance);
+    Stored::Link(balance, *record);
+    pile.hold(90);
+    balance.hold(110);
+    record->hold(Pair{5, 5});
+    EXPECT_TRUE(store->commits.empty()) << "held: nothing written";
+    EXPECT_EQ(pile.get(), 90) << "reads give the held value";
+    Pair read;
+    EXPECT_TRUE(record->get(read));
+    EXPECT_EQ(read.a, 5);
+
+    c.write(pile, balance, record);
+    ASSERT_EQ(store->commits.size(), 1u) << "one commit";
+    EXPECT_EQ(world.store().GetInt("Pre_A_count", -1), 90);
+    EXPECT_EQ(world.store().GetInt("Pre_B_count", -1), 110);
+    EXPECT_EQ(world.store().GetString("R_record"), RecordToJsonText(Pair{5, 5}));
+    EXPECT_FALSE(pile.pending());
+    EXPECT_FALSE(balance.pending());
+    if (record) EXPECT_FALSE(record->pending());
+  }
 }
 
 TEST(StoredValue, TwoLiveComponentsComposingOneKeyAreAConflict) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Haptics.h"
+#include "platform/store/MemoryStore.h"
 #include "support/LogCapture.h"
 #include "support/GameWorld.h"
 
@@ -21,6 +24,32 @@ using Velmor::Engines::Dravik::Base::BuildingBase;
 using Velmor::Engines::Dravik::Base::Player;
 
 namespace {
+
+// What a kill would find: the pile's total and the balance as each commit left them (a write outside a batch is
+// its own commit, as in the save database).
+class CommitLog : public MemoryStore {
+ public:
+  struct Committed {
+    int pile, money;
+  };
+  explicit CommitLog(std::string pileKey) : pileKey_(std::move(pileKey)) {}
+  void SetInt(const std::string& key, int value) override {
+    MemoryStore::SetInt(key, value);
+    changed_ = true;
+    if (key == CurrentGame::kMoneyKey) ++moneyWrites;
+    if (!inBatch()) Commit();
+  }
+  void Commit() override {
+    if (!std::exchange(changed_, false)) return;
+    commits.push_back({GetInt(pileKey_, 0), GetInt(CurrentGame::kMoneyKey, CurrentGame::kStartMoney)});
+  }
+  std::vector<Committed> commits;
+  int moneyWrites = 0;
+
+ private:
+  std::string pileKey_;
+  bool changed_ = false;
+};
 
 // A bill 0.6 x 0.06 x 0.3 (half-size 0.3, 0.03, 0.15), the player, and piles built the way the level builds them.
 class MoneyPile : public ::testing::Test {
@@ -372,6 +401,75 @@ TEST_F(MoneyPile, TheCollectionRunsOnTheEnteringPlayer) {
   int after = CurrentGame::money();
   world.advance(0.5);
   EXPECT_EQ(CurrentGame::money(), after);
+}
+
+// A collection is one flow between two stored values: the pile and the balance are written together, about once a
+// game second while it lasts (at any frame rate) and whenever it ends, so a kill finds every bill either in the
+// pile or in the balance, and what it loses of a collection in progress is still in the pile.
+TEST_F(MoneyPile, ACollectionWritesThePileAndTheBalanceTogetherAboutOnceASecond) {
+  struct Case {
+    const char* name;
+    float fps;
+    std::function<void(MoneyStackerGeneric*)> end;
+  };
+  const Case cases[] = {
+      {"the player walks away", 60, [this](MoneyStackerGeneric*) { WalkAway(); }},
+      {"at 30 fps", 30, [this](MoneyStackerGeneric*) { WalkAway(); }},
+      {"at 375 fps", 375, [this](MoneyStackerGeneric*) { WalkAway(); }},
+      {"the player gets into a vehicle", 60,
+       [this](MoneyStackerGeneric*) {
+         StoreBatch frame;  // during a frame, as the vehicle does it
+         walker->StopAllCoroutines();
+       }},
+      {"the pile goes", 60,
+       [this](MoneyStackerGeneric* pile) {
+         world.scene->Destroy(pile->gameObject());
+         world.step();
+       }},
+      {"the game loses focus", 60,
+       [](MoneyStackerGeneric*) {
+         StoreBatch notification;
+         Stored::FlushAll();
+       }},
+      {"the pile is emptied", 60, [this](MoneyStackerGeneric*) { world.advance(2.0); }},
+  };
+  constexpr int kPut = 990;  // 6 steps of 10, then 31 of 30: the last full step empties the pile
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = "Flow" + std::to_string(n++);
+    auto owned = std::make_unique<CommitLog>("MoneyStacker_" + name + "_total_money");
+    CommitLog* log = owned.get();
+    Store::Set(std::move(owned));
+    MoneyStackerGeneric* pile = MakePile(name);
+    world.step();
+    pile->AddMoney(kPut);
+    const int conserved = CurrentGame::money() + kPut;
+    WalkOn(pile);
+    float dt = 1.0f / c.fps;
+    int writesBefore = log->moneyWrites;
+    world.step(static_cast<int>(std::lround(2.5 / dt)), dt);  // 2.5 s: 27 steps, about 760 collected
+    ASSERT_GT(pile->totalMoney(), 0) << "still collecting";
+    int writes = log->moneyWrites - writesBefore;
+    EXPECT_GE(writes, 2) << "written while it lasts";
+    EXPECT_LE(writes, 3) << "at most about once a game second (27 steps)";
+    // A kill now: the collection since the last write is still in the pile.
+    EXPECT_GE(log->commits.back().pile, pile->totalMoney());
+    EXPECT_LE(log->commits.back().money, CurrentGame::money());
+
+    c.end(pile);
+    ASSERT_FALSE(log->commits.empty());
+    for (size_t i = 0; i < log->commits.size(); ++i)
+      EXPECT_EQ(log->commits[i].pile + log->commits[i].money, conserved) << "commit " << i;
+    EXPECT_EQ(log->commits.back().money, CurrentGame::money()) << "the flow's end is written";
+    EXPECT_FALSE(CurrentGame::storedMoney().pending());
+    if (world.scene->Find(name)) {
+      EXPECT_EQ(log->commits.back().pile, pile->totalMoney());
+      WalkAway();
+      world.scene->Destroy(pile->gameObject());
+      world.step();
+    }
+  }
 }
 
 // A body tagged "Player" without a Player has nothing to host the collection: a warning, and no payment.

@@ -199,17 +199,28 @@ TEST_F(OilTankTest, PumpsOneUnitPerRigPerPassInSlotOrder) {
   tank->connections[0].driller = a;
   tank->connections[2].driller = b;
   // A pass with two working rigs lasts 0.1 + 0.1 + 0.5 s; A gives out after its second unit.
+  // What the store holds: the rigs' records and the volume written together, so the oil adds up at every commit.
+  auto stored = [this] {
+    return static_cast<float>(Volume()) + DrillerState("A").oilAmount + DrillerState("B").oilAmount;
+  };
   world.advance(1.35);  // two passes and a bit
   EXPECT_FLOAT_EQ(a->drillerState.oilAmount, 0);
   EXPECT_FLOAT_EQ(b->drillerState.oilAmount, 98);
-  EXPECT_EQ(Volume(), 104);
+  EXPECT_EQ(tank->_currentVolume(), 104);
+  EXPECT_FLOAT_EQ(DrillerState("A").oilAmount, 0) << "a rig that runs dry is written at once";
+  EXPECT_FLOAT_EQ(stored(), 202);
   // With A empty a pass lasts 0.6 s: ten passes in 6 s.
   world.advance(6.0);
   EXPECT_FLOAT_EQ(a->drillerState.oilAmount, 0);
   EXPECT_FLOAT_EQ(b->drillerState.oilAmount, 88);
-  EXPECT_EQ(Volume(), 114);
-  // Saved as it goes.
+  EXPECT_EQ(tank->_currentVolume(), 114);
+  // Saved as it goes: at most about a game second behind (two units at 0.6 s a pass), both ends together.
+  EXPECT_GE(DrillerState("B").oilAmount, 88);
+  EXPECT_LE(DrillerState("B").oilAmount, 90);
+  EXPECT_FLOAT_EQ(stored(), 202);
+  Stored::FlushAll();  // a focus loss
   EXPECT_FLOAT_EQ(DrillerState("B").oilAmount, 88);
+  EXPECT_EQ(Volume(), 114);
 }
 
 TEST_F(OilTankTest, AFullTankPumpsNothing) {
