@@ -44,8 +44,8 @@ def main(argv):
             name, text = val.split("=", 1)
             files[name] = text
         elif key == "--list-file":
-            name, spec = val.split("=", 1)
-            count, item = spec.split(":", 1)
+            name, shape = val.split("=", 1)
+            count, item = shape.split(":", 1)
             files[name] = "[" + ",".join([item] * int(count)) + "]"
         elif key == "--at-most-lines":
             max_lines = int(val)
