@@ -12,6 +12,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/StaticState.h"
+#include "platform/time/Time.h"
 
 namespace {
 
@@ -315,6 +316,16 @@ void StoredFloat::WriteKept(const std::string& key) {
   written_ = kept_;
   Store::Get().SetFloat(key, kept_);
 }
+
+// --- flows ---------------------------------------------------------------------------------------------
+
+namespace {
+constexpr double kPaceTolerance = 1e-4;  // frame times summed in floats
+}  // namespace
+
+bool FlowPace::Due() const { return Time::timePrecise() - lastWrite_ + kPaceTolerance >= kPeriod; }
+
+void FlowPace::Wrote() { lastWrite_ = Time::timePrecise(); }
 
 void Stored::Link(StoredValue& a, StoredValue& b) {
   if (&a == &b) return;

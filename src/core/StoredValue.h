@@ -231,6 +231,20 @@ class StoredRecord : public StoredValue {
   static std::string Shorten(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) + "..." : text; }
 };
 
+// The pace of a flow's writes between two stored values: at most about once a game second while it lasts, in
+// game time (the same at any frame rate), so a kill loses at most about a second of the flow. The owner starts it
+// when the flow starts, asks `Due` at each step and calls `Wrote` once it has flushed the flow's ends.
+class FlowPace {
+ public:
+  static constexpr double kPeriod = 1.0;  // game seconds between two writes of a flow in progress
+  void Start() { Wrote(); }
+  bool Due() const;
+  void Wrote();
+
+ private:
+  double lastWrite_ = 0;
+};
+
 // Owners, bounds, links and the registry's live view.
 struct Stored {
   static StoredOwner Global(const Behaviour* owner = nullptr) { return {owner, {}}; }
