@@ -50,6 +50,8 @@ class StoredKey {
   std::string pattern() const;
   // Whether a key has this form: the fixed text itself, or prefix + a non-empty base + suffix.
   bool Matches(const std::string& key) const;
+  // Whether `key` is what Compose(base) gives, without composing it.
+  bool Composes(const std::string& key, const std::string& base) const;
 
   // Every form of the game, in registration order.
   static const std::vector<const StoredKey*>& All();
