@@ -12,6 +12,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/StaticState.h"
+#include "platform/time/Time.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ bool StoredKey::Matches(const std::string& key) const {
   return key.size() > p + s && key.starts_with(prefix_) && key.ends_with(suffix_);
 }
 
+bool StoredKey::Composes(const std::string& key, const std::string& base) const {
+  size_t p = std::strlen(prefix_), s = std::strlen(suffix_);
+  return key.size() == p + base.size() + s && key.compare(0, p, prefix_) == 0 &&
+         key.compare(p, base.size(), base) == 0 && key.compare(p + base.size(), s, suffix_) == 0;
+}
+
 const std::vector<const StoredKey*>& StoredKey::All() { return Forms(); }
 
 // --- values --------------------------------------------------------------------------------------------
@@ -143,10 +150,11 @@ void StoredValue::Leave() {
 }
 
 const std::string& StoredValue::key() {
-  std::string key = owner_.base ? form_->Compose(owner_.base()) : form_->Compose("");
-  if (key != key_) {
+  // Asked at every read: the key is composed again only when the owner's base has changed.
+  std::string base = owner_.base ? owner_.base() : std::string();
+  if (!form_->Composes(key_, base)) {
     Release();
-    key_ = std::move(key);
+    key_ = form_->Compose(base);
     Claim(key_);
     warned_ = false;
   }
@@ -315,6 +323,16 @@ void StoredFloat::WriteKept(const std::string& key) {
   written_ = kept_;
   Store::Get().SetFloat(key, kept_);
 }
+
+// --- flows ---------------------------------------------------------------------------------------------
+
+namespace {
+constexpr double kPaceTolerance = 1e-4;  // frame times summed in floats
+}  // namespace
+
+bool FlowPace::Due() const { return Time::timePrecise() - lastWrite_ + kPaceTolerance >= kPeriod; }
+
+void FlowPace::Wrote() { lastWrite_ = Time::timePrecise(); }
 
 void Stored::Link(StoredValue& a, StoredValue& b) {
   if (&a == &b) return;

@@ -50,6 +50,8 @@ class StoredKey {
   std::string pattern() const;
   // Whether a key has this form: the fixed text itself, or prefix + a non-empty base + suffix.
   bool Matches(const std::string& key) const;
+  // Whether `key` is what Compose(base) gives, without composing it.
+  bool Composes(const std::string& key, const std::string& base) const;
 
   // Every form of the game, in registration order.
   static const std::vector<const StoredKey*>& All();
@@ -229,6 +231,20 @@ class StoredRecord : public StoredValue {
   T kept_{};
 
   static std::string Shorten(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) + "..." : text; }
+};
+
+// The pace of a flow's writes between two stored values: at most about once a game second while it lasts, in
+// game time (the same at any frame rate), so a kill loses at most about a second of the flow. The owner starts it
+// when the flow starts, asks `Due` at each step and calls `Wrote` once it has flushed the flow's ends.
+class FlowPace {
+ public:
+  static constexpr double kPeriod = 1.0;  // game seconds between two writes of a flow in progress
+  void Start() { Wrote(); }
+  bool Due() const;
+  void Wrote();
+
+ private:
+  double lastWrite_ = 0;
 };
 
 // Owners, bounds, links and the registry's live view.

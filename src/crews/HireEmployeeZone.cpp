@@ -282,22 +282,42 @@ void HireEmployeeZone::Hire(bool withRewardAd) {
   });
 }
 
+void HireEmployeeZone::HoldPayment(int balance, int owed) {
+  Stored::Link(_money, CurrentGame::storedMoney());
+  _money.hold(owed);
+  if (priceText) priceText->SetText(std::to_string(owed));
+  CurrentGame::holdMoney(balance);
+}
+
 Routine HireEmployeeZone::MoneyCR() {
+  // The payment is a flow from the balance into what the candidate costs: both ends are held and written
+  // together about once a game second, when the player leaves and when the candidate is hired (the hire writes
+  // its 0 and, with it, the balance).
+  struct FlowEnd {
+    Ref<HireEmployeeZone> zone;
+    ~FlowEnd() {
+      if (HireEmployeeZone* z = zone.get()) z->_money.flush();
+    }
+  } flowEnd{this};
+  FlowPace pace;
+  pace.Start();
   int tick = 1;
   while (true) {
     co_await WaitForSeconds(kTick);
+    if (_money.pending() && pace.Due()) {
+      _money.flush();
+      pace.Wrote();
+    }
     int money = CurrentGame::money();
     int owed = requiredMoney();
     if (owed < tick) {
       if (money >= tick || money >= owed) {
-        CurrentGame::setMoney(money - owed);
-        setRequiredMoney(0);
+        HoldPayment(money - owed, 0);
         Hire(false);
         co_return;
       }
     } else if (money >= tick) {
-      CurrentGame::setMoney(money - tick);
-      setRequiredMoney(owed - tick);
+      HoldPayment(money - tick, owed - tick);
       if (owed - tick <= 0) {
         Hire(false);
         co_return;
@@ -309,10 +329,7 @@ Routine HireEmployeeZone::MoneyCR() {
     // Shortfall: the whole balance goes in and the ticks start again from 1.
     tick = 1;
     ShakeConstructionSite(true, 1.5f, 0.1f);
-    if (money > 0) {
-      setRequiredMoney(owed - money);
-      CurrentGame::setMoney(0);
-    }
+    if (money > 0) HoldPayment(0, owed - money);
   }
 }
 

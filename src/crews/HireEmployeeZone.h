@@ -4,7 +4,9 @@
 // growing ticks of 1, 2, 4, ... every 0.1 s) or, for a candidate offered for free (price -1), by standing
 // still in the zone until a rewarded video has been watched. A hired worker joins its crew: the barrel crew
 // or the pump attendants. The zone saves how many were hired and what is still owed for the current one,
-// and brings the hired crew back straight into its waiting line when the game loads.
+// and brings the hired crew back straight into its waiting line when the game loads. A payment is written as
+// a flow: the balance and what is owed together, about once a game second, when the player leaves and when the
+// candidate is hired.
 #include "core/MoneySources.h"
 #include <string>
 #include <vector>
@@ -95,6 +97,8 @@ class HireEmployeeZone : public Velmor::Engines::Dravik::Base::StorableBehaviour
 
  private:
   void CompleteHire();
+  // One step of a payment: the balance and what is still owed, held as the two ends of one flow.
+  void HoldPayment(int balance, int owed);
   void Join(Velmor::Engines::Dravik::Base::ActorBase* actor, bool started);
   int lastIndex() const { return static_cast<int>(definitions.size()) - 1; }
   Ref<Velmor::Engines::Dravik::Base::ActorBase> _candidate;

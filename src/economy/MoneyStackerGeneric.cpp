@@ -15,7 +15,6 @@
 #include "platform/random/Random.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/services/Haptics.h"
-#include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 
 using Velmor::Engines::Dravik::Base::BuildingBase;
@@ -41,10 +40,6 @@ REGISTER_TYPE(MoneyStackerGeneric) {
 namespace {
 constexpr float kCollectStep = 0.1f;
 constexpr float kTimeTolerance = 1e-6f;  // the routines' own tolerance for time comparisons
-// While a collection lasts, the pile and the balance are written together at most this often (game seconds):
-// a kill loses at most this much of it, and what it loses is still in the pile.
-constexpr double kWritePeriod = 1.0;
-constexpr double kWriteTolerance = 1e-4;  // frame times summed in floats
 }  // namespace
 
 const std::string& MoneyStackerGeneric::storageKey() {
@@ -191,7 +186,10 @@ Routine MoneyStackerGeneric::CollectMoneyCR() {
     }
   } flowEnd{self};
   float elapsed = 0;
-  double lastWrite = Time::timePrecise();
+  // While a collection lasts, the pile and the balance are written together about once a game second: a kill
+  // loses at most that much of it, and what it loses is still in the pile.
+  FlowPace pace;
+  pace.Start();
   for (;;) {
     if (!self) co_return;
     int total = totalMoney();
@@ -199,10 +197,9 @@ Routine MoneyStackerGeneric::CollectMoneyCR() {
       int take = elapsed > moneyStackWaitTime + kTimeTolerance ? collectedMoneyAfterWait : collectedMoneyAmount;
       // A step may ask for more than the pile holds; only what the pile gives reaches the balance.
       int given = std::min(take, total);
-      // Game time, not steps: the same pace at any frame rate.
-      bool write = Time::timePrecise() - lastWrite + kWriteTolerance >= kWritePeriod;
+      bool write = pace.Due();
       Collect(given, write);
-      if (write) lastWrite = Time::timePrecise();
+      if (write) pace.Wrote();
       if (ParticleSystem* blast = moneyBlast.get()) {
         if (Transform* who = _collector.get()) blast->transform()->setPosition(who->position() + Vec3{0, 1, 0});
         blast->Play();
@@ -214,7 +211,7 @@ Routine MoneyStackerGeneric::CollectMoneyCR() {
       // The last small remainder goes at once, without a burst; the pile is empty, so the flow is written.
       Collect(total, true);
       ReorderMoney();
-      lastWrite = Time::timePrecise();
+      pace.Wrote();
     }
     elapsed += kCollectStep;
     co_await WaitForSeconds(kCollectStep);

@@ -81,9 +81,13 @@ void CustomerCar::Update() {
   if (!p) return;
   distance += Time::deltaTime() * speed;
   float at = std::min(distance, p->length());
-  transform()->setPosition(p->GetPointAtDistance(at));
-  transform()->setRotation(p->GetRotationAtDistance(at));
-  transform()->setLocalEulerAngles(Vec3{0, transform()->localEulerAngles().y, 0});
+  Transform* t = transform();
+  uint64_t shape = p->shapeVersion();
+  if (posed_.path.get() == p && posed_.shape == shape && posed_.at == at && posed_.pose == t->poseVersion()) return;
+  t->setPosition(p->GetPointAtDistance(at));
+  t->setRotation(p->GetRotationAtDistance(at));
+  t->setLocalEulerAngles(Vec3{0, t->localEulerAngles().y, 0});
+  posed_ = {p, shape, at, t->poseVersion()};
 }
 
 void CustomerCar::Setup(SplinePath* pathEntry, GasStation* gasStation) {

@@ -2,6 +2,7 @@
 // A customer car: drives along spline paths at a constant speed (no navigation mesh) into the station,
 // through the car wash when there is one, to the pump with the fewest committed cars, waits there to be
 // filled, and drives out and away. It stops for the player or another car straight ahead until it is full.
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -59,6 +60,16 @@ class CustomerCar : public Behaviour {
   float FrontOffset();
   // The current path is driven to its end.
   bool AtPathEnd() const;
+
+ private:
+  // The pose last put on the car from its path: a car that stands (at its pump, at a path's end) keeps it
+  // instead of working it out again each frame, while neither the path, the distance nor the car's pose changed.
+  struct Posed {
+    Ref<SplinePath> path;
+    uint64_t shape = 0;  // the path's shapeVersion()
+    float at = 0;
+    uint64_t pose = 0;   // the car's poseVersion() once posed
+  } posed_;
 };
 
 template <>

@@ -1,12 +1,17 @@
 // Pay-to-build zones: the accelerating payment, the joystick rule of the plain kind, shortfalls and the
-// shake, the stored amount due across restarts, the fill bar and the sign's label.
+// shake, the stored amount due across restarts, the payment written as a flow, the fill bar and the sign's label.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
 
 #include "framework/main/buildings/Activators.h"
 #include "support/GameWorld.h"
 #include "core/CurrentGame.h"
 #include "core/GameManager.h"
 #include "platform/services/Haptics.h"
+#include "support/CommitLog.h"
 
 using Velmor::Engines::Dravik::Main::Constructor;
 using Velmor::Engines::Dravik::Main::EventActivator;
@@ -276,4 +281,80 @@ TEST_F(PayZones, AZoneCompletedAtLoadWithThePlayerStandingInItBuildsOnceWithoutA
   EXPECT_TRUE(s.a->isBuilt());
   EXPECT_EQ(GameManager::TotalConstructionsBought(), 0);
   EXPECT_EQ(world.scene->FindObjectsOfType<MoneyInteractor>(true).size(), 0u);
+}
+
+// A payment is a flow from the balance into the zone: both ends land in the same commit, about once a game second
+// while the player pays and when the payment ends, however it ends. A kill loses at most that second, and what it
+// loses is still in the balance (the zone is still owed it), never a coin in both or in neither.
+TEST_F(PayZones, APaymentWritesTheBalanceAndTheDueTogetherAboutOnceASecond) {
+  struct Case {
+    const char* name;
+    bool alternative;
+    float fps;
+    std::function<void(Site&)> end;
+  };
+  const Case cases[] = {
+      {"the player walks away", false, 60, [this](Site& s) { Leave(s); }},
+      {"at 30 fps", false, 30, [this](Site& s) { Leave(s); }},
+      {"at 375 fps", false, 375, [this](Site& s) { Leave(s); }},
+      {"the alternative zone, the player walks away", true, 60, [this](Site& s) { Leave(s); }},
+      {"the alternative zone at 375 fps", true, 375, [this](Site& s) { Leave(s); }},
+      {"the zone is paid off", false, 60,
+       [this](Site& s) {
+         world.advance(10);
+         EXPECT_TRUE(s.a->isBuilt());
+       }},
+      {"the zone goes", true, 60,
+       [this](Site& s) {
+         world.scene->Destroy(s.zone->gameObject());
+         world.step();
+       }},
+      {"the game loses focus", false, 60,
+       [](Site&) {
+         StoreBatch notification;
+         Stored::FlushAll();
+       }},
+      {"the player steers in the plain zone: nothing is paid, what was is written within a second", false, 60,
+       [this](Site& s) {
+         Input::SetJoystick({0, 1});
+         world.advance(1.2);
+         Input::SetJoystick({0, 0});
+         ASSERT_TRUE(s.zone->isInteracting);
+       }},
+  };
+  constexpr int kPrice = 60000;  // more than 2.5 s pay at any of these frame rates
+  constexpr int kMoney = 100000;
+  constexpr const char* kDueKey = "Shop_A_interactor_money";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.Restart();
+    auto owned = std::make_unique<CommitLog>(kDueKey, kPrice);
+    CommitLog* log = owned.get();
+    Store::Set(std::move(owned));
+    Site s = c.alternative ? Make<MoneyInteractorAlternativeAnimated>(kPrice) : Make(kPrice);
+    CurrentGame::setMoney(kMoney);
+    Enter(s);
+    float dt = 1.0f / c.fps;
+    int writesBefore = log->moneyWrites;
+    world.step(static_cast<int>(std::lround(2.5 / dt)), dt);
+    int due = s.zone->requiredMoney();
+    ASSERT_LT(due, kPrice) << "paying";
+    ASSERT_GT(due, 0) << "still paying";
+    int writes = log->moneyWrites - writesBefore;
+    EXPECT_GE(writes, 2) << "written while it lasts";
+    EXPECT_LE(writes, 3) << "at most about once a game second";
+    // A kill now: what was paid since the last write is still in the balance and still owed.
+    EXPECT_GE(log->commits.back().other, due);
+    EXPECT_GE(log->commits.back().money, CurrentGame::money());
+
+    c.end(s);
+    ASSERT_FALSE(log->commits.empty());
+    for (size_t i = 0; i < log->commits.size(); ++i)
+      EXPECT_EQ(log->commits[i].money + (kPrice - log->commits[i].other), kMoney) << "commit " << i;
+    EXPECT_EQ(log->commits.back().money, CurrentGame::money()) << "the flow's end is written";
+    EXPECT_FALSE(CurrentGame::storedMoney().pending());
+    if (MoneyInteractor* zone = world.scene->FindObjectOfType<MoneyInteractor>())
+      EXPECT_EQ(log->commits.back().other, zone->requiredMoney());
+  }
+  Input::SetJoystick({0, 0});
 }

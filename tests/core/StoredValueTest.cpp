@@ -78,6 +78,21 @@ TEST(StoredKey, FormsComposeAndMatchTheirKeysOnly) {
       {&kGlobalForm, "test-global2", false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.form->Matches(c.key), c.matches) << c.key;
+  // A value asks whether its key is still what its owner's base composes, at every read.
+  struct Composed {
+    const StoredKey* form;
+    const char* key;
+    const char* base;
+    bool composes;
+  } composed[] = {
+      {&kNamedForm, "Pre_Garage_count", "Garage", true},    {&kNamedForm, "Pre_Garage_count", "Garag", false},
+      {&kNamedForm, "Pre_Garage_count", "Garagf", false},   {&kNamedForm, "Pre_Garage_coun", "Garage", false},
+      {&kNamedForm, "Pre_Garage_counx", "Garage", false},   {&kNamedForm, "Pre_Garage_count", "Garage_", false},
+      {&kNamedForm, "Qre_Garage_count", "Garage", false},   {&kNamedForm, "", "", false},
+      {&kGlobalForm, "test-global", "", true},              {&kGlobalForm, "", "", false},
+  };
+  for (const Composed& c : composed)
+    EXPECT_EQ(c.form->Composes(c.key, c.base), c.composes) << c.key << " from " << c.base;
   bool listed = false;
   for (const StoredKey* f : StoredKey::All()) listed |= f == &kNamedForm;
   EXPECT_TRUE(listed) << "every form is in the registry";

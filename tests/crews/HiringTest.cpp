@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
 #include "crews/BarrelEmplyeeManager.h"
@@ -10,6 +14,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Haptics.h"
+#include "support/CommitLog.h"
 #include "support/TestWorld.h"
 
 using Velmor::Engines::Dravik::Main::Employee;
@@ -150,6 +155,68 @@ TEST_F(Hiring, DamagedIndexIsClamped) {
   world.step(2);
   EXPECT_EQ(zone->currentDefIndex(), 1);
   EXPECT_EQ(crew->actors.size(), 1u);
+}
+
+// A payment is a flow from the balance into what the candidate costs: both land in the same commit, about once a
+// game second while it lasts and when it ends (the player leaves, the candidate is hired, the game loses focus).
+TEST_F(Hiring, APaymentWritesTheBalanceAndWhatIsOwedTogetherAboutOnceASecond) {
+  struct Case {
+    const char* name;
+    float fps;
+    std::function<void()> end;
+    bool hired;
+  };
+  const Case cases[] = {
+      {"the player walks away", 60, [this] { player->transform()->setPosition({20, 0, 0}); world.step(5); }, false},
+      {"at 30 fps", 30, [this] { player->transform()->setPosition({20, 0, 0}); world.step(5); }, false},
+      {"at 375 fps", 375, [this] { player->transform()->setPosition({20, 0, 0}); world.step(5); }, false},
+      {"the candidate is hired", 60, [this] { world.advance(1); }, true},
+      {"the game loses focus", 60,
+       [] {
+         StoreBatch notification;
+         Stored::FlushAll();
+       },
+       false},
+  };
+  // The ticks double every 0.1 s: 2^30 takes 30 ticks, more than the 2.5 s watched.
+  constexpr int kPrice = 1 << 30;
+  constexpr int kBalance = 2000000000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto owned = std::make_unique<CommitLog>("Shop_HireZone_money", kPrice);
+    CommitLog* log = owned.get();
+    Store::Set(std::move(owned));
+    MakeZone({kPrice});
+    world.step(2);
+    zone->available = true;  // as when the candidate has reached its waiting point
+    CurrentGame::setMoney(kBalance);
+    player->transform()->setPosition({0, 0, 0});
+    world.step(1);
+    int writesBefore = log->moneyWrites;
+    float dt = 1.0f / c.fps;
+    world.step(static_cast<int>(std::lround(2.5 / dt)), dt);
+    int owed = zone->requiredMoney();
+    ASSERT_GT(owed, 0) << "still paying";
+    ASSERT_LT(owed, kPrice) << "paying";
+    int writes = log->moneyWrites - writesBefore;
+    EXPECT_GE(writes, 2) << "written while it lasts";
+    EXPECT_LE(writes, 3) << "at most about once a game second";
+    EXPECT_GE(log->commits.back().other, owed) << "a kill now: the last payments are still owed";
+
+    Ref<GameObject> zoneObject = zone->gameObject();
+    c.end();
+    EXPECT_EQ(!zoneObject || zone->hire, c.hired);
+    for (size_t i = 0; i < log->commits.size(); ++i)
+      EXPECT_EQ(log->commits[i].money + (kPrice - log->commits[i].other), kBalance) << "commit " << i;
+    EXPECT_EQ(log->commits.back().money, CurrentGame::money()) << "the flow's end is written";
+    EXPECT_EQ(log->commits.back().other, zoneObject ? zone->requiredMoney() : 0);
+    EXPECT_FALSE(CurrentGame::storedMoney().pending());
+    player->transform()->setPosition({20, 0, 0});
+    world.step(2);
+    if (zoneObject) Destroy(zoneObject.get());
+    world.step(1);
+    crew->actors.clear();
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Haptics.h"
-#include "platform/store/MemoryStore.h"
+#include "support/CommitLog.h"
 #include "support/LogCapture.h"
 #include "support/GameWorld.h"
 
@@ -24,32 +24,6 @@ using Velmor::Engines::Dravik::Base::BuildingBase;
 using Velmor::Engines::Dravik::Base::Player;
 
 namespace {
-
-// What a kill would find: the pile's total and the balance as each commit left them (a write outside a batch is
-// its own commit, as in the save database).
-class CommitLog : public MemoryStore {
- public:
-  struct Committed {
-    int pile, money;
-  };
-  explicit CommitLog(std::string pileKey) : pileKey_(std::move(pileKey)) {}
-  void SetInt(const std::string& key, int value) override {
-    MemoryStore::SetInt(key, value);
-    changed_ = true;
-    if (key == CurrentGame::kMoneyKey) ++moneyWrites;
-    if (!inBatch()) Commit();
-  }
-  void Commit() override {
-    if (!std::exchange(changed_, false)) return;
-    commits.push_back({GetInt(pileKey_, 0), GetInt(CurrentGame::kMoneyKey, CurrentGame::kStartMoney)});
-  }
-  std::vector<Committed> commits;
-  int moneyWrites = 0;
-
- private:
-  std::string pileKey_;
-  bool changed_ = false;
-};
 
 // A bill 0.6 x 0.06 x 0.3 (half-size 0.3, 0.03, 0.15), the player, and piles built the way the level builds them.
 class MoneyPile : public ::testing::Test {
@@ -454,17 +428,17 @@ TEST_F(MoneyPile, ACollectionWritesThePileAndTheBalanceTogetherAboutOnceASecond)
     EXPECT_GE(writes, 2) << "written while it lasts";
     EXPECT_LE(writes, 3) << "at most about once a game second (27 steps)";
     // A kill now: the collection since the last write is still in the pile.
-    EXPECT_GE(log->commits.back().pile, pile->totalMoney());
+    EXPECT_GE(log->commits.back().other, pile->totalMoney());
     EXPECT_LE(log->commits.back().money, CurrentGame::money());
 
     c.end(pile);
     ASSERT_FALSE(log->commits.empty());
     for (size_t i = 0; i < log->commits.size(); ++i)
-      EXPECT_EQ(log->commits[i].pile + log->commits[i].money, conserved) << "commit " << i;
+      EXPECT_EQ(log->commits[i].other + log->commits[i].money, conserved) << "commit " << i;
     EXPECT_EQ(log->commits.back().money, CurrentGame::money()) << "the flow's end is written";
     EXPECT_FALSE(CurrentGame::storedMoney().pending());
     if (world.scene->Find(name)) {
-      EXPECT_EQ(log->commits.back().pile, pile->totalMoney());
+      EXPECT_EQ(log->commits.back().other, pile->totalMoney());
       WalkAway();
       world.scene->Destroy(pile->gameObject());
       world.step();

@@ -71,3 +71,32 @@ TEST(Lookup, TrackedComponentsFollowAdditionsAndDestructions) {
   scene.DestroyImmediate(a);  // takes B along
   EXPECT_TRUE(pumps.items().empty());
 }
+
+// Tag look-ups answer with the active objects in hierarchy order (parents before their children, children in
+// order, roots in order): an active object below an inactive one is not active.
+TEST(Lookup, TagsAreFoundAmongActiveObjectsInHierarchyOrder) {
+  Scene scene;
+  GameObject* r1 = scene.CreateGameObject("R1");
+  GameObject* hidden = scene.CreateGameObject("Hidden", r1->transform());
+  GameObject* underHidden = scene.CreateGameObject("UnderHidden", hidden->transform());
+  GameObject* a = scene.CreateGameObject("A", r1->transform());
+  GameObject* a1 = scene.CreateGameObject("A1", a->transform());
+  GameObject* b = scene.CreateGameObject("B", r1->transform());
+  GameObject* r2 = scene.CreateGameObject("R2");
+  GameObject* c = scene.CreateGameObject("C", r2->transform());
+  for (GameObject* g : {hidden, underHidden, a1, b, c}) g->tag = "Zone";
+  a->tag = "Other";
+  hidden->SetActive(false);
+
+  EXPECT_EQ(scene.FindWithTag("Zone"), a1) << "the deepest of the first branch comes before its parent's sibling";
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Zone"), (std::vector<GameObject*>{a1, b, c}));
+  EXPECT_EQ(scene.FindWithTag("Other"), a);
+  EXPECT_EQ(scene.FindWithTag("None"), nullptr);
+  EXPECT_TRUE(scene.FindGameObjectsWithTag("None").empty());
+
+  hidden->SetActive(true);
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Zone"), (std::vector<GameObject*>{hidden, underHidden, a1, b, c}));
+  a->SetActive(false);
+  r1->tag = "Zone";
+  EXPECT_EQ(scene.FindGameObjectsWithTag("Zone"), (std::vector<GameObject*>{r1, hidden, underHidden, b, c}));
+}

@@ -355,6 +355,23 @@ TEST_F(Station, ACarAtTheEndOfItsPumpPathWaits) {
   EXPECT_EQ(pump->waitingCar.get(), car);
   EXPECT_TRUE(gauge->activeSelf()) << "the gauge shows while the car waits and fills";
   EXPECT_TRUE(pick->PickPumpgun(playerOil->GetHandTransform(), false));
+
+  // Standing at the path's end the car keeps its pose: it is not put there again every frame (which would count
+  // as a move for the physics and the watchers of its pose).
+  Vec3 end = path->endPoint();
+  EXPECT_LT((car->transform()->position() - end).magnitude(), 1e-4f);
+  uint64_t pose = car->transform()->poseVersion();
+  world.step(10);
+  EXPECT_EQ(car->transform()->poseVersion(), pose) << "a standing car is not moved";
+  // The path itself moved (a building that rises or is rebuilt under it), or the car pushed off its place: it is
+  // put back at the path's end.
+  pathObject->transform()->setPosition({1, 0, 0});
+  world.step();
+  EXPECT_LT((car->transform()->position() - path->endPoint()).magnitude(), 1e-4f);
+  EXPECT_GT((path->endPoint() - end).magnitude(), 0.5f);
+  car->transform()->setPosition({40, 0, 40});
+  world.step();
+  EXPECT_LT((car->transform()->position() - path->endPoint()).magnitude(), 1e-4f);
 }
 
 }  // namespace

@@ -277,18 +277,39 @@ GameObject* Scene::FindIncludingInactive(const std::string& nameOrPath) const {
   return FindIn(roots_, nameOrPath, true);
 }
 
+namespace {
+// The active objects tagged `tag` in hierarchy order, until `take` says stop. Nothing below an inactive object is
+// active, so its subtree is passed over whole.
+template <class Take>
+void ForEachActiveTagged(const std::vector<std::unique_ptr<GameObject>>& roots, const std::string& tag, Take take) {
+  std::vector<GameObject*> stack;
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+    if (!(*it)->isDead() && (*it)->activeInHierarchy()) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    if (g->tag == tag && !take(g)) return;
+    auto& ch = g->children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+      if (!(*it)->isDead() && (*it)->activeInHierarchy()) stack.push_back(it->get());
+  }
+}
+}  // namespace
+
 GameObject* Scene::FindWithTag(const std::string& tag) const {
   GameObject* found = nullptr;
-  ForEachObject([&](GameObject& g) {
-    if (!found && g.activeInHierarchy() && g.tag == tag) found = &g;
+  ForEachActiveTagged(roots_, tag, [&](GameObject* g) {
+    found = g;
+    return false;
   });
   return found;
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
-  ForEachObject([&](GameObject& g) {
-    if (g.activeInHierarchy() && g.tag == tag) out.push_back(&g);
+  ForEachActiveTagged(roots_, tag, [&](GameObject* g) {
+    out.push_back(g);
+    return true;
   });
   return out;
 }

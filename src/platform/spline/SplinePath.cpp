@@ -36,10 +36,16 @@ constexpr int kMaxSamples = 1024;
 constexpr double kSamplesPerUnit = 4;
 }  // namespace
 
+uint64_t SplinePath::shapeVersion() const {
+  Refresh();
+  return shapeVersion_;
+}
+
 void SplinePath::Refresh() const {
   uint64_t pose = transform()->poseVersion();
   if (built_ && builtPose_ == pose && builtClosed_ == closed && builtFrom_ == points) return;
   built_ = true;
+  ++shapeVersion_;
   builtPose_ = pose;
   builtClosed_ = closed;
   builtFrom_ = points;

@@ -26,6 +26,9 @@ class SplinePath : public Component {
   Quat GetRotationAtDistance(float distance) const;
   // Unit tangent in the direction of travel.
   Vec3 GetDirectionAtDistance(float distance) const;
+  // Increases whenever the curve in the world changes (its points, the closed flag, the object's world pose):
+  // a caller that keeps what it worked out from the path asks this instead of working it out again.
+  uint64_t shapeVersion() const;
   // The path's ends in world space.
   Vec3 startPoint() const { return GetPointAtDistance(0); }
   Vec3 endPoint() const { return GetPointAtDistance(length()); }
@@ -55,4 +58,5 @@ class SplinePath : public Component {
   mutable std::vector<Vec3> world_;  // deduplicated world points
   mutable std::vector<Sample> table_;
   mutable double length_ = 0;
+  mutable uint64_t shapeVersion_ = 0;
 };

@@ -20,8 +20,12 @@ const StoredKey MoneyInteractor::kMoneyKey{"MoneyInteractor", "building key_obje
 
 int MoneyInteractor::requiredMoney() { return _due.get(); }
 
-void MoneyInteractor::setRequiredMoney(int v) {
+void MoneyInteractor::ShowRequiredMoney(int v) {
   if (Text* t = moneyText.get()) t->SetText(std::to_string(v));
+}
+
+void MoneyInteractor::setRequiredMoney(int v) {
+  ShowRequiredMoney(v);
   _due.set(v);
   if (v <= 0) Build(true);
 }
@@ -39,7 +43,7 @@ void MoneyInteractor::Load() {
   // Renamed before the key is first composed, so the key follows the constructor's name.
   if (Constructor* c = constructor()) Base::SetName(gameObject(), c->gameObject()->name + "_interactor");
   int due = requiredMoney();
-  if (Text* t = moneyText.get()) t->SetText(std::to_string(due));
+  ShowRequiredMoney(due);
   if (due <= 0) Build(false);
 }
 
@@ -90,28 +94,44 @@ bool MoneyInteractor::PayElapsed(float& timer, float tick) {
     FlyingBill::Launch(gameObject()->scene(), p->transform()->position() + Vec3{0, 1.2f, 0},
                        transform()->position() + Vec3{0, 0.2f, 0});
   int balance = CurrentGame::money();
-  int left;
-  if (balance >= amount) {
-    CurrentGame::setMoney(balance - amount);
-    left = due - amount;
-    setRequiredMoney(left);
-  } else {
-    // Not enough: the whole balance goes in and the zone waits for more.
-    OnShortOfMoney();
-    left = due - balance;
-    setRequiredMoney(left);
-    CurrentGame::setMoney(0);
+  // Not enough: the whole balance goes in and the zone waits for more.
+  if (balance < amount) OnShortOfMoney();
+  int paid = std::min(balance, amount);
+  int left = due - paid;
+  // One flow between two stored values: both ends are held and written together (the link), so every commit
+  // has each coin either in the balance or paid into the zone.
+  Stored::Link(_due, CurrentGame::storedMoney());
+  ShowRequiredMoney(left);
+  CurrentGame::holdMoney(balance - paid);
+  if (left <= 0) {
+    // The completion writes the zone's 0 and, with it, the balance.
+    Build(true);
+    return false;
   }
-  if (left <= 0) return false;
+  _due.hold(left);
+  PacePayment();
   timer -= tick * static_cast<float>(n);
   return true;
 }
 
+void MoneyInteractor::PacePayment() {
+  if (!_due.pending() || !pace_.Due()) return;
+  _due.flush();
+  pace_.Wrote();
+}
+
+MoneyInteractor::PaymentFlow::~PaymentFlow() {
+  if (MoneyInteractor* z = zone.get()) z->_due.flush();
+}
+
 Routine MoneyInteractor::TickMoney() {
+  PaymentFlow flow{this};
+  BeginPayment();
   float timer = 0;
   float tick = tickDuration;
   while (isInteracting && !done_) {
     co_await WaitForEndOfFrame();
+    PacePayment();
     if (Steering()) {
       tick = tickDuration;
     } else {

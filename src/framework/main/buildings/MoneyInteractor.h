@@ -2,6 +2,8 @@
 // Pay-to-build zone: a trigger volume inside an open constructor. While the player stands in it (and, for
 // this plain kind, does not steer) money flows from the balance into the zone, faster and faster; the
 // amount still due is stored under <zone key>_money, and when it reaches zero the constructor is built.
+// A payment is a flow from the balance into the zone: both ends are held while the player pays and written
+// together (one commit) about once a game second, when the player leaves and when the zone is complete.
 #include <string>
 
 #include "framework/base/buildings/StorableBehaviour.h"
@@ -29,7 +31,7 @@ class MoneyInteractor : public Base::StorableBehaviour {
   static const StoredKey kMoneyKey;
   virtual int requiredMoney();
   // Shows and stores the amount; builds (live) once it reaches zero.
-  virtual void setRequiredMoney(int v);
+  void setRequiredMoney(int v);
   // The nearest Constructor above the zone, looked up once.
   virtual Constructor* constructor();
   // The build protocol: store the completion, build, refresh the parent building, go away.
@@ -43,8 +45,23 @@ class MoneyInteractor : public Base::StorableBehaviour {
   const std::string& moneyKey() { return _due.key(); }
 
  protected:
+  // Ends the payment flow when the routine that pays ends, however it ends (the player leaves, the zone goes):
+  // the balance and the amount due are written together.
+  struct PaymentFlow {
+    explicit PaymentFlow(MoneyInteractor* z) : zone(z) {}
+    PaymentFlow(const PaymentFlow&) = delete;
+    PaymentFlow& operator=(const PaymentFlow&) = delete;
+    ~PaymentFlow();
+    Ref<MoneyInteractor> zone;
+  };
+  // At the start of a paying routine: `PaymentFlow flow{this}; BeginPayment();`.
+  void BeginPayment() { pace_.Start(); }
   // Pays for the whole intervals in `timer`; false once the zone is complete (it is going away then).
   bool PayElapsed(float& timer, float tick);
+  // Each frame of a paying routine: writes the held ends once a game second has passed since they were written.
+  void PacePayment();
+  // Shows the amount due on the zone's sign.
+  virtual void ShowRequiredMoney(int v);
   // The player steers: the plain zone waits and its acceleration starts over.
   static bool Steering();
   virtual void OnPayment() {}
@@ -54,6 +71,7 @@ class MoneyInteractor : public Base::StorableBehaviour {
   bool constructorLooked_ = false;
   // Built (the object goes at the end of the frame): the zone takes nothing more.
   bool done_ = false;
+  FlowPace pace_;
   StoredInt _due{kMoneyKey, storedOwner(), [this] { return moneyAmount; },
                  Stored::Between(0, std::function<int()>([this] { return std::max(moneyAmount, 0); }),
                                  "the zone's price")};

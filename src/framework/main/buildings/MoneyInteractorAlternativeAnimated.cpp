@@ -17,16 +17,9 @@ float MoneyInteractorAlternativeAnimated::PaidShare(int due) const {
 
 int MoneyInteractorAlternativeAnimated::requiredMoney() { return MoneyInteractor::requiredMoney(); }
 
-void MoneyInteractorAlternativeAnimated::setRequiredMoney(int v) {
-  if (Text* t = moneyText.get()) t->SetText(std::to_string(v));
+void MoneyInteractorAlternativeAnimated::ShowRequiredMoney(int v) {
+  MoneyInteractor::ShowRequiredMoney(v);
   if (Image* f = fillImage.get()) f->SetFillAmount(PaidShare(v));
-  _due.set(v);
-  if (v <= 0) Build(true);
-}
-
-void MoneyInteractorAlternativeAnimated::Load() {
-  MoneyInteractor::Load();
-  if (Image* f = fillImage.get()) f->SetFillAmount(PaidShare(requiredMoney()));
 }
 
 void MoneyInteractorAlternativeAnimated::OnPayment() { Haptics::Light(); }
@@ -34,10 +27,13 @@ void MoneyInteractorAlternativeAnimated::OnPayment() { Haptics::Light(); }
 void MoneyInteractorAlternativeAnimated::OnShortOfMoney() { ShakeConstructionSite(true, 1.5f, 0.1f); }
 
 Routine MoneyInteractorAlternativeAnimated::TickMoney() {
+  PaymentFlow flow{this};
+  BeginPayment();
   float timer = 0;
   float tick = tickDuration;
   while (isInteracting && !done_) {
     co_await WaitForEndOfFrame();
+    PacePayment();
     timer += Time::deltaTime();
     tick = std::max(tick * 0.95f, 0.0001f);
     if (timer >= tick && !PayElapsed(timer, tick)) co_return;

@@ -19,8 +19,6 @@ class MoneyInteractorAlternativeAnimated : public MoneyInteractor {
   RoutineHandle shakeRoutine;
 
   int requiredMoney() override;
-  void setRequiredMoney(int v) override;
-  void Load() override;
   Routine TickMoney() override;
 
   // Starts the shake unless one is running (a shake blocks the next one for `lifetime` seconds).
@@ -30,6 +28,7 @@ class MoneyInteractorAlternativeAnimated : public MoneyInteractor {
   float PaidShare(int due) const;
 
  protected:
+  void ShowRequiredMoney(int v) override;
   void OnPayment() override;
   void OnShortOfMoney() override;
 
