@@ -8,6 +8,7 @@ struct Slot {
 struct Slots {
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used: a zero handle is null
   std::vector<uint32_t> freeList;
+  uint64_t made = 0;
 };
 Slots& S() {
   static Slots s;
@@ -27,6 +28,7 @@ Object::Object() {
   Slot& sl = s.slots[slot_];
   sl.obj = this;
   generation_ = ++sl.generation;
+  serial_ = ++s.made;
 }
 
 Object::~Object() { Retire(); }

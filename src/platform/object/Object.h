@@ -17,6 +17,9 @@ class Object {
 
   uint32_t instanceId() const { return slot_; }
   uint32_t generation() const { return generation_; }
+  // Counts up with every object made in the process, never reused: orders objects by creation where a stable
+  // order is needed (slots and addresses are reused, so they give none).
+  uint64_t creationSerial() const { return serial_; }
   // Destroy() was called; the object still exists until the end of the frame.
   bool isPendingDestroy() const { return pendingDestroy_; }
   // The reflection record of this object's most derived registered class (null for unregistered ones).
@@ -36,6 +39,7 @@ class Object {
  private:
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
+  uint64_t serial_ = 0;
   bool retired_ = false;
 };
 

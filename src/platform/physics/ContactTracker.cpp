@@ -9,7 +9,9 @@
 #include "platform/scene/GameObject.h"
 
 ContactTracker::Key ContactTracker::MakeKey(Collider* a, Collider* b, bool trigger, ContactInfo& info) {
-  if (b < a) {
+  // The older collider first: its side hears the pair's events first, the same in every run (an address order
+  // changed with whatever the process had allocated before).
+  if (b->creationSerial() < a->creationSerial()) {
     std::swap(a, b);
     std::swap(info.bodyA, info.bodyB);
     std::swap(info.velocityA, info.velocityB);

@@ -5,7 +5,9 @@
 // three fixtures). The enter is queued when the first fixture contact begins, the exit when the last ends,
 // so nothing is delivered twice and an enter always precedes its exit. Events are queued while Box2D
 // steps and delivered afterwards (Deliver), to enabled behaviours of active objects on both sides: the
-// collider's object and, when the collider sits on a child, the rigid body's object.
+// collider's object and, when the collider sits on a child, the rigid body's object. Of the two sides, the one
+// whose collider was made first hears each event first, so a callback that changes the other side (switches it
+// off, destroys it) does so at the same point in every run.
 //
 // The engine sometimes rebuilds fixtures (a shape resized, a body switched to kinematic). Contacts lost
 // during a rebuild do not end the pair at once: it is kept for one step and ends only if the new fixtures
