@@ -117,7 +117,7 @@ void OilTank::UpdateOilWeight() {
   }
 }
 
-// --- levels ------------------------------------------------------------------------------------------
+// --- the way to money: a carried hose and a free slot ---------------------------------------------------
 
 bool OilTank::MoneyOfferNow(MoneyOffer& out) {
   auto* player = Lazy::player.get();
@@ -130,6 +130,8 @@ bool OilTank::MoneyOfferNow(MoneyOffer& out) {
   out.priority = kServe;
   return true;
 }
+
+// --- levels ------------------------------------------------------------------------------------------
 
 void OilTank::Upgrade() {
   int level = _level();
