@@ -17,7 +17,7 @@ struct MoneyOffer {
   Transform* where = nullptr;
   // Higher first; equal ones go to the nearest. kAffordable: a place to pay that the money covers; kCollect: money
   // lies ready; kServe: an action earns it (a car to fill); kSupply: work that lets others earn (fuel for the
-  // station).
+  // station); kFeed: work that feeds a line whose earnings come later (empty barrels for the shelf).
   int priority = 0;
   const char* hintKey = nullptr;   // null: no hint
   const char* hintText = nullptr;
@@ -25,6 +25,7 @@ struct MoneyOffer {
 
 class IMoneySource {
  public:
+  static constexpr int kFeed = 0;
   static constexpr int kSupply = 1;
   static constexpr int kServe = 2;
   static constexpr int kCollect = 3;

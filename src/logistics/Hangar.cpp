@@ -1,6 +1,7 @@
 #include "logistics/Hangar.h"
 
 #include "core/GameServices.h"
+#include "core/GameSounds.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -42,6 +43,7 @@ Routine Hangar::TakeOffRoutine() {
   // 3. The flight.
   co_await WaitForSeconds(kBeforeTaxiSeconds);
   if (plane && flightPos) {
+    GameSounds::Play("take_off");
     Transform* t = plane->transform();
     Tweens::Move(t, flightPos->position(), kFlightSeconds).SetEase(Ease::InSine);
     Tweens::Rotate(t, flightPos->rotation(), kFlightSeconds).SetEase(Ease::InSine);

@@ -6,6 +6,8 @@
 #include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "core/UnlockRequests.h"
+#include "core/Vehicle.h"
+#include "framework/base/actors/Player.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
 #include "oil/Driller.h"
 #include "platform/log/Log.h"
@@ -113,6 +115,20 @@ void OilTank::UpdateOilWeight() {
   } else if (sign->activeSelf() && volume >= kWarningHide) {
     sign->SetActive(false);
   }
+}
+
+// --- the way to money: a carried hose and a free slot ---------------------------------------------------
+
+bool OilTank::MoneyOfferNow(MoneyOffer& out) {
+  auto* player = Lazy::player.get();
+  auto* carrier = player && !Vehicles::driven ? player->GetComponent<PlayerDrillConnecter>() : nullptr;
+  if (!carrier) return false;
+  bool carrying = std::any_of(carrier->drillers.begin(), carrier->drillers.end(), [](const Ref<Driller>& d) { return d; });
+  bool free = std::any_of(connections.begin(), connections.end(), [](const OilTankDrillerConnection& c) { return !c.driller; });
+  if (!carrying || !free) return false;
+  out.where = transform();
+  out.priority = kServe;
+  return true;
 }
 
 // --- levels ------------------------------------------------------------------------------------------

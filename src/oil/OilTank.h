@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MoneySources.h"
 #include "core/StoredValue.h"
 #include "framework/base/upgrades/IUpgradable.h"
 #include "platform/anim/Animator.h"
@@ -33,7 +34,9 @@ struct OilTankDrillerConnection {
   int GetIndex(OilTank* _tankOwner) const;
 };
 
-class OilTank : public Behaviour, public Velmor::Engines::Dravik::Base::IUpgradable {
+// A way to money for the guidance arrow (core/MoneySources.h): while the player carries a rig's hose and a slot
+// is free, plug it in here (a tank full of rigs points nowhere until one finishes).
+class OilTank : public Behaviour, public Velmor::Engines::Dravik::Base::IUpgradable, public IMoneySource {
   REFLECT(OilTank, Behaviour)
  public:
   static constexpr const char* kCurrentVolumeKey = "OilTankCurrentVolume";
@@ -93,6 +96,7 @@ class OilTank : public Behaviour, public Velmor::Engines::Dravik::Base::IUpgrada
 
   void Upgrade() override;
   void LoadUpgrades() override;
+  bool MoneyOfferNow(MoneyOffer& out) override;
 
   // Set up from the stored values, then pump forever.
   Routine TankCR();

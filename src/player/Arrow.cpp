@@ -14,6 +14,7 @@
 #include "platform/scene/TrackedComponents.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/SignFreeArea.h"
 
 namespace {
@@ -245,7 +246,43 @@ void Arrow::PlaceMarker() {
   marker->anchorMax = at;
 }
 
-void Arrow::LateUpdate() { PlaceMarker(); }
+void Arrow::FadeHud() {
+  Scene* scene = gameObject()->scene();
+  Camera* cam = Camera::main();
+  Vec2 screen = Canvas::screenSize();
+  if (!scene || !cam || screen.x <= 0 || screen.y <= 0) return;
+  // What must stay in sight, in pixels (y up, as the anchors run): the target, and the player's (or the driven
+  // vehicle's) feet and head.
+  std::vector<Vec2> points;
+  auto add = [&](Vec3 world) {
+    Vec3 vp = cam->WorldToViewportPoint(world, screen.x / screen.y);
+    if (vp.z > 0) points.push_back(Vec2{vp.x * screen.x, vp.y * screen.y});
+  };
+  if (Transform* to = shownTarget()) add(to->position());
+  Transform* me = Vehicles::driven ? Vehicles::driven->VehicleTransform() : player.get();
+  if (me) {
+    add(me->position());
+    add(me->position() + Vec3{0, 2, 0});
+  }
+  float faded = Mathf::Clamp01(hudFadedAlpha);
+  float step = hudFadeSeconds > 0 ? (1 - faded) * Time::unscaledDeltaTime() / hudFadeSeconds : 1.0f;
+  for (SignFreeArea* area : scene->system<TrackedComponents<SignFreeArea>>().items()) {
+    if (!area->isActiveAndEnabled()) continue;
+    auto* group = area->gameObject()->GetComponent<CanvasGroup>();
+    auto* rt = area->gameObject()->GetComponent<RectTransform>();
+    if (!group || !rt) continue;
+    Rect a = ScreenBox(*rt, screen);
+    bool behind = std::any_of(points.begin(), points.end(), [&](Vec2 p) {
+      return p.x >= a.min().x && p.x <= a.max().x && p.y >= a.min().y && p.y <= a.max().y;
+    });
+    group->alpha = Mathf::MoveTowards(group->alpha, behind ? faded : 1.0f, step);
+  }
+}
+
+void Arrow::LateUpdate() {
+  PlaceMarker();
+  FadeHud();
+}
 
 REGISTER_TYPE(Arrow) {
   t.Field("player", &Arrow::player);
@@ -258,4 +295,6 @@ REGISTER_TYPE(Arrow) {
   t.Field("offscreenMarker", &Arrow::offscreenMarker);
   t.Field("markerMargin", &Arrow::markerMargin);
   t.Field("hintLabel", &Arrow::hintLabel);
+  t.Field("hudFadedAlpha", &Arrow::hudFadedAlpha);
+  t.Field("hudFadeSeconds", &Arrow::hudFadeSeconds);
 }

@@ -6,7 +6,8 @@
 // caller holds it, the arrow guides to the next construction: the nearest open pay zone the player can pay in
 // full; when none is affordable, the best way to money now (core/MoneySources.h: a pile holding money, a car
 // nobody serves), with its first-time hint on the HUD; else the nearest open zone (docs/guidance.md). A target
-// off the screen shows as a marker at the screen's edge, turned toward it.
+// off the screen shows as a marker at the screen's edge, turned toward it. A HUD area that world signs keep out of
+// and that has a CanvasGroup (the money bar) fades while the target or the player lies behind it.
 #include <vector>
 
 #include "core/MoneySources.h"
@@ -34,6 +35,11 @@ class Arrow : public Behaviour {
   float markerMargin = 0.07f;
   // The HUD's hint line (its object is shown while a hint is up); may be unset.
   Ref<Text> hintLabel;
+  // The alpha of a HUD area (a SignFreeArea with a CanvasGroup: the money bar) while the target, the player or
+  // the driven vehicle lies behind it on the screen [Limit: 0..1], and the seconds it takes to fade out or back
+  // in [Limit: >= 0; 0 at once].
+  float hudFadedAlpha = 0.3f;
+  float hudFadeSeconds = 0.25f;
 
   void SetTarget(Transform* _target);
 
@@ -65,6 +71,7 @@ class Arrow : public Behaviour {
   void Guide();
   void ShowHint(const MoneyOffer* offer);
   void PlaceMarker();
+  void FadeHud();
   float recheck_ = 0;
   float logIn_ = 0;
 };

@@ -136,7 +136,8 @@ TEST(Sound, EveryRecipeTheGameNamesReads) {
   }
   EXPECT_GE(count, 14);
   for (const char* n : {"coin", "pay", "failure", "pump_hum", "thud", "engine_driller", "engine_forklift", "whoosh",
-                        "fanfare", "upgrade", "click", "car_pays", "tap", "thump", "success", "music"})
+                        "fanfare", "upgrade", "click", "car_pays", "tap", "thump", "success", "music", "take_off",
+                        "crane_whirr"})
     EXPECT_TRUE(mixer.Samples(n)) << n;
   EXPECT_EQ(log.Count("Sound"), 0);
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OverlayTestSupport.h"
+#include "app/GameAudio.h"
 #include "app/frontend/AdOverlay.h"
 #include "app/frontend/PauseMenu.h"
 #include "camera/CameraZoom.h"
@@ -124,6 +125,45 @@ TEST_F(PauseMenuTest, TheSettingsPageSetsTheZoomAndAsksBeforeErasingTheSave) {
   ASSERT_NE(confirm, nullptr);
   float yes = confirm->Pos.y + confirm->Size.y - ImGui::GetStyle().WindowPadding.y - h / 2;
   EXPECT_EQ(clickAt({confirm->Pos.x + confirm->Size.x * 0.25f, yes}), PauseMenu::Choice::ResetProgress);
+}
+
+// The two volumes: each slider's ends give 0 and 100 % in the settings file, and a mixer made or refreshed
+// afterwards plays at them.
+TEST_F(PauseMenuTest, TheVolumeSlidersSetTheMixersVolumes) {
+  menu.Open();
+  Settle();
+  ClickRow(1);  // Settings
+  ASSERT_EQ(menu.page(), PauseMenu::Page::Settings);
+  ImGuiWindow* w = ImGui::FindWindowByName("###menu");
+  ASSERT_NE(w, nullptr);
+  float h = ImGui::GetFrameHeight(), gap = ImGui::GetStyle().ItemSpacing.y, text = ImGui::GetTextLineHeight();
+  // Fullscreen, then three labelled sliders: the zoom, the music, the effects.
+  auto sliderY = [&](int k) { return w->DC.CursorStartPos.y + (h + gap) + k * (text + gap + h + gap) + text + gap + h / 2; };
+  float left = w->Pos.x + ImGui::GetStyle().WindowPadding.x + 2;
+  float right = w->Pos.x + w->Size.x - ImGui::GetStyle().WindowPadding.x - 2;
+  auto drag = [&](ImVec2 at) {
+    Frame(at);
+    Frame(at, true);
+    Frame(at, false);
+    Settle();
+  };
+  drag({left, sliderY(1)});
+  EXPECT_FLOAT_EQ(Settings::Get(GameAudio::kMusicVolumeSetting), 0.0f);
+  EXPECT_FLOAT_EQ(Settings::Get(GameAudio::kEffectsVolumeSetting), 1.0f);  // untouched: its default
+  drag({left, sliderY(2)});
+  EXPECT_FLOAT_EQ(Settings::Get(GameAudio::kEffectsVolumeSetting), 0.0f);
+  {
+    GameAudio audio;
+    EXPECT_FLOAT_EQ(audio.mixer().musicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(audio.mixer().effectsVolume(), 0.0f);
+    drag({right, sliderY(1)});
+    EXPECT_FLOAT_EQ(Settings::Get(GameAudio::kMusicVolumeSetting), 1.0f);
+    EXPECT_FLOAT_EQ(audio.mixer().musicVolume(), 0.0f);  // until the window hands it over
+    audio.ApplyVolumes();
+    EXPECT_FLOAT_EQ(audio.mixer().musicVolume(), 1.0f);
+  }
+  // The zoom above them kept its value.
+  EXPECT_FALSE(Settings::Has(CameraZoom::kZoomSetting.key));
 }
 
 TEST_F(PauseMenuTest, EscapeAndReturnCloseWhatLiesOnTop) {

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/GameServices.h"
+#include "core/GameSounds.h"
 #include "logistics/Hangar.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
@@ -17,6 +20,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The sounds asked for, in order.
+struct HeardSounds : ISoundPlayer {
+  std::vector<std::string> played;
+  HeardSounds() { GameSounds::Install(this); }
+  ~HeardSounds() override { GameSounds::Install(nullptr); }
+  void Play(const std::string& name) override { played.push_back(name); }
+  void Hold(const void*, const std::string&, bool) override {}
+};
 
 // Writes a value as the old level goes, as the level's own components do when they are destroyed.
 class LastWords : public Behaviour {
@@ -73,6 +85,7 @@ class HangarTest : public ::testing::Test {
 
 TEST_F(HangarTest, TheDoorsOpenTheViewFollowsThePlaneAndTheLoadStartsANewGame) {
   int loads = SceneManager::loadCount();
+  HeardSounds heard;
   Ref<Hangar> hangar = Build();
   Ref<GameObject> planeRef = plane;
   EXPECT_TRUE(GameServices::interstitialsHeld()) << "from the build on";
@@ -81,7 +94,9 @@ TEST_F(HangarTest, TheDoorsOpenTheViewFollowsThePlaneAndTheLoadStartsANewGame) {
   EXPECT_EQ(shot->follow.get(), plane->transform());
   world.advance(1.4);
   EXPECT_FLOAT_EQ(plane->transform()->position().x, 0);
-  world.advance(0.5);  // 1.9 s: taxiing, slowly at first (in-sine)
+  EXPECT_TRUE(heard.played.empty());
+  world.advance(0.5);  // 1.9 s: taxiing, slowly at first (in-sine), to the take-off's fanfare
+  EXPECT_EQ(heard.played, std::vector<std::string>{"take_off"});
   float early = plane->transform()->position().x;
   EXPECT_GT(early, 0);
   EXPECT_LT(early, 2);

@@ -4,6 +4,7 @@
 
 #include "camera/CameraFocusManager.h"
 #include "core/Lazy.h"
+#include "core/Vehicle.h"
 #include "framework/main/buildings/ProductCapacityCanvas.h"
 #include "oil/Driller.h"
 #include "oil/OilTank.h"
@@ -378,3 +379,39 @@ TEST_F(OilTankTest, ConnectionGateRevealsItsObjectOnceAHoseWasEverConnected) {
 }
 
 }  // namespace
+
+// The tank as a way to money for the arrow: only while the player, on foot, carries a rig's hose and a slot is
+// free; a tank whose slots are all taken points nowhere until one frees.
+TEST_F(OilTankTest, TheTankIsTheWayToMoneyWhileAHoseIsCarriedAndASlotIsFree) {
+  MakeTank(1);
+  OilPlayer& rig = world.MakeOilPlayer();
+  world.step();
+  ASSERT_EQ(Lazy::player.get(), rig.player);
+  Driller* carried = MakeRig("Carried", 50);
+  Driller* other = MakeRig("Other", 50);
+  struct NoVehicle : IVehicle {} forklift;
+  struct Case {
+    const char* name;
+    bool carrying, slotTaken, driving, offered;
+  };
+  const Case cases[] = {{"a hose in hand, a slot free", true, false, false, true},
+                        {"nothing carried", false, false, false, false},
+                        {"every slot taken", true, true, false, false},
+                        {"driving the forklift", true, false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* carrier = rig.root->GetComponent<PlayerDrillConnecter>();
+    if (!carrier) carrier = rig.root->AddComponent<PlayerDrillConnecter>();
+    carrier->drillers.clear();
+    if (c.carrying) carrier->addDriller(carried);
+    tank->connections[0].driller = c.slotTaken ? other : nullptr;
+    Vehicles::driven = c.driving ? &forklift : nullptr;
+    MoneyOffer offer;
+    EXPECT_EQ(tank->MoneyOfferNow(offer), c.offered);
+    if (c.offered) {
+      EXPECT_EQ(offer.where, tank->transform());
+      EXPECT_EQ(offer.priority, IMoneySource::kServe);
+    }
+  }
+  Vehicles::driven = nullptr;
+}

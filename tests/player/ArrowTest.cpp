@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "platform/camera/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/SignFreeArea.h"
 #include "player/Arrow.h"
 #include "support/Expect.h"
@@ -191,4 +193,57 @@ TEST(Arrow, TheOffScreenMarkerKeepsOutOfTheMoneyBar) {
       EXPECT_NEAR(marker->anchorMin.y, plain.y, 1e-4f) << "still at the top edge";
     }
   }
+}
+
+// The money bar hides nothing the player looks for: while the arrow's target or the player lies behind it on the
+// screen it fades (over a quarter second, at any frame rate), and it comes back once neither does. An area
+// without a CanvasGroup (the forklift's buttons) never fades.
+TEST(Arrow, TheMoneyBarFadesWhileTheTargetOrThePlayerLiesBehindIt) {
+  GameWorld world;
+  OilPlayer& rig = world.MakeOilPlayer();
+  rig.camera->transform()->setEulerAngles({0, 0, 0});
+  rig.camera->GetComponent<Camera>()->fieldOfView = 60;
+  Canvas::SetScreenSize({1280, 720});
+  GameObject* canvas = world.Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>()->renderMode = CanvasRenderMode::ScreenSpace;
+  auto* bar = world.Create("MoneyBar", canvas)->AddComponent<RectTransform>();
+  bar->anchorMin = bar->anchorMax = {0.5f, 0.93f};
+  bar->sizeDelta = {360, 110};
+  bar->gameObject()->AddComponent<SignFreeArea>();
+  auto* group = bar->gameObject()->AddComponent<CanvasGroup>();
+  auto* button = world.Create("ExitButton", canvas)->AddComponent<RectTransform>();
+  button->anchorMin = button->anchorMax = {0.5f, 0.93f};
+  button->sizeDelta = {360, 110};
+  button->gameObject()->AddComponent<SignFreeArea>();
+  auto* arrow = world.Create("Arrow")->AddComponent<Arrow>();
+  arrow->player = rig.root->transform();
+  GameObject* target = world.Create("Target");
+  // The camera at the origin looks along +z: (0, 10, 20) projects into the bar at the top middle.
+  const Vec3 underBar{0, 10, 20}, inTheOpen{0, 0, 20};
+  rig.root->transform()->setPosition({3, -2, 20});
+  for (float fps : {30.0f, 240.0f}) {
+    SCOPED_TRACE(fps);
+    group->alpha = 1;
+    struct Step {
+      const char* what;
+      Vec3 target, player;
+      float seconds, alpha;
+    };
+    const Step steps[] = {{"nothing behind the bar", inTheOpen, {3, -2, 20}, 0.5f, 1.0f},
+                          {"the target behind it: half way down", underBar, {3, -2, 20}, 0.125f, 0.65f},
+                          {"faded", underBar, {3, -2, 20}, 0.5f, 0.3f},
+                          {"the target in the open again", inTheOpen, {3, -2, 20}, 0.5f, 1.0f},
+                          {"the player behind it", inTheOpen, underBar, 0.5f, 0.3f},
+                          {"the player out from under it", inTheOpen, {3, -2, 20}, 0.5f, 1.0f}};
+    for (const Step& st : steps) {
+      SCOPED_TRACE(st.what);
+      target->transform()->setPosition(st.target);
+      rig.root->transform()->setPosition(st.player);
+      arrow->SetTarget(target->transform());
+      world.step(static_cast<int>(std::lround(st.seconds * fps)), 1.0f / fps);
+      EXPECT_NEAR(group->alpha, st.alpha, 0.03f);
+    }
+  }
+  EXPECT_EQ(button->gameObject()->GetComponent<CanvasGroup>(), nullptr);
 }

@@ -4,7 +4,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/GameAudio.h"
 #include "camera/CameraZoom.h"
 #include "platform/scene/Scene.h"
 #include "platform/settings/Settings.h"
@@ -75,6 +77,15 @@ PauseMenu::Choice PauseMenu::Draw(Vec2 screen, Scene* scene, bool fullscreen) {
         ImGui::TextUnformatted("Camera zoom (closer to the left)");
         ImGui::SetNextItemWidth(w);
         if (ImGui::SliderFloat("##zoom", &zoom, closest, farthest, "%.2f")) Settings::Set(CameraZoom::kZoomSetting, zoom);
+        // The volumes in whole percent; the window hands them to the mixer every frame.
+        for (const FloatSetting* volume : {&GameAudio::kMusicVolumeSetting, &GameAudio::kEffectsVolumeSetting}) {
+          bool music = volume == &GameAudio::kMusicVolumeSetting;
+          int percent = static_cast<int>(std::lround(Settings::Get(*volume) * 100));
+          ImGui::TextUnformatted(music ? "Music volume" : "Effects volume");
+          ImGui::SetNextItemWidth(w);
+          if (ImGui::SliderInt(music ? "##music" : "##effects", &percent, 0, 100, "%d %%"))
+            Settings::Set(*volume, static_cast<float>(percent) / 100.0f);
+        }
         ImGui::Separator();
         if (ImGui::Button("Reset progress", {w, 0})) page_ = Page::ConfirmReset;
         if (ImGui::Button("Back", {w, 0})) page_ = Page::Main;

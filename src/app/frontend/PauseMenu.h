@@ -3,7 +3,8 @@
 // stops advancing game time and sends the pause notification). It lies over everything else on screen, a
 // full-screen ad included, and takes the clicks there.
 //
-// The settings page: fullscreen, the camera's zoom (both player settings, platform/settings/Settings.h), and
+// The settings page: fullscreen, the camera's zoom, the music and effects volumes (player settings,
+// platform/settings/Settings.h; the volumes' owner is GameAudio), and
 // "Reset progress", which asks again before the save is erased. Keys: Escape goes back a page (and resumes from
 // the first), Return takes the page's safe choice (Resume, Back, "No").
 #include "platform/math/Math.h"

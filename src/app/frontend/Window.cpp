@@ -225,6 +225,7 @@ class WindowGame {
     input_.drag().Draw(ImGui::GetBackgroundDrawList());
     AdOverlay::Draw(screen, menu_.isOpen());
     Apply(menu_.Draw(screen, session_.scene(), Fullscreen()));
+    if (audio_ && menu_.isOpen()) audio_->ApplyVolumes();  // the settings page's sliders, heard as they move
     renderer_.EndUi();
     if (pictureWanted_) SavePicture(fw, fh);
     pictureWanted_ = false;

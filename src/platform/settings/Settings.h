@@ -15,7 +15,7 @@
 // wrong kind, not finite) gives that value's default and one log line; a value out of bounds is brought into
 // them. The file is rewritten whole at every Set (through a temporary file and a rename, so a crash leaves the
 // old file or the new one); a write that fails is logged and the game goes on with the value in memory.
-// Sound volumes and the time-away cap join here as settings of their owners (not built yet).
+// The time-away cap joins here as a setting of its owner (not built yet).
 #include <string>
 
 struct FloatSetting {
