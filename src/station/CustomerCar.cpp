@@ -76,8 +76,9 @@ void CustomerCar::Update() {
     bool shown = state == CarStates::Fueling;
     if (g->activeSelf() != shown) g->SetActive(shown);
   }
-  if (fuelRatio < 1 && IsBlocked()) return;
   SplinePath* p = path.get();
+  // A car at its path's end (waiting at its pump) goes nowhere, blocked or not: it does not look ahead.
+  if (fuelRatio < 1 && !(p && AtPathEnd()) && IsBlocked()) return;
   if (!p) return;
   distance += Time::deltaTime() * speed;
   float at = std::min(distance, p->length());

@@ -212,6 +212,7 @@ Rigidbody* PhysicsWorld::ResolveBody(const Collider* c) const {
 // --- shapes --------------------------------------------------------------------------------------------
 
 void PhysicsWorld::EndManual(b2Fixture* f) {
+  std::erase_if(bodyTriggerSorted_, [f](const auto& p) { return p.first == f || p.second == f; });
   for (auto* pairs : {&manual_, &bodyTriggerPairs_}) {
     for (size_t i = 0; i < pairs->size();) {
       if ((*pairs)[i].first == f || (*pairs)[i].second == f) {
@@ -896,17 +897,19 @@ void PhysicsWorld::BodyTriggerOverlaps() {
             now.push_back(std::minmax(held[i].f, held[j].f));  // the same key whichever body comes first
     }
   }
-  auto sorted = [](std::vector<std::pair<b2Fixture*, b2Fixture*>> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-  };
-  const auto nowSorted = sorted(now), beforeSorted = sorted(bodyTriggerPairs_);
+  // Most steps find the pairs of the step before, in the same order: nothing began or ended.
+  if (now == bodyTriggerPairs_) return;
+  // The pairs of the step before were sorted then (bodyTriggerSorted_): only the new ones are sorted now.
+  std::vector<std::pair<b2Fixture*, b2Fixture*>> nowSorted = now;
+  std::sort(nowSorted.begin(), nowSorted.end());
+  const auto& beforeSorted = bodyTriggerSorted_;
   std::vector<std::pair<b2Fixture*, b2Fixture*>> ended, begun;
   for (const auto& p : bodyTriggerPairs_)
     if (!std::binary_search(nowSorted.begin(), nowSorted.end(), p)) ended.push_back(p);
   for (const auto& p : now)
     if (!std::binary_search(beforeSorted.begin(), beforeSorted.end(), p)) begun.push_back(p);
   bodyTriggerPairs_ = std::move(now);
+  bodyTriggerSorted_ = std::move(nowSorted);
   for (auto& [f, g] : ended) OnManual(f, g, false);
   for (auto& [f, g] : begun) OnManual(f, g, true);
 }

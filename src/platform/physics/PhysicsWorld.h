@@ -116,5 +116,7 @@ class PhysicsWorld : public SceneSystem, public PoseWatcher {
   std::vector<std::pair<b2Fixture*, b2Fixture*>> manual_;
   // Overlaps of triggers that move with a body, (trigger on a holder, other fixture), in the order found.
   std::vector<std::pair<b2Fixture*, b2Fixture*>> bodyTriggerPairs_;
+  // The same pairs sorted, for the next step's comparison.
+  std::vector<std::pair<b2Fixture*, b2Fixture*>> bodyTriggerSorted_;
   bool attachDirty_ = false;
 };
