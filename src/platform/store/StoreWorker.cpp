@@ -111,8 +111,14 @@ void StoreWorker::Checkpoint() {
 
 bool StoreWorker::TakeBackup(uint64_t generation, std::string& error) {
   if (!OpenConnection(error)) return false;
-  if (!SaveBackups::Write(mDb, mPath, error)) return false;
+  bool written = SaveBackups::Write(mDb, mPath, error);
   std::lock_guard<std::mutex> lock(mMutex);
+  if (!written) {
+    // Erasing the save removes the copy being written under this connection's feet, which then reads as an I/O
+    // error: that is no fault of the disk.
+    if (generation != mGeneration) error = "the save was erased meanwhile";
+    return false;
+  }
   if (generation != mGeneration) {
     // The save was erased while this copy was asked for or made: it holds the old game.
     SaveBackups::Drop(mPath);
