@@ -59,6 +59,13 @@ class CustomerCoffeeTableLifeCycle : public Velmor::Engines::Dravik::Main::Actor
   bool IsRequesting() override;
   void Begin(Velmor::Engines::Dravik::Base::ActorBase* customer) override;
 
+  // From the chair on, run on the customer (with its carrying place): the promotion shelf (a product if one is there; 0.2 s either way),
+  // the walk back to where it came from, and gone. Hosted by the customer, so a table switched off meanwhile
+  // does not leave it standing.
+  static Routine LeaveCR(Ref<Velmor::Engines::Dravik::Base::ActorBase> customer,
+                         Ref<Velmor::Engines::Dravik::Main::ProductAllocater> shelf,
+                         Velmor::Engines::Dravik::Base::ProductDefinitionBase* promotion, Vec3 exit);
+
   // The customer being served; null between visits.
   Velmor::Engines::Dravik::Base::ActorBase* customer() const { return customer_.get(); }
 
@@ -75,12 +82,6 @@ class CustomerCoffeeTableLifeCycle : public Velmor::Engines::Dravik::Main::Actor
   // Ends the visit before the customer stood up (the customer is gone, or the table is switched off): the
   // order is called off and the table is free. The plate keeps what was brought: the next customer eats it.
   void AbandonVisit();
-  // From the chair on, on the customer: the promotion shelf (a product if one is there; 0.2 s either way),
-  // the walk back to where it came from, and gone. Hosted by the customer, so a table switched off meanwhile
-  // does not leave it standing.
-  static Routine LeaveCR(Ref<Velmor::Engines::Dravik::Base::ActorBase> customer,
-                         Ref<Velmor::Engines::Dravik::Main::ProductAllocater> shelf,
-                         Velmor::Engines::Dravik::Base::ProductDefinitionBase* promotion, Vec3 exit);
 
  private:
   Ref<Velmor::Engines::Dravik::Base::ActorBase> customer_;
