@@ -126,14 +126,18 @@ void CustomerCoffeeTableLifeCycle::ConsumeMeal() {
   ProductContainer* plate = container.get();
   if (!plate) return;
   int price = 0;
+  std::string meal;
   for (auto& p : plate->products)
-    if (ProductItem* item = p.get())
+    if (ProductItem* item = p.get()) {
+      if (item->definition) meal += (meal.empty() ? "" : " and ") + item->definition->name;
       if (auto* priced = dynamic_cast<PricedProductDefinition*>(item->definition)) price += std::max(priced->price, 0);
+    }
   plate->DestroyAllProducts();
   if (price <= 0) return;
-  if (MoneyStackerGeneric* pile = moneyPile.get())
+  if (MoneyStackerGeneric* pile = moneyPile.get()) {
     pile->AddMoney(price);
-  else
+    Log::Debug("[COFFEE] {0}: {1} eaten, {2} paid into the pile", gameObject()->path(), meal, price);
+  } else
     Log::Warning("[COFFEE] {0}: no money pile at the table; a meal of {1} went unpaid", gameObject()->path(), price);
 }
 
