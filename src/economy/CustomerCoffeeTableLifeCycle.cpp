@@ -94,8 +94,10 @@ void CustomerCoffeeTableLifeCycle::Begin(ActorBase* customer) {
     Destroy(customer->gameObject());
     return;
   }
-  // A coffee shop gets its first waiter with its first customer.
-  if (std::none_of(crew->actors.begin(), crew->actors.end(), [](const Ref<ActorBase>& a) { return bool(a); }))
+  // A coffee shop gets its first waiter with its first customer (and remembers it gave it).
+  if (CoffeeShop* shop = ownerCoffeeShop.get())
+    shop->GiveFirstWaiter(crew);
+  else if (std::none_of(crew->actors.begin(), crew->actors.end(), [](const Ref<ActorBase>& a) { return bool(a); }))
     crew->CreateActor();
   isAvailable = false;
   customer_ = customer;
