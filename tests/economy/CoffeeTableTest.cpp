@@ -13,6 +13,7 @@
 #include "framework/main/actors/ActorRequester.h"
 #include "framework/main/buildings/ProductProgressCanvas.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/time/Time.h"
 #include "support/ActorWorld.h"
 #include "support/LogCapture.h"
 
@@ -320,6 +321,30 @@ TEST_F(CoffeeTable, TwoCustomersAtOneLastPromotionOneGetsItTheOtherLeaves) {
   EXPECT_EQ(most[0] + most[1], 1) << "one roll, one customer";
   EXPECT_EQ(shelf->productCount(), 0);
 }
+
+// Eating lasts waitTimeOnTable seconds whatever the frame rate: from the meal reaching the plate to the table
+// being free again.
+class CoffeeTablePace : public CoffeeTable, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CoffeeTablePace, EatingTakesTwoSecondsAtAnyFrameRate) {
+  const float dt = GetParam();
+  w.MakeCrew({coffee}, 1, {6, 0, 0});
+  MakeCounter({4, 0, 3}, coffee, 5);
+  CustomerCoffeeTableLifeCycle* table = MakeTable("Table", {0, 0, 0}, {coffee});
+  w.world.step(1, dt);
+  table->Begin(Customer().get());
+  double served = -1, free = -1;
+  for (int i = 0; i < static_cast<int>(60 / dt) && free < 0; ++i) {
+    w.world.step(1, dt);
+    if (served < 0 && table->container->HasProduct(coffee)) served = Time::timePrecise();
+    if (served >= 0 && table->IsRequesting()) free = Time::timePrecise();
+  }
+  ASSERT_GE(served, 0);
+  ASSERT_GE(free, 0);
+  EXPECT_NEAR(free - served, 2.0, 2.0 * dt + 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, CoffeeTablePace, ::testing::Values(1.0f / 30, 1.0f / 60, 1.0f / 240));
 
 }  // namespace
 }  // namespace actor_world
