@@ -6,6 +6,7 @@
 #include "app/AutoplayGoods.h"
 #include "app/PlayerSteering.h"
 #include "app/autoplay/ProductGoals.h"
+#include "app/autoplay/UpgradeGoals.h"
 #include "core/CurrentGame.h"
 #include "core/Lazy.h"
 #include "core/SceneUtility.h"
@@ -38,10 +39,27 @@ constexpr int kRestockPriority = 360;
 // A factory idle for want of barrels that wait at a machine: a run comes before collecting money (300).
 constexpr int kFactoryPriority = 310;
 
+// Whether the money lying in the piles would pay for the cheapest open construction now that the balance does
+// not: then collecting comes first even while a factory waits for barrels (feeding a big tank can take runs for
+// minutes on end, and the next construction waited all that time).
+bool PilesPayTheNextBuild(Scene& scene) {
+  int due = 0;
+  for (auto* z : scene.system<TrackedComponents<Velmor::Engines::Dravik::Main::MoneyInteractor>>().items())
+    if (z->gameObject()->activeInHierarchy() && !autoplay::IsUpgradePad(*z->gameObject()) && z->requiredMoney() > 0)
+      due = due == 0 ? z->requiredMoney() : std::min(due, z->requiredMoney());
+  const long long money = CurrentGame::money();
+  if (due == 0 || money >= due) return false;
+  long long piles = 0;
+  for (MoneyStackerGeneric* m : scene.system<TrackedComponents<MoneyStackerGeneric>>().items())
+    if (m->gameObject()->activeInHierarchy()) piles += std::max(m->totalMoney(), 0);
+  return money + piles >= due;
+}
+
 int ForkliftPriority(Scene& scene) {
   GasStation* station = scene.FindObjectOfType<GasStation>();
   if (station && station->oilAmount() < kRestockShare * station->capacity()) return kRestockPriority;
-  return AutoplayGoods::FactoryStarving(&scene) ? kFactoryPriority : kForkliftPriority;
+  return AutoplayGoods::FactoryStarving(&scene) && !PilesPayTheNextBuild(scene) ? kFactoryPriority
+                                                                                 : kForkliftPriority;
 }
 constexpr float kIdleReport = 30.0f;    // idle this long: say why
 constexpr float kLongestFlight = 20.0f;  // camera flights last a few seconds

@@ -125,6 +125,9 @@ void HireEmployeeZone::Load() {
       found = shop->GetComponentInChildren<PumperManager>();
     else
       found = shop->GetComponentInChildren<BarrelEmplyeeManager>();
+    // A shop whose crew needs no per-worker levels (the coffee shop's waiters) has a plain crew manager.
+    if (!found && managerType == ManagerType::BarrelEmployeeManager)
+      found = shop->GetComponentInChildren<Velmor::Engines::Dravik::Main::ActorManager>();
   }
   manager.behaviour = found;
   if (!found) Log::Warning("[HIRE] {0}: no crew of this zone's kind under its shop; nobody can be hired", storageKey());

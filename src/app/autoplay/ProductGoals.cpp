@@ -5,6 +5,7 @@
 #include "factories/BarrelProps.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "framework/base/products/ProductDefinitionBase.h"
+#include "framework/base/transfer/AllocaterInteractorBase.h"
 #include "framework/base/transfer/ProductAllocaterBase.h"
 #include "framework/main/transfer/StackCleaners.h"
 #include "platform/scene/TrackedComponents.h"
@@ -20,8 +21,15 @@ namespace autoplay {
 namespace {
 ProductContainerBase* Hands(Player& p) { return p.GetComponent<ProductContainerBase>(); }
 
+// A zone takes only the kinds it lists: one listing none (a coffee table between orders) takes nothing.
 bool Accepts(const ProductAllocaterBase& a, const ProductDefinitionBase* d) {
-  return a.definitions.empty() || std::find(a.definitions.begin(), a.definitions.end(), d) != a.definitions.end();
+  return std::find(a.definitions.begin(), a.definitions.end(), d) != a.definitions.end();
+}
+
+// Whether the player is served there at all: zones only workers use (a coffee table, the coffee shop's
+// counter) have no interactor that lets the player in.
+bool PlayerUses(const ProductAllocaterBase& a) {
+  return a.gameObject()->GetComponentInChildren<Velmor::Engines::Dravik::Base::AllocaterInteractorBase>() != nullptr;
 }
 
 bool HasRoom(ProductContainerBase* c) { return c && c->productCount() < c->capacity(); }
@@ -48,7 +56,9 @@ GameObject* Intake(Scene& scene, const Vec3& at, GameObject* skip, ProductItem* 
   Nearest pick(at);
   for (ProductAllocaterBase* a : Zones(scene)) {
     GameObject* g = a->gameObject();
-    if (g->activeInHierarchy() && g != skip && a->demandJob && HasRoom(a->container.get()) && Accepts(*a, kind))
+    // Two-way zones are left alone: the coffee shop's promotion shelf gives its rolls away, the bot sells them.
+    if (g->activeInHierarchy() && g != skip && a->demandJob && !a->supplyJob && HasRoom(a->container.get()) &&
+        Accepts(*a, kind) && PlayerUses(*a))
       pick.Offer(g);
   }
   if (item->GetComponent<EmptyBarrel>())
@@ -83,7 +93,7 @@ GameObject* PickUpGoals::Propose(const GoalContext& ctx) {
   Nearest pick(ctx.at);
   for (ProductAllocaterBase* a : Zones(ctx.scene)) {
     GameObject* g = a->gameObject();
-    if (!g->activeInHierarchy() || g == ctx.skip || !a->supplyJob) continue;
+    if (!g->activeInHierarchy() || g == ctx.skip || !a->supplyJob || a->demandJob || !PlayerUses(*a)) continue;
     ProductContainerBase* stock = a->container.get();
     if (stock && stock->productCount() == 0) continue;
     // Nothing takes what it hands out now (a full shelf): carrying it would only block the hands.

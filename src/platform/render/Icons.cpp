@@ -118,6 +118,30 @@ void Plastic(Pen& p) {
   p.Rect(0.34f, 0.2f, 0.42f, 0.58f, {1, 1, 1, 0.35f});
 }
 
+// A cup on its saucer, steam above.
+void Coffee(Pen& p) {
+  Color cup{0.97f, 0.96f, 0.93f, 1};
+  p.Ellipse(0.46f, 0.16f, 0.4f, 0.07f, {0.85f, 0.84f, 0.8f, 1});
+  p.Arc(0.74f, 0.44f, 0.07f, 0.14f, -90, 90, cup);
+  p.Poly({{0.2f, 0.62f}, {0.28f, 0.2f}, {0.64f, 0.2f}, {0.72f, 0.62f}}, cup);
+  p.Ellipse(0.46f, 0.62f, 0.26f, 0.06f, {0.4f, 0.22f, 0.1f, 1});
+  p.Line(0.38f, 0.72f, 0.34f, 0.9f, 0.04f, {1, 1, 1, 0.6f});
+  p.Line(0.54f, 0.72f, 0.58f, 0.9f, 0.04f, {1, 1, 1, 0.6f});
+}
+
+// A donut with pink icing and sprinkles.
+void Donut(Pen& p) {
+  p.Circle(0.5f, 0.5f, 0.44f, {0.82f, 0.58f, 0.3f, 1});
+  p.Circle(0.5f, 0.52f, 0.38f, {0.95f, 0.5f, 0.7f, 1});
+  const Color sprinkles[3] = {{1, 1, 1, 1}, {0.3f, 0.7f, 0.95f, 1}, {0.98f, 0.85f, 0.2f, 1}};
+  for (int i = 0; i < 9; ++i) {
+    float a = static_cast<float>(i) * 40.0f * kDeg2Rad;
+    float u = 0.5f + std::cos(a) * 0.27f, v = 0.52f + std::sin(a) * 0.27f;
+    p.Line(u - 0.03f, v - 0.02f, u + 0.03f, v + 0.02f, 0.035f, sprinkles[i % 3]);
+  }
+  p.Circle(0.5f, 0.52f, 0.13f, {0.2f, 0.2f, 0.22f, 0.9f});
+}
+
 void Video(Pen& p) {
   p.RoundRect(0.06f, 0.18f, 0.94f, 0.82f, 0.12f, {0.9f, 0.2f, 0.25f, 1});
   p.Poly({{0.4f, 0.33f}, {0.4f, 0.67f}, {0.68f, 0.5f}}, kWhite);
@@ -269,6 +293,8 @@ const std::map<std::string, Painter>& Painters() {
       {"tire", Tire},
       {"tyre", Tire},
       {"plastic", Plastic},
+      {"coffee", Coffee},
+      {"donut", Donut},
       {"video", Video},
       {"ad", Video},
       {"reward", Video},
