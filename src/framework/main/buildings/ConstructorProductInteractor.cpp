@@ -95,18 +95,22 @@ void ConstructorProductInteractor::Refresh() {
   Transform* contents = uiContents.get();
   if (contents && contents->childCount() == 0) {
     rows_.clear();
-    auto row = [&](Sprite sprite, int amount) {
+    // Rows are named for what they count ("Money", the product's name), so tools and tests find them.
+    auto row = [&](const std::string& name, Sprite sprite, int amount) {
       ConstructorItemUI* ui = Base::VelmorInstantiateAs<ConstructorItemUI>(constructorItemUIPrefab, contents);
       if (!ui) {
         Log::Warning("[BUILD] {0}: the row template makes no ConstructorItemUI", gameObject()->path());
       } else {
+        Base::SetName(ui->gameObject(), name);
         ui->Init(sprite, amount);
       }
       rows_.push_back(ui);
     };
-    row(moneySprite, requiredMoney());
-    for (const RequirementItem& item : requirements.items)
-      row(item.productDefinition ? item.productDefinition->icon : Sprite{}, item.amount);
+    row("Money", moneySprite, requiredMoney());
+    for (const RequirementItem& item : requirements.items) {
+      Base::ProductDefinitionBase* kind = item.productDefinition;
+      row(kind ? kind->name : "Product", kind ? kind->icon : Sprite{}, item.amount);
+    }
   }
   auto show = [](ConstructorItemUI* ui, int amount) {
     if (!ui) return;
