@@ -62,6 +62,8 @@ bool PlugGunGoals::Finished(GameObject& target, Player&) const {
 
 GameObject* ServePumpGoals::Propose(const GoalContext& ctx) {
   if (AttendantFree(ctx.scene)) return nullptr;
+  for (MoneyStackerGeneric* m : ctx.scene.system<TrackedComponents<MoneyStackerGeneric>>().items())
+    if (m->gameObject()->activeInHierarchy() && m->totalMoney() >= kCollectFirst) return nullptr;
   Nearest pick(ctx.at);
   for (Pump* pump : ctx.scene.system<TrackedComponents<Pump>>().items()) {
     PumpTrigger* point = pump->EmployeePickPoint.get();
