@@ -80,7 +80,9 @@ int ServePumpGoals::Progress(GameObject& target, Player&) const {
 
 bool ServePumpGoals::Finished(GameObject& target, Player&) const {
   Pump* pump = Owner(target);
-  return !pump || !pump->HasWaitingCar() || !pump->IsPumpGunFree;
+  // A station run dry on the way gives no gun (the pick point hands it out only with oil to pump).
+  return !pump || !pump->HasWaitingCar() || !pump->IsPumpGunFree ||
+         (pump->RegisteredStation && !pump->RegisteredStation->HasOil());
 }
 
 namespace {
