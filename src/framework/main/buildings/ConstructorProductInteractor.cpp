@@ -176,9 +176,24 @@ void ConstructorProductInteractor::PayElapsed(float& timer, float tick) {
   int balance = CurrentGame::money();
   BuildZone::Payment p = BuildZone::Plan(requiredMoney(), moneyForOneTick, timer, tick, balance);
   if (p.taken > 0) BuildZone::Show(*gameObject());
-  CurrentGame::setMoney(balance - p.taken);
-  setRequiredMoney(p.left);
+  // A flow between two stored values, as in a pay zone: both ends held and written together.
+  Stored::Link(_due, CurrentGame::storedMoney());
+  CurrentGame::holdMoney(balance - p.taken);
+  if (p.left <= 0)
+    _due.set(0);  // the money part is done: written now, with the balance
+  else
+    _due.hold(p.left);
   timer -= tick * static_cast<float>(p.intervals);
+}
+
+void ConstructorProductInteractor::PacePayment() {
+  if (!_due.pending() || !pace_.Due()) return;
+  _due.flush();
+  pace_.Wrote();
+}
+
+ConstructorProductInteractor::PaymentFlow::~PaymentFlow() {
+  if (ConstructorProductInteractor* z = zone.get()) z->_due.flush();
 }
 
 Routine ConstructorProductInteractor::Tick(Ref<GameObject> _interactor) {
@@ -191,6 +206,9 @@ Routine ConstructorProductInteractor::Tick(Ref<GameObject> _interactor) {
     isInteracting = false;
     co_return;
   }
+  // Ends the money flow however the routine ends (the player leaves, the zone is built).
+  PaymentFlow flow{this};
+  pace_.Start();
   // A take every `interval`; the time over an interval is kept, so the takes keep the same pace at any
   // frame rate.
   const float interval = std::max(productTickDuration, 0.01f);
@@ -200,6 +218,7 @@ Routine ConstructorProductInteractor::Tick(Ref<GameObject> _interactor) {
   while (isInteracting && !done_) {
     co_await WaitForEndOfFrame();
     if (!container) co_return;
+    PacePayment();
     if (BuildZone::Steering()) {
       tick = tickDuration;
     } else {

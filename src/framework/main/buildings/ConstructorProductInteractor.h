@@ -6,9 +6,12 @@
 // done the constructor is built through the build protocol (docs/buildings.md).
 //
 // Keys (zone key = <building key>_<constructor>_interactor, the name the zone gives itself at load):
-//   <zone key>         the requirements as JSON, {"items": [{"productDefinition": "product:X", "amount": n}]};
-//                      only the amounts are read back, by position; the kinds always come from the level
-//   <zone key>_money   the money still due (moneyAmount when missing), 0 once built
+//   <zone key>         the requirements as JSON, {"items": [{"productDefinition": "product:X", "amount": n}]},
+//                      written after every product take; only the amounts are read back, by position; the
+//                      kinds always come from the level
+//   <zone key>_money   the money still due (moneyAmount when missing), 0 once built; a payment is a flow from
+//                      the balance, both ends written together about once a game second, when the player
+//                      leaves and when the money is all in (as a pay zone's)
 // A stored list shorter than the level's keeps the level's amounts for the items it lacks, a stored amount
 // reads within 0..the level's amount, and unreadable JSON counts as missing: each with a warning.
 #include <string>
@@ -97,11 +100,21 @@ class ConstructorProductInteractor : public Base::StorableBehaviour {
   void TakeProducts(Base::ProductContainerBase& container);
   void FlyIn(Base::ProductItem& item);
   void PayElapsed(float& timer, float tick);
+  // Each frame of the tick: writes the held ends of the money flow once a game second has passed.
+  void PacePayment();
+  struct PaymentFlow {
+    explicit PaymentFlow(ConstructorProductInteractor* z) : zone(z) {}
+    PaymentFlow(const PaymentFlow&) = delete;
+    PaymentFlow& operator=(const PaymentFlow&) = delete;
+    ~PaymentFlow();
+    Ref<ConstructorProductInteractor> zone;
+  };
   bool Complete() { return requirements.IsCompleted() && requiredMoney() <= 0; }
 
   Ref<Constructor> mConstructor;
   bool constructorLooked_ = false;
   bool done_ = false;
+  FlowPace pace_;
   // The level's amounts, the bound of what a save may hold.
   std::vector<int> sceneAmounts_;
   std::vector<Ref<ConstructorItemUI>> rows_;
