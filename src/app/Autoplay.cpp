@@ -5,6 +5,7 @@
 
 #include "app/AutoplayGoods.h"
 #include "app/PlayerSteering.h"
+#include "app/autoplay/BuildZoneGoals.h"
 #include "app/autoplay/ProductGoals.h"
 #include "app/autoplay/UpgradeGoals.h"
 #include "core/CurrentGame.h"
@@ -13,6 +14,7 @@
 #include "economy/MoneyStackerGeneric.h"
 #include "framework/main/buildings/MoneyInteractor.h"
 #include "platform/scene/TrackedComponents.h"
+#include "platform/services/AdLayer.h"
 #include "station/GasStation.h"
 #include "station/Pump.h"
 #include "core/Vehicle.h"
@@ -90,9 +92,11 @@ std::string WhyIdle(AutoplayForklift& forklift) {
 }
 }  // namespace
 
-AutoplayBot::AutoplayBot() : providers_(autoplay::MakeProviders()) {
+AutoplayBot::AutoplayBot(bool videos) : providers_(autoplay::MakeProviders(videos)) {
+  // Products fetched for a delivery zone go there first.
   for (auto& q : providers_)
-    if (dynamic_cast<autoplay::DropOffGoals*>(q.get()) || dynamic_cast<autoplay::TrashGoals*>(q.get()))
+    if (dynamic_cast<autoplay::DeliverGoals*>(q.get()) || dynamic_cast<autoplay::DropOffGoals*>(q.get()) ||
+        dynamic_cast<autoplay::TrashGoals*>(q.get()))
       putDown_.push_back(q.get());
 }
 AutoplayBot::~AutoplayBot() = default;
@@ -157,6 +161,11 @@ void AutoplayBot::Frame(float dt) {
   givenUpFor_ = std::max(0.0f, givenUpFor_ - dt);
   Player* p = Lazy::player.get();
   if (!p || !p->hasStarted()) {
+    Input::SetJoystick({0, 0});
+    return;
+  }
+  // A video or an ad covers the game, which stands under it: wait it out, as for a camera flight.
+  if (AdLayer::fullscreenShowing()) {
     Input::SetJoystick({0, 0});
     return;
   }

@@ -18,7 +18,9 @@ class GameObject;
 
 class AutoplayBot {
  public:
-  AutoplayBot();
+  // `videos`: the bot takes the rewarded videos the game offers (docs/autoplay.md); off, only what the game
+  // requires.
+  explicit AutoplayBot(bool videos = true);
   ~AutoplayBot();
 
   // Sets the joystick for the coming frame. Call once per frame before the game's frame.

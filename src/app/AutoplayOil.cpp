@@ -54,11 +54,13 @@ bool AutoplayOil::HasFreeSlot(const OilTank& tank) {
   return false;
 }
 
+bool AutoplayOil::HasFreeHole() { return NearestFreeHole(Vec3{}) != nullptr; }
+
 GameObject* AutoplayOil::FreeDrillerPad() {
   // A driller with no hole to drive to would keep the bot in its seat for good, and a hose with no slot in the
   // tank would be carried about for nothing (full slots free only as their rigs run dry).
   OilTank* tank = Scene::current()->FindObjectOfType<OilTank>();
-  if (!NearestFreeHole(Vec3{}) || !tank || !HasFreeSlot(*tank)) return nullptr;
+  if (!HasFreeHole() || !tank || !HasFreeSlot(*tank)) return nullptr;
   // The first ready garage in the hierarchy.
   DrillerGarage* first = nullptr;
   for (DrillerGarage* g : Scene::current()->system<TrackedComponents<DrillerGarage>>().items())

@@ -14,6 +14,8 @@ class AutoplayOil {
   bool Frame(float dt);
   // Whether the tank has a slot with no rig plugged in.
   static bool HasFreeSlot(const OilTank& tank);
+  // Whether some petrol hole has no rig on it.
+  static bool HasFreeHole();
   // The pad of an unlocked garage whose next driller is free (countdown over), while some petrol hole is free and
   // the tank has a slot for its hose, or null: a place to stand still.
   static GameObject* FreeDrillerPad();

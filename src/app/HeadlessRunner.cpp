@@ -86,7 +86,7 @@ int RunHeadless(const Options& options, double progressEvery) {
   // The bot's run reports its progress: that is what it is watched for.
   if (options.autoplay && progressEvery <= 0) progressEvery = 10;
   double nextProgress = progressEvery;
-  AutoplayBot bot;
+  AutoplayBot bot(options.botVideos);
   RunStats stats;
   std::unique_ptr<ProgressReport> report;
   if (!options.report.empty()) report = std::make_unique<ProgressReport>(options.report);

@@ -43,6 +43,8 @@ Options:
   --scenario FILE         run a scenario script headless; exit 1 on the first failed check
   --autoplay              let the bot play: it pays into build zones, empties money piles and carries
                           products (headless, or in the window)
+  --bot-videos on|off     with --autoplay: whether the bot watches the rewarded videos the game offers
+                          (default on); off, it takes only what the game requires
   --report DIR            with --headless: write DIR/progression.csv (balance, money earned, constructions,
                           oil, cars served over game time) and plot it to DIR/progression.png (gnuplot)
   --scene FILE            load another level file instead of content/scenes/oil.scene.json
@@ -116,6 +118,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--bot-videos") {
+      if (!value(v)) return false;
+      if (v != "on" && v != "off") {
+        error = "--bot-videos needs on or off, got '" + v + "'";
+        return false;
+      }
+      o.botVideos = v == "on";
     } else if (a == "--report") {
       if (!path(o.report, "a directory")) return false;
     } else if (a == "--scene") {

@@ -19,6 +19,7 @@ struct Options {
   std::string services;  // service settings merged over content/settings/services.json
   std::string scenario;
   bool autoplay = false;
+  bool botVideos = true;  // the bot takes the rewarded videos the game offers (--bot-videos on|off)
   std::string report;  // headless: the directory of the progression report; empty: none
   bool dumpStore = false;
   bool storeStats = false;  // headless: print what the save database did at exit

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "app/autoplay/BuildZoneGoals.h"
 #include "app/autoplay/CrewGoals.h"
 #include "app/autoplay/MoneyGoals.h"
 #include "app/autoplay/OilGoals.h"
 #include "app/autoplay/ProductGoals.h"
 #include "app/autoplay/StationGoals.h"
 #include "app/autoplay/UpgradeGoals.h"
+#include "app/autoplay/VideoGoals.h"
 #include "core/SceneUtility.h"
 #include "platform/scene/Scene.h"
 
 namespace autoplay {
 
-std::vector<std::unique_ptr<GoalProvider>> MakeProviders() {
+std::vector<std::unique_ptr<GoalProvider>> MakeProviders(bool videos) {
   std::vector<std::unique_ptr<GoalProvider>> out;
   out.push_back(std::make_unique<PlugGunGoals>());
   out.push_back(std::make_unique<ServePumpGoals>());
@@ -27,6 +29,14 @@ std::vector<std::unique_ptr<GoalProvider>> MakeProviders() {
   out.push_back(std::make_unique<DropOffGoals>());
   out.push_back(std::make_unique<TrashGoals>());
   out.push_back(std::make_unique<PickUpGoals>());
+  out.push_back(std::make_unique<DeliverGoals>());
+  out.push_back(std::make_unique<FetchForDeliveryGoals>());
+  if (videos) {
+    out.push_back(std::make_unique<RewardZoneGoals>());
+    out.push_back(std::make_unique<ProspectionGoals>());
+    out.push_back(std::make_unique<GarageVideoGoals>());
+    out.push_back(std::make_unique<HireVideoGoals>());
+  }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
   return out;
 }

@@ -45,8 +45,8 @@ class GoalProvider {
   virtual bool WalkThrough() const { return false; }
 };
 
-// The providers of the game's systems, highest priority first.
-std::vector<std::unique_ptr<GoalProvider>> MakeProviders();
+// The providers of the game's systems, highest priority first; `videos`: with those that take rewarded videos.
+std::vector<std::unique_ptr<GoalProvider>> MakeProviders(bool videos = true);
 
 // Whether `a` comes before `b` in the depth-first hierarchy order (a parent before its children).
 bool EarlierInHierarchy(const GameObject* a, const GameObject* b);

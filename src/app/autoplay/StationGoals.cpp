@@ -62,6 +62,8 @@ bool PlugGunGoals::Finished(GameObject& target, Player&) const {
 
 GameObject* ServePumpGoals::Propose(const GoalContext& ctx) {
   if (AttendantFree(ctx.scene)) return nullptr;
+  for (MoneyStackerGeneric* m : ctx.scene.system<TrackedComponents<MoneyStackerGeneric>>().items())
+    if (m->gameObject()->activeInHierarchy() && m->totalMoney() >= kCollectFirst) return nullptr;
   Nearest pick(ctx.at);
   for (Pump* pump : ctx.scene.system<TrackedComponents<Pump>>().items()) {
     PumpTrigger* point = pump->EmployeePickPoint.get();
@@ -78,7 +80,9 @@ int ServePumpGoals::Progress(GameObject& target, Player&) const {
 
 bool ServePumpGoals::Finished(GameObject& target, Player&) const {
   Pump* pump = Owner(target);
-  return !pump || !pump->HasWaitingCar() || !pump->IsPumpGunFree;
+  // A station run dry on the way gives no gun (the pick point hands it out only with oil to pump).
+  return !pump || !pump->HasWaitingCar() || !pump->IsPumpGunFree ||
+         (pump->RegisteredStation && !pump->RegisteredStation->HasOil());
 }
 
 namespace {

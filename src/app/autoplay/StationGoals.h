@@ -9,10 +9,14 @@
 namespace autoplay {
 
 // A pump with a car waiting, its gun in the holder and oil in the station, that no attendant is on and that no
-// idle attendant is about to take: its pick point, the nearest of several. Finished once the gun is out of the
-// holder or the car is gone.
+// idle attendant is about to take: its pick point, the nearest of several. Not while a money pile holds
+// kCollectFirst or more: with attendants on three pumps and a full station a car always waits at the fourth,
+// and serving it for good left every pile uncollected. Finished once the gun is out of the holder, the car is
+// gone or the station has run dry.
 class ServePumpGoals : public GoalProvider {
  public:
+  static constexpr int kCollectFirst = 500;
+
   const char* name() const override { return "serve"; }
   int priority() const override { return 350; }
   GameObject* Propose(const GoalContext& ctx) override;

@@ -41,7 +41,7 @@ double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / sta
 
 class WindowGame {
  public:
-  explicit WindowGame(const Options& o) : session_(o), autoplay_(o.autoplay) {}
+  explicit WindowGame(const Options& o) : session_(o), autoplay_(o.autoplay), bot_(o.botVideos) {}
 
   int Run(GlWindow& win) {
     window_ = win.window();

@@ -1,18 +1,10 @@
 #include "framework/main/buildings/MoneyInteractor.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "core/CurrentGame.h"
-#include "core/FlyingBill.h"
-#include "core/GameSounds.h"
-#include "core/Lazy.h"
 #include "core/SceneUtility.h"
+#include "framework/main/buildings/BuildZone.h"
 #include "framework/main/buildings/Constructor.h"
-#include "platform/input/Input.h"
-#include "platform/log/Log.h"
 #include "platform/time/Time.h"
-#include "framework/base/actors/Player.h"
 
 namespace Velmor::Engines::Dravik::Main {
 
@@ -31,12 +23,7 @@ void MoneyInteractor::setRequiredMoney(int v) {
 }
 
 Constructor* MoneyInteractor::constructor() {
-  if (!constructorLooked_) {
-    mConstructor = GetComponentInParent<Constructor>(true);
-    constructorLooked_ = true;
-    if (!mConstructor) Log::Warning("[BUILD] {0}: a build zone outside any constructor", gameObject()->path());
-  }
-  return mConstructor.get();
+  return BuildZone::FindConstructor(*this, mConstructor, constructorLooked_);
 }
 
 void MoneyInteractor::Load() {
@@ -54,10 +41,7 @@ void MoneyInteractor::Build(bool _animate) {
   done_ = true;
   isInteracting = false;
   _due.set(0);
-  if (Constructor* c = constructor()) c->Build(_animate);
-  if (Base::BuildingBase* b = parentBuilding()) b->RefreshConstructors();
-  StopAllCoroutines();
-  ::Destroy(gameObject());
+  BuildZone::Complete(*this, constructor(), _animate);
 }
 
 void MoneyInteractor::OnTriggerEnter(Collider& other) {
@@ -74,30 +58,19 @@ void MoneyInteractor::OnTriggerExit(Collider& other) {
   if (ticker.isRunning()) StopCoroutine(ticker);
 }
 
-bool MoneyInteractor::Steering() {
-  Vec2 d = Lazy::player ? Lazy::player->joystickDirection() : Input::joystick();
-  const float eps = 1e-5f * 1e-5f;
-  return d.x * d.x + d.y * d.y >= eps;
-}
-
 bool MoneyInteractor::PayElapsed(float& timer, float tick) {
   // A zone set up with no start interval (tickDuration 0 or less) has one while the player steers: no whole
   // interval can be counted then, and dividing by it would turn the payment into a refund.
   if (!(tick > 0)) return true;
-  int n = static_cast<int>(std::floor(timer / tick));
-  int due = requiredMoney();
-  long long wanted = static_cast<long long>(moneyForOneTick) * n;
-  int amount = wanted >= due ? due : static_cast<int>(wanted);
-  OnPayment();
-  GameSounds::Play("pay");
-  if (Base::Player* p = Lazy::player.get())
-    FlyingBill::Launch(gameObject()->scene(), p->transform()->position() + Vec3{0, 1.2f, 0},
-                       transform()->position() + Vec3{0, 0.2f, 0});
   int balance = CurrentGame::money();
+  BuildZone::Payment p = BuildZone::Plan(requiredMoney(), moneyForOneTick, timer, tick, balance);
+  OnPayment();
+  BuildZone::Show(*gameObject());
   // Not enough: the whole balance goes in and the zone waits for more.
-  if (balance < amount) OnShortOfMoney();
-  int paid = std::min(balance, amount);
-  int left = due - paid;
+  if (p.short_) OnShortOfMoney();
+  int paid = p.taken;
+  int left = p.left;
+  int n = p.intervals;
   // One flow between two stored values: both ends are held and written together (the link), so every commit
   // has each coin either in the balance or paid into the zone.
   Stored::Link(_due, CurrentGame::storedMoney());
@@ -132,11 +105,11 @@ Routine MoneyInteractor::TickMoney() {
   while (isInteracting && !done_) {
     co_await WaitForEndOfFrame();
     PacePayment();
-    if (Steering()) {
+    if (BuildZone::Steering()) {
       tick = tickDuration;
     } else {
       timer += Time::deltaTime();
-      tick = std::max(tick * 0.95f, 0.0001f);
+      tick = BuildZone::Accelerate(tick);
     }
     if (timer >= tick && !PayElapsed(timer, tick)) co_return;
   }

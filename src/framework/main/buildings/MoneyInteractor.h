@@ -62,8 +62,6 @@ class MoneyInteractor : public Base::StorableBehaviour {
   void PacePayment();
   // Shows the amount due on the zone's sign.
   virtual void ShowRequiredMoney(int v);
-  // The player steers: the plain zone waits and its acceleration starts over.
-  static bool Steering();
   virtual void OnPayment() {}
   virtual void OnShortOfMoney() {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GameSounds.h"
+#include "framework/main/buildings/BuildZone.h"
 #include "platform/services/Haptics.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
@@ -35,7 +36,7 @@ Routine MoneyInteractorAlternativeAnimated::TickMoney() {
     co_await WaitForEndOfFrame();
     PacePayment();
     timer += Time::deltaTime();
-    tick = std::max(tick * 0.95f, 0.0001f);
+    tick = BuildZone::Accelerate(tick);
     if (timer >= tick && !PayElapsed(timer, tick)) co_return;
   }
 }
