@@ -32,6 +32,7 @@ GameSession::GameSession(Options options) : options_(std::move(options)) {
 
 GameSession::~GameSession() {
   if (scene_) Quit();
+  if (hookedStore_ == &Store::Get()) Store::Get().beforeCommit = nullptr;
   Clock::SetSource({});
 }
 
@@ -131,6 +132,14 @@ bool GameSession::Start() {
     resetDone_ = true;  // a restart keeps what this run saved
     eraseOnStart_ = false;
   }
+  // Every commit that changes the world says when the world was (docs/time-away.md); the gap since is caught
+  // up once per run, before the level loads, so that what the load writes is of the world's time already.
+  hookedStore_ = &Store::Get();
+  hookedStore_->beforeCommit = [this] {
+    if (Store::Get().HasUnsaved()) TimeAway::WriteWorldTime(timeAway_.worldTime());
+  };
+  if (!timeAwayPlanned_) timeAway_.Plan(options_);
+  timeAwayPlanned_ = true;
   if (options_.seed) Random::SetSeed(*options_.seed);
   return LoadLevel();
 }
@@ -153,7 +162,7 @@ bool GameSession::LoadLevel() {
 
 void GameSession::Frame(float dt) {
   if (!scene_) return;
-  if (std::isfinite(dt) && dt > 0) clockSeconds_ += dt;
+  if (std::isfinite(dt) && dt > 0 && !timeAway_.running()) clockSeconds_ += dt;
   AdLayer::Tick();
   if (AdLayer::fullscreenShowing()) {
     if (!adPaused_) scene_->SendApplicationPause(true);
@@ -173,6 +182,7 @@ void GameSession::SetFocus(bool focus) {
   StoreBatch batch;
   if (scene_) scene_->SendApplicationFocus(focus);
   if (!focus) Stored::FlushAll();
+  if (!focus && scene_) TimeAway::WriteWorldTime(timeAway_.worldTime());
 }
 
 void GameSession::SetPause(bool pause) {

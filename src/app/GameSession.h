@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/TimeAway.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/KeyValueStore.h"
 
 class Scene;
 
@@ -54,6 +56,9 @@ class GameSession {
   // see as many device seconds as they simulate. Tests move it forward.
   double deviceClock() const { return clockBase_ + clockSeconds_; }
   void ShiftDeviceClock(double seconds) { clockSeconds_ += seconds; }
+  // The catch-up of the time away, planned by the first Start; the front-end runs it before the first frame
+  // (the device clock does not move during it: nobody was there to see ads or dialogs).
+  TimeAway& timeAway() { return timeAway_; }
 
  private:
   bool LoadLevel();
@@ -72,4 +77,7 @@ class GameSession {
   double clockBase_ = 0, clockSeconds_ = 0;
   std::vector<std::string> serviceOverrides_;
   std::vector<std::pair<std::string, std::string>> remoteOverrides_;
+  TimeAway timeAway_;
+  bool timeAwayPlanned_ = false;
+  KeyValueStore* hookedStore_ = nullptr;  // the store whose commits carry this session's world time
 };

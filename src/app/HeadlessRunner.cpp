@@ -81,6 +81,7 @@ void DumpSceneJson(const Scene& scene) { std::printf("%s\n", DumpScene(scene).du
 int RunHeadless(const Options& options, double progressEvery) {
   GameSession session(options);
   if (!session.Start()) return 1;
+  session.timeAway().RunOnConsole(session);  // before the first frame, with a line on the console
   double seconds = options.seconds.value_or(60.0);
   long frames = std::lround(seconds / kFrame);
   // The bot's run reports its progress: that is what it is watched for.

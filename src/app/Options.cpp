@@ -55,6 +55,9 @@ Options:
   --screenshot FILE.png   render one frame to a PNG and exit (works without an X server)
   --at S                  with --screenshot: the game time of that frame (default 0; at most 2592000)
   --bench-render          measure frame times of the window renderer and exit
+  --no-time-away          start without catching up on the time since the game was last played
+  --time-away S           catch up S seconds before the first frame, as if the game had been closed that
+                          long (at most the timeAwayMaxMinutes setting; also for scenarios and the bot)
   --debug-keys            the debug keys act: Space adds 1000 to the balance, X adds 30 to every money pile
   --verbose               print the log on the console, debug lines included (the window alone prints
                           only where the game is saved)
@@ -82,7 +85,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       }
       return true;
     };
+    // A game time (ToSeconds).
+    auto seconds = [&](double& out) {
+      std::string text;
+      if (!value(text)) return false;
+      if (!ToSeconds(text, out)) {
+        error = SecondsError(a, text);
+        return false;
+      }
+      return true;
+    };
     std::string v;
+    double d = 0;
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--headless") {
@@ -90,12 +104,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--realtime") {
       o.realtime = true;
     } else if (a == "--seconds") {
-      double d;
-      if (!value(v)) return false;
-      if (!ToSeconds(v, d)) {
-        error = SecondsError(a, v);
-        return false;
-      }
+      if (!seconds(d)) return false;
       o.seconds = d;
     } else if (a == "--data-dir") {
       if (!path(o.dataDir, "a directory")) return false;
@@ -129,6 +138,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!path(o.report, "a directory")) return false;
     } else if (a == "--scene") {
       if (!path(o.scene, "a file")) return false;
+    } else if (a == "--time-away") {
+      if (!seconds(d)) return false;
+      o.timeAway = d;
+    } else if (a == "--no-time-away") {
+      o.noTimeAway = true;
     } else if (a == "--debug-keys") {
       o.debugKeys = true;
     } else if (a == "--dump-store") {
@@ -140,11 +154,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (a == "--screenshot") {
       if (!path(o.screenshot, "a file")) return false;
     } else if (a == "--at") {
-      if (!value(v)) return false;
-      if (!ToSeconds(v, o.screenshotAt)) {
-        error = SecondsError(a, v);
-        return false;
-      }
+      if (!seconds(o.screenshotAt)) return false;
     } else if (a == "--bench-render") {
       o.benchRender = true;
     } else if (a == "--verbose") {
@@ -153,6 +163,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       error = "unknown option '" + a + "' (see --help)";
       return false;
     }
+  }
+  if (o.timeAway && o.noTimeAway) {
+    error = "--time-away and --no-time-away contradict each other";
+    return false;
   }
   return true;
 }

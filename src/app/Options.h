@@ -30,6 +30,9 @@ struct Options {
   bool verbose = false;
   bool benchRender = false;
   bool debugKeys = false;  // Space and X act (DebugKeys)
+  // The catch-up of the time away (app/TimeAway.h): a gap of this many seconds whatever the save says, or none.
+  std::optional<double> timeAway;
+  bool noTimeAway = false;
   // Set by the window front-end, not a flag: content/settings/desktop-services.json goes over the services'
   // defaults (no interstitials, no banner, no review service), before --services.
   bool desktopServices = false;

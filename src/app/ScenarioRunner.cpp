@@ -67,6 +67,7 @@ class Scenario {
     if (steps.size() > kMaxSteps)
       return Fail(0, "file", fmt::format("a scenario has at most {} steps, this one {}", kMaxSteps, steps.size()));
     if (!session_.Start()) return Fail(0, "start", "the game could not start");
+    session_.timeAway().RunOnConsole(session_);  // only with --time-away
     for (size_t i = 0; i < steps.size(); ++i) {
       std::string err;
       bool ok = false;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "core/CatchUp.h"
 #include "core/CurrentGame.h"
 #include "core/DebugKeys.h"
 #include "core/GameServices.h"
@@ -89,7 +90,8 @@ void GameManager::OnAdsInitialized() { GameServices::ads().ToggleBanner(true); }
 
 void GameManager::Update() {
   if (DebugKeys::enabled() && Input::GetKeyDown(KeyCode::Space)) CurrentGame::addMoney(1000);
-  if (!_tickTimer) return;
+  // Time away is not time played: the minutes wait while the world catches up.
+  if (!_tickTimer || CatchUp::running()) return;
   _sessionTimer += Time::unscaledDeltaTime();
   if (_sessionTimer >= 60.0) {
     int minutes = Mathf::SaturatingAdd(SessionMinutes(), 1);

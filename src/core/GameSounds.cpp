@@ -1,5 +1,7 @@
 #include "core/GameSounds.h"
 
+#include "core/CatchUp.h"
+
 namespace {
 ISoundPlayer* g_player = nullptr;
 }  // namespace
@@ -7,9 +9,10 @@ ISoundPlayer* g_player = nullptr;
 void GameSounds::Install(ISoundPlayer* player) { g_player = player; }
 
 void GameSounds::Play(const std::string& name) {
-  if (g_player) g_player->Play(name);
+  if (g_player && !CatchUp::running()) g_player->Play(name);
 }
 
 void GameSounds::Hold(const void* owner, const std::string& name, bool on) {
-  if (g_player) g_player->Hold(owner, name, on);
+  // A loop may always stop; none starts while the world catches up.
+  if (g_player && !(on && CatchUp::running())) g_player->Hold(owner, name, on);
 }

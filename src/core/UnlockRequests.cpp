@@ -1,5 +1,6 @@
 #include "core/UnlockRequests.h"
 
+#include "core/CatchUp.h"
 #include "platform/scene/StaticState.h"
 
 namespace {
@@ -7,7 +8,8 @@ UnlockRequests::Server gServer = nullptr;
 }  // namespace
 
 void UnlockRequests::Request(GameObject* area) {
-  if (area && gServer) gServer(area);
+  // Nobody watches the catch-up; its reveals would fly one after the other once the player is back.
+  if (area && gServer && !CatchUp::running()) gServer(area);
 }
 
 void UnlockRequests::Serve(Server server) { gServer = server; }

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/CatchUp.h"
 #include "platform/log/Log.h"
 #include "platform/scene/StaticState.h"
 #include "platform/services/AdLayer.h"
@@ -171,6 +172,11 @@ void MyAdManager::ToggleBanner(bool show) {
 }
 
 bool MyAdManager::showInterstitial(InterstitialPlacement placement, std::function<void()> callback) {
+  // The world catching up on the time away has nobody to show an ad to: no placement is seen, not even logged.
+  if (CatchUp::running()) {
+    Skip(callback);
+    return false;
+  }
   if (GameServices::interstitialsHeld()) {
     Log::Info("[VELMOR][ADS] Interstitial held: {0}", PlacementName(placement));
     Skip(callback);
@@ -182,7 +188,8 @@ bool MyAdManager::showInterstitial(InterstitialPlacement placement, std::functio
   }
   const char* name = PlacementName(placement);
   bool blacklisted = BlacklistedInterstitialPlacements().count(name) > 0;
-  double sinceStart = Time::timePrecise();
+  // Since the player started: the game time of a catch-up was not played.
+  double sinceStart = Time::timePrecise() - CatchUp::seconds();
   if (DebugMode) {
     Log::Info("[VELMOR][ADS] Time Since Rewarded: {0}/{1}", TimeSinceLastRewarded(), NoInterstitialPeriodAfterRewarded());
     Log::Info("[VELMOR][ADS] Time Since Interstitial: {0}/{1}", TimeSinceLastInterstitial(), InterstitialInterval());

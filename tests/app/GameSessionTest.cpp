@@ -1,11 +1,15 @@
-// A game session on a data directory: one game per directory, and a run that ends before its first frame keeps
-// the saved position.
+// A game session on a data directory: one game per directory, a run that ends before its first frame keeps
+// the saved position, and the time away caught up before the first frame (docs/time-away.md).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 
 #include "app/GameSession.h"
+#include "core/CatchUp.h"
+#include "core/GameManager.h"
+#include "core/Lazy.h"
+#include "platform/physics/Colliders.h"
 #include "platform/log/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/settings/Settings.h"
@@ -110,4 +114,79 @@ TEST_F(Session, ErasingProgressStartsANewGameAndKeepsTheSettings) {
   EXPECT_FLOAT_EQ(Settings::Get(kZoom), 1.3f) << "read back from " << Settings::path();
   later.Quit();
   Settings::Close();
+}
+
+// A real save, last played ten minutes ago (its world time moved back): the catch-up runs before the first
+// frame with the player out of the world, asks for no ad, counts no minute played, leaves the device clock
+// where it was and ends with the world at the clock's time; then the game is played as usual.
+TEST_F(Session, TenMinutesAwayAreCaughtUpWithoutCountingAsPlay) {
+  {
+    GameSession first(options);
+    ASSERT_TRUE(first.Start());
+    for (int i = 0; i < 5; ++i) first.Frame(1.0f / 60);
+    EXPECT_FALSE(first.timeAway().pending()) << "a new game has no time away";
+    TimeAway::WriteWorldTime(TimeAway::WallNow() - 600);
+    first.Quit();
+    TimeAway::WriteWorldTime(TimeAway::WallNow() - 600);  // the quit wrote the clock's time
+  }
+  GameSession game(options);
+  ASSERT_TRUE(game.Start());
+  TimeAway& away = game.timeAway();
+  ASSERT_TRUE(away.pending());
+  EXPECT_NEAR(away.seconds(), 600, 1.0) /* the wall time the start took */;
+  int minutes = GameManager::SessionMinutes();
+  double clock = game.deviceClock();
+  double worldFrom = *TimeAway::ReadWorldTime();
+  EXPECT_NEAR(worldFrom, TimeAway::WallNow() - 600, 5) << "written at the start: the world starts from there";
+
+  int steps = 0;
+  bool collidersOff = false;
+  while (!away.Step(game, 0.05)) {
+    ++steps;
+    EXPECT_FALSE(CatchUp::running()) << "only around the catch-up's own frames";
+    if (auto* player = Lazy::player.get())
+      for (Collider* c : player->GetComponentsInChildren<Collider>(true)) collidersOff |= !c->enabled();
+    double stored = *TimeAway::ReadWorldTime();
+    EXPECT_GE(stored, worldFrom);
+    EXPECT_LE(stored, worldFrom + away.progress() * away.seconds() + 1e-3) << "never ahead of the frames run";
+  }
+  ASSERT_TRUE(away.summary().has_value());
+  EXPECT_NEAR(away.summary()->seconds, 600, 1.0) /* the wall time the start took */;
+  EXPECT_DOUBLE_EQ(away.progress(), 1);
+  EXPECT_FALSE(away.running());
+  EXPECT_EQ(GameManager::SessionMinutes(), minutes) << "ten minutes away are no minutes played";
+  EXPECT_FALSE(Logged("[ANALYTICS] Session time"));
+  EXPECT_FALSE(Logged("[VELMOR][ADS] Interstitial"));
+  EXPECT_DOUBLE_EQ(game.deviceClock(), clock) << "the device clock (ads, dialogs) does not see the catch-up";
+  EXPECT_NEAR(*TimeAway::ReadWorldTime(), TimeAway::WallNow(), 1) << "caught up: the world goes on from the clock";
+  EXPECT_NEAR(CatchUp::seconds(), 600, 1.0) /* the wall time the start took */ << "what the ad rules take off their time since the start";
+  if (steps > 0 && Lazy::player) EXPECT_TRUE(collidersOff) << "the player is out of the world while it runs";
+  ASSERT_NE(Lazy::player.get(), nullptr);
+  for (Collider* c : Lazy::player->GetComponentsInChildren<Collider>(true))
+    EXPECT_TRUE(c->enabled()) << "back in the world: " << c->gameObject()->path();
+
+  // Played time counts again (the check above could fail).
+  for (int i = 0; i < 61 * 60; ++i) game.Frame(1.0f / 60);
+  EXPECT_EQ(GameManager::SessionMinutes(), minutes + 1);
+  EXPECT_DOUBLE_EQ(game.deviceClock(), clock + 61 * 60 * static_cast<double>(1.0f / 60));
+  game.Quit();
+  EXPECT_NEAR(*TimeAway::ReadWorldTime(), TimeAway::WallNow(), 5) << "the quit says when the world was left";
+}
+
+// The world's time travels with every commit that changes something, so a save never holds a world newer or
+// older than its time says; a frame that changes nothing commits nothing, the time included.
+TEST_F(Session, TheWorldTimeIsWrittenWithEveryCommitThatChangesSomething) {
+  GameSession game(options);
+  ASSERT_TRUE(game.Start());
+  game.Frame(1.0f / 60);
+  TimeAway::WriteWorldTime(1000);
+  Store::Get().Commit();
+  game.Frame(1.0f / 60);
+  EXPECT_DOUBLE_EQ(*TimeAway::ReadWorldTime(), 1000) << "nothing changed, nothing written";
+  {
+    StoreBatch batch;
+    Store::Get().SetInt("money", 12345);
+  }
+  EXPECT_NEAR(*TimeAway::ReadWorldTime(), TimeAway::WallNow(), 5) << "written with the change";
+  game.Quit();
 }

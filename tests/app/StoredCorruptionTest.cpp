@@ -16,6 +16,7 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "app/TimeAway.h"
 #include "camera/CameraZoom.h"
 #include "core/StoredValue.h"
 #include "platform/log/Log.h"
@@ -154,11 +155,11 @@ TEST_F(Corruption, EveryFormDamagedEveryWayCostsThatValueAloneWithAWarning) {
       bool repaired = after.count(key) && control.count(key) && Same(after.at(key), control.at(key));
       if (!kept && !repaired) EXPECT_TRUE(named) << "the damaged value was changed without a warning naming it";
       // Every other key as the undamaged start left it, or as a start without the damaged key leaves it (a
-      // player put back at the start point takes what lies there).
+      // player put back at the start point takes what lies there). The world's time is the clock's at each quit.
       auto othersAsIn = [&](const Values& reference, bool report) {
         bool same = true;
         for (auto& [other, value] : reference) {
-          if (other == key) continue;
+          if (other == key || other == TimeAway::kWorldTimeKey) continue;
           auto it = after.find(other);
           bool ok = it != after.end() && Same(it->second, value);
           if (!ok && report) ADD_FAILURE() << "\"" << other << "\" changed or was lost";

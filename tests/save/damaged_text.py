@@ -72,7 +72,9 @@ def main(game, data):
     if "\ufffd" in err:
         fail("the log holds bytes that are not UTF-8", run)
     damaged = {"Pump\\xff_1", "PetrolHolesArea", "PlayerPosition"}
-    changed = sorted(k for k in set(store) | set(control) if k not in damaged and store.get(k) != control.get(k))
+    # The world's time is the clock's at each run's end (docs/time-away.md).
+    changed = sorted(k for k in set(store) | set(control)
+                     if k not in damaged and k != "world-time" and store.get(k) != control.get(k))
     if changed:
         fail("values the damage did not touch changed: %r" % changed, run)
     print("the damaged save started and dumped (%d keys)" % len(store))

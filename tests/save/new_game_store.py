@@ -16,7 +16,8 @@ import subprocess
 import sys
 import tempfile
 
-RANDOM_VALUES = {"PetrolHolesArea"}  # drawn afresh by every new game
+# Drawn afresh by every new game; the clock's time each run ends at (docs/time-away.md).
+RANDOM_VALUES = {"PetrolHolesArea", "world-time"}
 
 
 def dump(game, data_dir, extra):

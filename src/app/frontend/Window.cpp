@@ -20,6 +20,8 @@
 #include "app/frontend/PauseMenu.h"
 #include "app/frontend/PngFile.h"
 #include "app/frontend/RenderBench.h"
+#include "app/frontend/WelcomeBack.h"
+#include "core/GameServices.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/log/Log.h"
 #include "platform/render/FrameRenderer.h"
@@ -70,6 +72,7 @@ class WindowGame {
       return true;
     });
     Log::Info("Window: {0}x{1} on {2}, {3}", Size().x, Size().y, win.driver(), win.renderer());
+    CatchUpAway();
 
     double last = Seconds();
     while (!quit_ && session_.running()) {
@@ -138,13 +141,17 @@ class WindowGame {
     }
   }
 
-  // Escape and Return close what lies on top: the pause menu's page, else the review dialog or an ad's button;
-  // Escape opens the menu otherwise (over an ad too). True when the key was used.
+  // Escape and Return close what lies on top: the pause menu's page, else the welcome-back panel, the review
+  // dialog or an ad's button; Escape opens the menu otherwise (over an ad too). True when the key was used.
   bool CloseKey(SDL_Keycode key) {
     bool escape = key == SDLK_ESCAPE;
     if (!escape && key != SDLK_RETURN && key != SDLK_KP_ENTER) return false;
     if (menu_.isOpen()) {
       Apply(menu_.OnKey());
+      return true;
+    }
+    if (welcomeOpen_) {
+      CloseWelcome();
       return true;
     }
     if (AdOverlay::CloseWithKey(escape)) return true;
@@ -204,7 +211,52 @@ class WindowGame {
     SDL_SetWindowSize(window_, windowedW_, windowedH_);
   }
 
-  // The game is paused while the menu is open or the window is minimised; it hears each change once.
+  // The time away runs before the first frame, drawn as a progress bar instead of the world; nothing reaches the
+  // game meanwhile. Closing the window stops it: what was caught up is saved, the rest waits for the next start.
+  void CatchUpAway() {
+    TimeAway& away = session_.timeAway();
+    double last = Seconds();
+    while (!quit_ && session_.running() && !away.Step(session_, 1.0 / 30)) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) quit_ = true;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) pictureWanted_ = true;
+      }
+      double now = Seconds();
+      Vec2 screen = Size();
+      int fw = 0, fh = 0;
+      SDL_GL_GetDrawableSize(window_, &fw, &fh);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, fw, fh);
+      ImGui_ImplSDL2_NewFrame();
+      renderer_.BeginUi(screen, static_cast<float>(std::clamp(now - last, 0.001, 0.1)), false);
+      WelcomeBack::DrawProgress(screen, away.progress(), away.seconds());
+      renderer_.EndUi();
+      last = now;
+      if (pictureWanted_) SavePicture(fw, fh);
+      pictureWanted_ = false;
+      SDL_GL_SwapWindow(window_);
+    }
+    welcomeOpen_ = away.summary().has_value();
+  }
+
+  void CloseWelcome() {
+    welcomeOpen_ = false;
+    session_.timeAway().Dismiss();
+  }
+
+  // The welcome-back panel's "Double it": the game goes on under the video (paused by it, as under any ad).
+  void OfferDouble() {
+    welcomeOpen_ = false;
+    GameServices::ads().showRewarded([this](bool watched) {
+      if (watched) session_.timeAway().Double();
+      session_.timeAway().Dismiss();
+    });
+  }
+
+  // The game is paused while the menu is open or the window is minimised; it hears each change once. The
+  // welcome-back panel does not pause it: a rewarded video it offers loads meanwhile.
   void UpdatePause() {
     bool want = menu_.isOpen() || minimised_;
     if (want == paused_) return;
@@ -224,6 +276,16 @@ class WindowGame {
     renderer_.PaintUi(*session_.scene(), screen);
     input_.drag().Draw(ImGui::GetBackgroundDrawList());
     AdOverlay::Draw(screen, menu_.isOpen());
+    if (welcomeOpen_ && !menu_.isOpen()) {
+      if (const auto& summary = session_.timeAway().summary()) {
+        TimeAway& away = session_.timeAway();
+        switch (WelcomeBack::DrawPanel(screen, *summary, away.offerDouble(), GameServices::ads().isRewardedReady())) {
+          case WelcomeBack::Choice::Ok: CloseWelcome(); break;
+          case WelcomeBack::Choice::Double: OfferDouble(); break;
+          case WelcomeBack::Choice::None: break;
+        }
+      }
+    }
     Apply(menu_.Draw(screen, session_.scene(), Fullscreen()));
     if (audio_ && menu_.isOpen()) audio_->ApplyVolumes();  // the settings page's sliders, heard as they move
     renderer_.EndUi();
@@ -322,6 +384,7 @@ class WindowGame {
   PauseMenu menu_;
   SDL_Window* window_ = nullptr;
   bool quit_ = false, paused_ = false, minimised_ = false, imguiSdl_ = false, pictureWanted_ = false;
+  bool welcomeOpen_ = false;
   bool shadowWatch_ = true;
   double watchSeconds_ = 0;
   int watchFrames_ = 0;

@@ -44,7 +44,9 @@ class KeyValueStore {
   // in meanwhile has no batch open, so its EndBatch does nothing.
   void BeginBatch() { ++mBatchDepth; }
   void EndBatch() {
-    if (mBatchDepth > 0 && --mBatchDepth == 0) Commit();
+    if (mBatchDepth == 0) return;
+    if (mBatchDepth == 1 && beforeCommit) beforeCommit();  // still inside the batch: its writes go with it
+    if (--mBatchDepth == 0) Commit();
   }
   bool inBatch() const { return mBatchDepth > 0; }
   // Writes what is held back, in one transaction. Stores without a disk have nothing to write.
@@ -57,6 +59,8 @@ class KeyValueStore {
   }
   // The keys whose last change is not on disk, sorted; empty while everything is saved.
   virtual std::vector<std::string> Unsaved() const { return {}; }
+  // Whether anything changed is not on disk yet (Unsaved() is not empty), without listing it.
+  virtual bool HasUnsaved() const { return false; }
 
   // Something the player should be told about the save that is not a failing write (a damaged save restored from
   // a backup). TakeNotice hands it out once; the HUD shows it.
@@ -69,6 +73,9 @@ class KeyValueStore {
   const std::string& writeProblem() const { return mWriteProblem; }
   // Called once when writes start failing (not again until a write has succeeded).
   std::function<void(const std::string&)> onWriteError;
+  // Called as the outermost batch ends, before its commit, with the batch still open: a value that goes with
+  // every change written (the world's time, app/TimeAway) is written here and lands in the same commit.
+  std::function<void()> beforeCommit;
 
   static Kind KindOf(const Value& v) { return static_cast<Kind>(v.index() + 1); }
   static const char* KindName(Kind kind);  // "int", "float", "string"

@@ -63,6 +63,7 @@ class SqliteStore : public KeyValueStore {
   // Commits now (retrying as a full disk allows) and takes the quit's backup when anything changed since the last.
   bool SaveAtQuit() override;
   std::vector<std::string> Unsaved() const override;
+  bool HasUnsaved() const override { return mRewriteAll || !mPending.empty(); }
 
   // What this store has done since it was opened (--store-stats, bench_store).
   struct Stats {
