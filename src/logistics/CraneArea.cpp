@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "core/GameManager.h"
 #include "core/Lazy.h"
@@ -261,6 +263,15 @@ void CraneArea::SendShipAway() {
           });
     }
   currentTreasureChest = nullptr;
+  if (ProductContainerBase* hold = ActiveShipContainer.get()) {
+    std::map<std::string, int> kinds;
+    for (auto& item : hold->products)
+      if (ProductItem* p = item.get(); p && p->definition) ++kinds[p->definition->name];
+    std::string cargo;
+    for (auto& [name, n] : kinds) cargo += (cargo.empty() ? "" : ", ") + std::to_string(n) + " " + name;
+    Log::Info("[HARBOUR] {0}: a {1}ship leaves with {2} products ({3})", gameObject()->path(), isVip ? "VIP " : "",
+              hold->productCount(), cargo);
+  }
   if (GameObject* ship = ActiveShip.get()) {
     Transform* t = ship->transform();
     Ref<GameObject> leaving = ship;
