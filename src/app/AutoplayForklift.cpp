@@ -24,7 +24,7 @@ constexpr float kLegSeconds = 90;   // a leg not done by then ends the run
 constexpr float kStillSeconds = 2;  // loading or unloading that stops changing the forks is over
 // A pallet worth the trip: as full as a rebuilt one.
 constexpr int kWorthBarrels = OutputMachine::kBarrelsPerRebuiltPallette;
-constexpr float kStationStocked = 0.4f;
+constexpr float kStationStocked = 0.7f;
 // A way point passed on the way to a zone counts as reached this near (m): a vehicle circles a point it
 // misses by a little.
 constexpr float kWayPointReach = 4;
@@ -71,15 +71,17 @@ const Velmor::Engines::Dravik::Base::ProductDefinitionBase* ForksKind(const Fork
   return barrels->products.back()->definition;
 }
 
-// A machine whose bottom pallet is worth the trip and whose barrels a drop zone takes now. While a factory starves
-// or a ship waits for cargo and the station's tank is at least kStationStocked full, another machine's pallet goes
-// before a fuel one: they wait for green barrels, the cars not yet. (With fuel always first, a starving factory
-// raised the run's priority above collecting money and the run took fuel again: a 60-minute run stood 14 minutes
-// at 8825 with full piles, and the green barrels never left the pallets.)
-OutputMachine* LoadedMachine(Scene* scene, const ForkliftHolder* forks) {
+// The station's tank is at least kStationStocked full: the cars can wait for a run to the harbour.
+bool StationStocked(Scene* scene) {
   GasStation* station = scene->FindObjectOfType<GasStation>();
-  const bool stocked = station && station->oilAmount() >= kStationStocked * station->capacity() &&
-                       (AutoplayGoods::FactoryStarving(scene) || AutoplayGoods::ShipWaiting(scene));
+  return station && station->oilAmount() >= kStationStocked * station->capacity();
+}
+
+// A machine whose bottom pallet is worth the trip and whose barrels a drop zone takes now. While a ship waits for
+// cargo and the station is stocked, another machine's pallet goes before a fuel one: the ship waits for green
+// barrels, the cars not yet (with fuel always first, the green barrels never left the pallets of a 60-minute run).
+OutputMachine* LoadedMachine(Scene* scene, const ForkliftHolder* forks) {
+  const bool stocked = StationStocked(scene) && AutoplayGoods::ShipWaiting(scene);
   OutputMachine* fuel = nullptr;
   for (OutputMachine* m : scene->FindObjectsOfType<OutputMachine>()) {
     Pallette* p = BottomPallette(m);
@@ -211,10 +213,11 @@ bool AutoplayForklift::Frame(float dt) {
         }
       }
       if (driving) {
-        // A ship waiting for cargo takes a factory's goods first (its hold loads a mix); otherwise the factories'
-        // goods come once no machine has a pallet waiting.
+        // A ship waiting for cargo takes a factory's goods first while the station is stocked (its hold loads a
+        // mix); otherwise the factories' goods come once no machine has a pallet waiting.
         AutoplayGoods::Pickup goods;
-        if (AutoplayGoods::ShipWaiting(scene)) goods = AutoplayGoods::LoadedFactory(scene, Forks(f), Forklift::level() + 1);
+        if (AutoplayGoods::ShipWaiting(scene) && StationStocked(scene))
+          goods = AutoplayGoods::LoadedFactory(scene, Forks(f), Forklift::level() + 1);
         OutputMachine* m = goods.stack ? nullptr : LoadedMachine(scene, Forks(f));
         GameObject* approach = m ? m->gameObject()->FindChild("ForkliftApproach") : goods.approach;
         GameObject* stack = m && approach ? m->palletteContainer->gameObject() : goods.stack;

@@ -12,7 +12,7 @@ namespace autoplay {
 class TreasureChestGoals : public GoalProvider {
  public:
   const char* name() const override { return "open chest"; }
-  int priority() const override { return 305; }
+  int priority() const override { return 395; }
   GameObject* Propose(const GoalContext& ctx) override;
   int Progress(GameObject& target, Player& player) const override;
   bool Finished(GameObject& target, Player& player) const override;
