@@ -77,8 +77,17 @@ void CraneArea::Start() {
     Warn(path, "shipCapacity below 1; 15 is used");
     shipCapacity = 15;
   }
-  for (float* seconds : {&ShipComeToHarbourTime, &ShipLeaveTime, &craneRotateTime, &craneHookDownTime})
-    if (!(*seconds >= 0) || !std::isfinite(*seconds)) *seconds = 0;
+  struct Timing {
+    const char* name;
+    float* seconds;
+    float fallback;
+  };
+  for (Timing t : {Timing{"ShipComeToHarbourTime", &ShipComeToHarbourTime, 8}, Timing{"ShipLeaveTime", &ShipLeaveTime, 8},
+                   Timing{"craneRotateTime", &craneRotateTime, 1}, Timing{"craneHookDownTime", &craneHookDownTime, 0.5f}})
+    if (!(*t.seconds >= 0) || !std::isfinite(*t.seconds)) {
+      Log::Warning("[HARBOUR] {0}: {1} is not a time of 0 s or more; {2} s is used", path, t.name, t.fallback);
+      *t.seconds = t.fallback;
+    }
   StartCoroutine(CraneRoutine());
 }
 
@@ -121,10 +130,7 @@ Routine CraneArea::CraneRoutine() {
     // 1. No ship at the quay: send one and sail it in.
     if (craneAreaState == CraneAreaState::ShipLeft) {
       GameObject* created = CreateShip();
-      if (!created) {
-        stopped_ = true;
-        co_return;  // a level fault: the crane stays idle, logged once
-      }
+      if (!created) co_return;  // a level fault: the crane stays idle, logged once
       ActiveShip = created;
       ActiveShipContainer = nullptr;
       Ref<GameObject> ship = created;

@@ -116,7 +116,6 @@ class CraneArea : public Behaviour {
 
   StoredInt _arrived{kArrivedShipCountForm, Stored::Global(this), 0, Stored::AtLeast(0, "ships are counted from 0")};
   StoredInt _vip{kVipShipCountForm, Stored::Global(this), 0, Stored::AtLeast(0, "ships are counted from 0")};
-  bool stopped_ = false;  // a level fault stopped the crane
   int loadedProducts_ = 0;
   int shipsSentAway_ = 0;
   int moneyPaid_ = 0;
