@@ -169,6 +169,11 @@ void AutoplayBot::Frame(float dt) {
     Input::SetJoystick({0, 0});
     return;
   }
+  // A treasure chest's pop-up stops the player: answer it first.
+  if (chest_.Frame(dt)) {
+    Input::SetJoystick({0, 0});
+    return;
+  }
   // A camera flight has the controls: wait it out without counting it against the target. Seated in a vehicle
   // the player's own stick is off too, but the vehicle is steered: that is no flight.
   // A stick off for much longer than any flight is no flight: say so and play on.

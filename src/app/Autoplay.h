@@ -12,6 +12,7 @@
 #include "app/AutoplayOil.h"
 #include "app/PlayerSteering.h"
 #include "app/autoplay/GoalProvider.h"
+#include "app/autoplay/HarbourGoals.h"
 #include "platform/object/Object.h"
 
 class GameObject;
@@ -55,4 +56,5 @@ class AutoplayBot {
   AutoplayForklift forklift_;
   PlayerSteering::Walker walker_;  // the walk to the target, round what is in the way
   AutoplayOil oil_;  // a driller to drive or a hose to carry
+  autoplay::ChestPopupAnswer chest_;  // a treasure chest's pop-up to answer
 };

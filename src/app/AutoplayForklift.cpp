@@ -24,6 +24,7 @@ constexpr float kLegSeconds = 90;   // a leg not done by then ends the run
 constexpr float kStillSeconds = 2;  // loading or unloading that stops changing the forks is over
 // A pallet worth the trip: as full as a rebuilt one.
 constexpr int kWorthBarrels = OutputMachine::kBarrelsPerRebuiltPallette;
+constexpr float kStationStocked = 0.7f;
 // A way point passed on the way to a zone counts as reached this near (m): a vehicle circles a point it
 // misses by a little.
 constexpr float kWayPointReach = 4;
@@ -52,8 +53,9 @@ bool Takes(Scene* scene, const ForkliftHolder* forks, const Velmor::Engines::Dra
     GasStation* station = scene->FindObjectOfType<GasStation>();
     return station && station->CanTakeBarrel();
   }
-  if (AutoplayGoods::IsGoods(scene, kind)) return AutoplayGoods::GoodsDrop(scene, kind, 1) != nullptr;
+  if (AutoplayGoods::IsGoods(scene, kind)) return AutoplayGoods::GoodsDestination(scene, forks, kind, 1) != nullptr;
   if (kind == forks->greenProductDefinition && AutoplayGoods::GreenBarrelZone(scene)) return true;
+  if (AutoplayGoods::HarbourDrop(scene, forks, kind, kWorthBarrels)) return true;
   GameObject* zone = scene->FindWithTag("DropZone");
   auto* stack = zone ? zone->GetComponent<ProductContainer>() : nullptr;
   return stack && stack->Available();
@@ -69,12 +71,25 @@ const Velmor::Engines::Dravik::Base::ProductDefinitionBase* ForksKind(const Fork
   return barrels->products.back()->definition;
 }
 
-// A machine whose bottom pallet is worth the trip and whose barrels a drop zone takes now.
+// The station's tank is at least kStationStocked full: the cars can wait for a run to the harbour.
+bool StationStocked(Scene* scene) {
+  GasStation* station = scene->FindObjectOfType<GasStation>();
+  return station && station->oilAmount() >= kStationStocked * station->capacity();
+}
+
+// A machine whose bottom pallet is worth the trip and whose barrels a drop zone takes now. While a ship waits for
+// cargo and the station is stocked, another machine's pallet goes before a fuel one: the ship waits for green
+// barrels, the cars not yet (with fuel always first, the green barrels never left the pallets of a 60-minute run).
 OutputMachine* LoadedMachine(Scene* scene, const ForkliftHolder* forks) {
-  for (OutputMachine* m : scene->FindObjectsOfType<OutputMachine>())
-    if (Pallette* p = BottomPallette(m); p && p->barrelCount() >= kWorthBarrels && Takes(scene, forks, m->fullBarrelDefinition))
-      return m;
-  return nullptr;
+  const bool stocked = StationStocked(scene) && AutoplayGoods::ShipWaiting(scene);
+  OutputMachine* fuel = nullptr;
+  for (OutputMachine* m : scene->FindObjectsOfType<OutputMachine>()) {
+    Pallette* p = BottomPallette(m);
+    if (!p || p->barrelCount() < kWorthBarrels || !Takes(scene, forks, m->fullBarrelDefinition)) continue;
+    if (!stocked || !forks || m->fullBarrelDefinition != forks->gasProductDefinition) return m;
+    if (!fuel) fuel = m;
+  }
+  return fuel;
 }
 }  // namespace
 
@@ -92,7 +107,7 @@ bool AutoplayForklift::WorkWaiting() {
   // A pallet still on the forks goes first: worth nothing while its zone takes no more.
   ForkliftHolder* h = Forks(f);
   if (const auto* held = ForksKind(h)) return Takes(scene, h, held);
-  return LoadedMachine(scene, h) != nullptr || AutoplayGoods::LoadedFactory(scene, Forklift::level() + 1).stack;
+  return LoadedMachine(scene, h) != nullptr || AutoplayGoods::LoadedFactory(scene, h, Forklift::level() + 1).stack;
 }
 
 void AutoplayForklift::Start() {
@@ -141,9 +156,14 @@ GameObject* AutoplayForklift::DeliveryZone() const {
   if (!scene || !forks || forks->productCount() == 0) return nullptr;
   const auto* kind = ForksKind(h);
   if (kind && kind == h->gasProductDefinition) return scene->FindWithTag("GasDropZone");
-  if (AutoplayGoods::IsGoods(scene, kind)) return AutoplayGoods::GoodsDrop(scene, kind, 1);
+  if (AutoplayGoods::IsGoods(scene, kind)) return AutoplayGoods::GoodsDestination(scene, h, kind, 1);
+  // Green barrels go to a ship waiting for cargo first, else to the factories; the rest of them, and red ones, to
+  // the ships while the harbour has room.
+  if (AutoplayGoods::ShipWaiting(scene))
+    if (GameObject* harbour = AutoplayGoods::HarbourDrop(scene, h, kind, 1)) return harbour;
   if (kind && kind == h->greenProductDefinition)
     if (GameObject* factory = AutoplayGoods::GreenBarrelZone(scene)) return factory;
+  if (GameObject* harbour = AutoplayGoods::HarbourDrop(scene, h, kind, 1)) return harbour;
   return scene->FindWithTag("DropZone");
 }
 
@@ -193,12 +213,16 @@ bool AutoplayForklift::Frame(float dt) {
         }
       }
       if (driving) {
-        OutputMachine* m = LoadedMachine(scene, Forks(f));
-        GameObject* approach = m ? m->gameObject()->FindChild("ForkliftApproach") : nullptr;
-        GameObject* stack = m && approach ? m->palletteContainer->gameObject() : nullptr;
+        // A ship waiting for cargo takes a factory's goods first while the station is stocked (its hold loads a
+        // mix); otherwise the factories' goods come once no machine has a pallet waiting.
+        AutoplayGoods::Pickup goods;
+        if (AutoplayGoods::ShipWaiting(scene) && StationStocked(scene))
+          goods = AutoplayGoods::LoadedFactory(scene, Forks(f), Forklift::level() + 1);
+        OutputMachine* m = goods.stack ? nullptr : LoadedMachine(scene, Forks(f));
+        GameObject* approach = m ? m->gameObject()->FindChild("ForkliftApproach") : goods.approach;
+        GameObject* stack = m && approach ? m->palletteContainer->gameObject() : goods.stack;
         if (!stack) {
-          // The factories' goods, once no machine has a pallet waiting.
-          AutoplayGoods::Pickup goods = AutoplayGoods::LoadedFactory(scene, Forklift::level() + 1);
+          goods = AutoplayGoods::LoadedFactory(scene, Forks(f), Forklift::level() + 1);
           stack = goods.stack;
           approach = goods.approach;
         }

@@ -8,11 +8,13 @@
 #include "factories/RoboticArmPlastic.h"
 #include "factories/TireFactory.h"
 #include "framework/base/transfer/ProductAllocaterBase.h"
+#include "logistics/CraneArea.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TrackedComponents.h"
 
 using Velmor::Engines::Dravik::Base::ProductAllocaterBase;
+using Velmor::Engines::Dravik::Base::ProductContainerBase;
 using Velmor::Engines::Dravik::Base::ProductDefinitionBase;
 using Velmor::Engines::Dravik::Main::ProductContainer;
 
@@ -109,11 +111,30 @@ GameObject* GoodsDrop(Scene* scene, const ProductDefinitionBase* kind, int room)
   return nullptr;
 }
 
-Pickup LoadedFactory(Scene* scene, int forksCapacity) {
+GameObject* HarbourDrop(Scene* scene, const ForkliftHolder* forks, const ProductDefinitionBase* kind, int room) {
+  if (!scene || !forks || !kind) return nullptr;
+  for (GameObject* zone : scene->FindGameObjectsWithTag("HarbourDropZone")) {
+    const ForkliftHolder::UnloadZone* row = ForkliftHolder::UnloadZoneOf(*zone);
+    auto* drop = zone->GetComponent<ProductContainer>();
+    if (!row || !drop || !zone->activeInHierarchy()) continue;
+    bool unloads = std::any_of(std::begin(row->kinds), std::end(row->kinds),
+                               [&](auto k) { return k && forks->*k == kind; });
+    if (unloads && drop->capacity() - drop->productCount() >= room) return zone;
+  }
+  return nullptr;
+}
+
+GameObject* GoodsDestination(Scene* scene, const ForkliftHolder* forks, const ProductDefinitionBase* kind, int room) {
+  if (GameObject* harbour = HarbourDrop(scene, forks, kind, room)) return harbour;
+  return GoodsDrop(scene, kind, room);
+}
+
+Pickup LoadedFactory(Scene* scene, const ForkliftHolder* forks, int forksCapacity) {
   if (!scene) return {};
   auto worth = [&](ProductContainer* stack, GameObject* approach) -> Pickup {
     Pallette* p = FullBottom(stack);
-    if (!p || !approach || !GoodsDrop(scene, KindOn(p), p->barrelCapacity * std::max(1, forksCapacity))) return {};
+    if (!p || !approach || !GoodsDestination(scene, forks, KindOn(p), p->barrelCapacity * std::max(1, forksCapacity)))
+      return {};
     return {stack->gameObject(), approach};
   };
   for (TireFactory* f : All<TireFactory>(scene))
@@ -126,6 +147,17 @@ Pickup LoadedFactory(Scene* scene, int forksCapacity) {
     if (Pickup pick = worth(stack, line ? line->FindChild("ForkliftApproach") : nullptr); pick.stack) return pick;
   }
   return {};
+}
+
+bool ShipWaiting(Scene* scene) {
+  if (!scene) return false;
+  for (CraneArea* crane : All<CraneArea>(scene)) {
+    ProductContainerBase* drop = crane->DropZoneContainer.get();
+    if (crane->gameObject()->activeInHierarchy() && crane->craneAreaState == CraneAreaState::ShipParked && drop &&
+        drop->productCount() < kShipHungry)
+      return true;
+  }
+  return false;
 }
 
 bool IsGoods(Scene* scene, const ProductDefinitionBase* kind) {

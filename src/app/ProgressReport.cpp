@@ -14,6 +14,7 @@
 #include "factories/RoboticArm.h"
 #include "factories/RoboticArmPlastic.h"
 #include "factories/TireFactory.h"
+#include "logistics/CraneArea.h"
 #include "framework/main/buildings/Constructor.h"
 #include "oil/OilTank.h"
 #include "platform/log/Log.h"
@@ -79,14 +80,19 @@ std::vector<RunStats::Built> RunStats::Frame(double t) {
     if (last && !p->waitingCar && last->fuelRatio >= 1) ++carsServed_;
     last = p->waitingCar;
   }
-  auto tally = [this](Behaviour* factory, int madeNow, int& total) {
-    auto& [seen, count] = made_[factory];
+  auto tallyIn = [](auto& seenBy, Behaviour* factory, int madeNow, auto& total) {
+    auto& [seen, count] = seenBy[factory];
     if (seen.get() != factory) seen = factory, count = 0;  // a factory new at this address
     if (madeNow > count) total += madeNow - count;
     count = madeNow;
   };
+  auto tally = [&](Behaviour* factory, int madeNow, int& total) { tallyIn(made_, factory, madeNow, total); };
   for (RoboticArmPlastic* a : scene->system<TrackedComponents<RoboticArmPlastic>>().items()) tally(a, a->rollsMade, rollsMade_);
   for (TireFactory* f : scene->system<TrackedComponents<TireFactory>>().items()) tally(f, f->tiresMade, tiresMade_);
+  for (CraneArea* c : scene->system<TrackedComponents<CraneArea>>().items()) {
+    tally(c, c->shipsSentAway(), shipsSent_);
+    tallyIn(paid_, c, c->moneyPaid(), harbourMoney_);
+  }
   return now;
 }
 
@@ -145,7 +151,7 @@ ProgressReport::ProgressReport(std::string dir, double every) : dir_(std::move(d
     return;
   }
   std::fprintf(csv_, "time_s,balance,earned_total,constructions,built,tank_oil,station_oil,cars_served,pallet_barrels,"
-                     "arm_barrels,rolls_made,tires_made\n");
+                     "arm_barrels,rolls_made,tires_made,ships_sent,harbour_money\n");
   std::fflush(csv_);
 }
 
@@ -155,9 +161,10 @@ ProgressReport::~ProgressReport() {
 
 void ProgressReport::Row(double t, const RunStats& stats, const std::string& built) {
   if (!csv_) return;
-  std::fprintf(csv_, "%.2f,%d,%ld,%d,%s,%.0f,%.0f,%d,%d,%d,%d,%d\n", t, stats.balance(), stats.earned(),
+  std::fprintf(csv_, "%.2f,%d,%ld,%d,%s,%.0f,%.0f,%d,%d,%d,%d,%d,%d,%ld\n", t, stats.balance(), stats.earned(),
                stats.constructions(), built.c_str(), stats.tankOil(), stats.stationOil(), stats.carsServed(),
-               stats.palletBarrels(), stats.armBarrels(), stats.rollsMade(), stats.tiresMade());
+               stats.palletBarrels(), stats.armBarrels(), stats.rollsMade(), stats.tiresMade(), stats.shipsSent(),
+               stats.harbourMoney());
   // A run killed at any moment leaves every row so far.
   std::fflush(csv_);
   lastRow_ = t;

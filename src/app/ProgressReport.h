@@ -49,6 +49,10 @@ class RunStats {
   // Rolls and tires the factories made since the first frame watched (across scene loads).
   int rollsMade() const { return rollsMade_; }
   int tiresMade() const { return tiresMade_; }
+  // Ships the harbour crane sent away full, and the money its sales put into the harbour's pile, since the
+  // first frame watched (across scene loads).
+  int shipsSent() const { return shipsSent_; }
+  long harbourMoney() const { return harbourMoney_; }
 
  private:
   bool started_ = false;
@@ -71,6 +75,10 @@ class RunStats {
   std::map<const void*, std::pair<Ref<Behaviour>, int>> made_;
   int rollsMade_ = 0;
   int tiresMade_ = 0;
+  // The same for the harbour cranes' money.
+  std::map<const void*, std::pair<Ref<Behaviour>, int>> paid_;
+  int shipsSent_ = 0;
+  long harbourMoney_ = 0;
 };
 
 class ProgressReport {

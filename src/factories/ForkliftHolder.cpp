@@ -92,6 +92,12 @@ constexpr ForkliftHolder::UnloadZone kUnloadZones[] = {
      .kinds = {&ForkliftHolder::gasProductDefinition, &ForkliftHolder::greenProductDefinition,
                &ForkliftHolder::redProductDefinition},
      .room = ForkliftHolder::UnloadZone::Room::AskedAtStart},
+    // The harbour crane's drop zone: green and red barrels and tires while its container has room; a pallet is
+    // skipped when it has none. The crane ships them.
+    {.tag = "HarbourDropZone",
+     .kinds = {&ForkliftHolder::greenProductDefinition, &ForkliftHolder::redProductDefinition,
+               &ForkliftHolder::carTireDefinition},
+     .room = ForkliftHolder::UnloadZone::Room::AskedPerPallette},
     // The drop zone: coloured barrels put down whatever room its container has; every pallet counts for the
     // pallet gate.
     {.tag = "DropZone",

@@ -10,6 +10,7 @@ forklift's worth of full barrels waits on the machines' pallets for at most S ga
 run takes about a minute; a chain that stalls leaves it dry for good). With --take-off-by, the bot plays a
 whole game: a row marks the plane's take-off ("take-off" in its built column) no later than S game seconds, the
 constructions count starts again from 0 there, and the next game's first construction is built after it.
+With --min-ships, the harbour's crane sent at least N ships away full and its sales brought money.
 The PNG must be a real picture (its header, a size, more than a blank page's bytes).
 """
 import argparse
@@ -20,7 +21,7 @@ import subprocess
 import sys
 
 COLUMNS = ["time_s", "balance", "earned_total", "constructions", "built", "tank_oil", "station_oil", "cars_served",
-           "pallet_barrels", "arm_barrels", "rolls_made", "tires_made"]
+           "pallet_barrels", "arm_barrels", "rolls_made", "tires_made", "ships_sent", "harbour_money"]
 FORKLIFT_LOAD = 6  # full barrels on a pallet that make a forklift run worth it
 
 
@@ -36,6 +37,7 @@ def main():
     ap.add_argument("--min-earned", type=int, default=125)
     ap.add_argument("--max-dry", type=float, default=None)
     ap.add_argument("--take-off-by", type=float, default=None)
+    ap.add_argument("--min-ships", type=int, default=0)
     ap.add_argument("cmd", nargs=argparse.REMAINDER)
     a = ap.parse_args()
     cmd = a.cmd[1:] if a.cmd and a.cmd[0] == "--" else a.cmd
@@ -73,6 +75,11 @@ def main():
         fail("%s cars served, fewer than %d" % (last["cars_served"], a.min_cars))
     if int(last["earned_total"]) < a.min_earned:
         fail("%s earned, less than %d" % (last["earned_total"], a.min_earned))
+    print("harbour: %s ships sent, %s money from its sales" % (last["ships_sent"], last["harbour_money"]))
+    if int(last["ships_sent"]) < a.min_ships:
+        fail("%s ships sent, fewer than %d" % (last["ships_sent"], a.min_ships))
+    if a.min_ships and int(last["harbour_money"]) <= 0:
+        fail("the harbour's sales brought no money")
     built = [r["built"] for r in data if r["built"]]
     if not built:
         fail("no row names a construction built")

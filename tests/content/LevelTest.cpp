@@ -7,6 +7,9 @@
 #include <map>
 
 #include "framework/base/buildings/StorableBehaviour.h"
+#include "framework/base/products/ProductDefinitionBase.h"
+#include "framework/base/transfer/ProductAllocaterBase.h"
+#include "logistics/CraneArea.h"
 #include "oil/PetrolHole.h"
 #include "station/Pump.h"
 #include "station/PumpTrigger.h"
@@ -133,6 +136,32 @@ TEST(Level, EveryTemplateAndResourceLoads) {
       std::string name = fs::relative(e.path(), root + "/resources").replace_extension("").string();
       EXPECT_NE(Resources::Load(name), nullptr) << name;
     }
+}
+
+// The harbour crane sells what its drop zone takes: every kind its intake lists, and every kind the forks unload
+// there, has a price, and each price is a multiple of 10 (it is paid in ten equal instalments; another price
+// would lose its rest).
+TEST(Level, EveryProductTheHarbourTakesHasAPriceThatIsAMultipleOfTen) {
+  TestWorld world;
+  ASSERT_TRUE(LoadBuilt(world, {"BarrelStorage", "DropShelf", "RoboticArm", "OutputMachine_1", "ForkliftPad",
+                                "Pump_2", "Pump_3", "OutputMachine_2", "PlasticLine", "TireFactory", "Harbour"}));
+  CraneArea* crane = world.scene->FindObjectOfType<CraneArea>();
+  ASSERT_NE(crane, nullptr);
+  ASSERT_TRUE(crane->DropZoneContainer);
+  auto* intake = crane->DropZoneContainer->GetComponent<Velmor::Engines::Dravik::Base::ProductAllocaterBase>();
+  ASSERT_NE(intake, nullptr);
+  std::vector<const Velmor::Engines::Dravik::Base::ProductDefinitionBase*> kinds(intake->definitions.begin(),
+                                                                                 intake->definitions.end());
+  for (const char* forks : {"GreenBarrel", "RedBarrel", "Tire"})
+    kinds.push_back(Resources::Load<Velmor::Engines::Dravik::Base::ProductDefinitionBase>(forks));
+  EXPECT_FALSE(kinds.empty());
+  for (auto* kind : kinds) {
+    ASSERT_NE(kind, nullptr);
+    auto* priced = dynamic_cast<const Velmor::Engines::Dravik::Main::PricedProductDefinition*>(kind);
+    ASSERT_NE(priced, nullptr) << kind->name << " has no price";
+    EXPECT_GT(priced->price, 0) << kind->name;
+    EXPECT_EQ(priced->price % 10, 0) << kind->name << " costs " << priced->price;
+  }
 }
 
 // A player standing on a spot that touches both of a pump's marks would take the gun and plug it without a

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Kills the game at its write system calls during a truck sale and checks that no product is paid twice or lost.
+"""Kills the game at its write system calls during a sale and checks that no product is paid twice or lost.
 
 The session (tests/crash/sale_session.json) seeds a built truck area with seven products on its dock and one in the
 player's hands, hands the eighth over and lets the truck sell the load. It runs under strace, killed at the Nth call
@@ -7,6 +7,9 @@ of one write system call (crash_sweep.py's kill points); the game then starts ag
 and dumps its store. Every save whose seeding reached the disk must hold each of the eight products exactly once:
 on the dock, in the player's hands, or paid (250 each in the truck's pile, never half of it), and pass
 PRAGMA integrity_check. The restart itself may go on with the sale: it still holds each product once.
+
+The harbour's crane is checked the same way (tests/crash/crane_session.json): --dock names its drop zone's key,
+--pile its money pile's, --price and --products what the session sells.
 
 CRUDEWORKS_CRASH_FULL=1 kills at every call; CRUDEWORKS_CRASH_JOBS sets the parallel runs (default 4).
 """
@@ -23,11 +26,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import crash_sweep  # noqa: E402  (the kill points and the traced session)
 
-DOCK_KEY = "OilShop_TruckArea_Load"
 HANDS_KEY = "Player"
-PILE_KEY = "MoneyStacker_OilShop_TruckArea_TruckMoneyPile_total_money"
-PRICE = 250
-PRODUCTS = 8
 
 
 def items(store, key):
@@ -50,14 +49,15 @@ def check_save(args, data_dir):
     db.close()
     if check != "ok":
         problems.append("integrity_check: " + check)
-    dock, hands, pile = items(store, DOCK_KEY), items(store, HANDS_KEY), store.get(PILE_KEY, 0)
+    dock, hands, pile = items(store, args.dock), items(store, HANDS_KEY), store.get(args.pile, 0)
     if dock is None or hands is None:
         return problems, False  # killed before the seeding was saved: a fresh game
-    if pile % PRICE:
+    if pile % args.price:
         problems.append(f"the pile holds {pile}: a product half paid")
-    held = dock + hands + pile // PRICE
-    if held != PRODUCTS:
-        problems.append(f"dock {dock} + hands {hands} + paid {pile // PRICE} = {held} products, not {PRODUCTS}")
+    held = dock + hands + pile // args.price
+    if held != args.products:
+        problems.append(f"dock {dock} + hands {hands} + paid {pile // args.price} = {held} products, "
+                        f"not {args.products}")
     return problems, True
 
 
@@ -79,6 +79,10 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--game", required=True)
     ap.add_argument("--scenario", required=True)
+    ap.add_argument("--dock", default="OilShop_TruckArea_Load", help="the stored container products leave")
+    ap.add_argument("--pile", default="MoneyStacker_OilShop_TruckArea_TruckMoneyPile_total_money")
+    ap.add_argument("--price", type=int, default=250, help="what each product pays")
+    ap.add_argument("--products", type=int, default=8, help="products the session starts with")
     args = ap.parse_args()
     if not shutil.which("strace"):
         sys.exit("sale_sweep: strace is missing (scripts/install-deps installs it)")

@@ -4,6 +4,7 @@
 
 #include "app/autoplay/BuildZoneGoals.h"
 #include "app/autoplay/CrewGoals.h"
+#include "app/autoplay/HarbourGoals.h"
 #include "app/autoplay/MoneyGoals.h"
 #include "app/autoplay/OilGoals.h"
 #include "app/autoplay/ProductGoals.h"
@@ -23,7 +24,9 @@ std::vector<std::unique_ptr<GoalProvider>> MakeProviders(bool videos) {
   out.push_back(std::make_unique<HireZoneGoals>());
   out.push_back(std::make_unique<UpgradePadGoals>());
   out.push_back(std::make_unique<PayZoneGoals>());
+  out.push_back(std::make_unique<TreasureChestGoals>());
   out.push_back(std::make_unique<MoneyPileGoals>());
+  out.push_back(std::make_unique<ShipCargoGoals>());
   out.push_back(std::make_unique<DrillerPadGoals>());
   out.push_back(std::make_unique<DrillerPadGoals>(true));
   out.push_back(std::make_unique<DropOffGoals>());
