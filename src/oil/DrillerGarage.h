@@ -34,8 +34,9 @@ class DrillerGarage : public Behaviour {
   Ref<GameObject> adImageGameobject;
   int activeDrillerCount = 0;
   RoutineHandle interactCoroutine;
-  // The level's stand-in for the pallet gate, which is not built yet: building the garage's constructor
-  // unlocks the garage.
+  // Building the garage's constructor unlocks the garage at once, for a level without a pallet gate
+  // (`PaletteCheck`); the oil level has the gate, which unlocks it once the second pallet is put down, and
+  // leaves this off.
   bool unlockWhenBuilt = false;
   // Drillers the garage owns from the very first start (the pre-placed rig's yard): numbers below this count
   // as handed out and are restored like saved ones.
