@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Lazy.h"
+#include "core/PlayArea.h"
 #include "core/UnlockRequests.h"
 #include "oil/OilWorld.h"
 #include "platform/camera/CameraBrain.h"
@@ -306,19 +307,29 @@ TEST_F(DrillerTest, AHugeDrillerCounterRestoresOnlyTheSavedDrillers) {
   EXPECT_EQ(keys, (std::vector<std::string>{"Garage2_4", "Garage2_2147483646"}));
 }
 
-// A damaged driller record: fields out of range come back in range, named in one warning; the rest as saved.
+// A damaged driller record: fields out of range come back in range, named in one warning; the rest as saved. A
+// rig's position is bounded by the level's ground (x -60..60, z -140..60 here, and 5 m).
 TEST_F(DrillerTest, ADamagedDrillerRecordComesBackInRangeWithOneWarning) {
+  GameObject* ground = w.world.Create("Ground");
+  ground->transform()->setPosition({0, 0, -40});
+  ground->AddComponent<PlayArea>()->size = {120, 0, 200};
   struct Case {
     const char* record;
     float oil, initial;
     int slot;
+    Vec3 position;
     bool warned;
   } cases[] = {
-      {R"({"oilAmount": 120, "initialAmount": 300, "connectedSlotId": 1})", 120, 300, 1, false},
-      {R"({"oilAmount": -0.5, "initialAmount": 300, "connectedSlotId": 1})", -0.5f, 300, 1, false},  // finished
-      {R"({"oilAmount": 3e38, "initialAmount": 300, "connectedSlotId": 1})", 300, 300, 1, true},
-      {R"({"oilAmount": 120, "initialAmount": 1e30, "connectedSlotId": -5})", 120, DrillerState::kMaxRigOil, -1, true},
-      {R"({"oilAmount": -1e30, "initialAmount": -4, "connectedSlotId": 0})", 0, 0, 0, true},
+      {R"({"oilAmount": 120, "initialAmount": 300, "connectedSlotId": 1})", 120, 300, 1, {}, false},
+      {R"({"oilAmount": -0.5, "initialAmount": 300, "connectedSlotId": 1})", -0.5f, 300, 1, {}, false},  // finished
+      {R"({"oilAmount": 3e38, "initialAmount": 300, "connectedSlotId": 1})", 300, 300, 1, {}, true},
+      {R"({"oilAmount": 120, "initialAmount": 1e30, "connectedSlotId": -5})", 120, DrillerState::kMaxRigOil, -1, {}, true},
+      {R"({"oilAmount": -1e30, "initialAmount": -4, "connectedSlotId": 0})", 0, 0, 0, {}, true},
+      {R"({"oilAmount": 50, "position": {"x": 63, "y": 0, "z": -143}})", 50, 100, -1, {63, 0, -143}, false},
+      {R"({"oilAmount": 50, "position": {"x": 66, "y": 0, "z": -100}})", 50, 100, -1, {}, true},
+      {R"({"oilAmount": 50, "position": {"x": 4, "y": 0, "z": -146}})", 50, 100, -1, {}, true},
+      {R"({"oilAmount": 50, "position": {"x": 4, "y": -3e38, "z": -100}})", 50, 100, -1, {}, true},
+      {R"({"oilAmount": 500, "position": {"x": 1e30, "y": 0, "z": 0}, "connectedSlotId": 2})", 100, 100, 2, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
@@ -328,6 +339,7 @@ TEST_F(DrillerTest, ADamagedDrillerRecordComesBackInRangeWithOneWarning) {
     EXPECT_FLOAT_EQ(s.oilAmount, c.oil);
     EXPECT_FLOAT_EQ(s.initialAmount, c.initial);
     EXPECT_EQ(s.connectedSlotId, c.slot);
+    EXPECT_TRUE(Near(s.position, c.position, 1e-6f));
     EXPECT_EQ(log.CountText("[STORE] \"Yard_9_driller\" holds"), c.warned ? 1 : 0);
     EXPECT_EQ(w.world.store().GetString("Yard_9_driller"), c.record) << "reading never rewrites the record";
   }
