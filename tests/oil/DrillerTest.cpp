@@ -290,21 +290,34 @@ TEST_F(DrillerTest, AGarageRestoresItsSavedDrillersInOrderAndDropsEmptyOnes) {
 }
 
 // A damaged counter (2147483647, as a flipped save may hold) costs the start nothing: the garage brings back the
-// drillers that have a saved state, not one driller per number handed out.
+// drillers that have a saved state, not one driller per number handed out. A yard that makes no drillers (the
+// pre-placed rig's) brings back no number without a state at all: it would be a fresh rig full of oil.
 TEST_F(DrillerTest, AHugeDrillerCounterRestoresOnlyTheSavedDrillers) {
-  DrillerState s("Garage2_4");
-  s.isConstructed = true;
-  s.connectedSlotId = -1;
-  s.oilAmount = 60;
-  s.position = {10, 0, 0};
-  s.SetData();
-  w.world.store().SetInt("Garage2_drillerCounter", std::numeric_limits<int>::max());
-  DrillerGarage* g = w.MakeGarage("Garage2", {-40, 0, 0});
-  g->maxDrillerAmount = 0;  // the last number handed out may come back without a state: one, here
-  w.world.step(3);
-  std::vector<std::string> keys;
-  for (Driller* d : g->GetComponentsInChildren<Driller>(true)) keys.push_back(d->storageKey);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Garage2_4", "Garage2_2147483646"}));
+  struct Case {
+    const char* name;
+    bool makesDrillers;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"Garage2", true, {"Garage2_4", "Garage2_2147483646"}},
+      {"Yard2", false, {"Yard2_4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrillerState s(std::string(c.name) + "_4");
+    s.isConstructed = true;
+    s.connectedSlotId = -1;
+    s.oilAmount = 60;
+    s.position = {10, 0, 0};
+    s.SetData();
+    w.world.store().SetInt(std::string(c.name) + "_drillerCounter", std::numeric_limits<int>::max());
+    DrillerGarage* g = w.MakeGarage(c.name, {-40, 0, 0});
+    g->maxDrillerAmount = 0;  // the last number handed out may come back without a state: one, here
+    g->makesDrillers = c.makesDrillers;
+    w.world.step(3);
+    std::vector<std::string> keys;
+    for (Driller* d : g->GetComponentsInChildren<Driller>(true)) keys.push_back(d->storageKey);
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 // A damaged driller record: fields out of range come back in range, named in one warning; the rest as saved. A
