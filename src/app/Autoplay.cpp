@@ -194,6 +194,14 @@ void AutoplayBot::Frame(float dt) {
     target_ = nullptr;
     return;
   }
+  // Seated in the forklift on the way to something else (walking into it boards it): the run goes first, or
+  // the walk's goal would steer the forklift about and leave it wherever that goal was.
+  if (goal_ && !forklift_.active() && forklift_.Driving()) {
+    Log::Info("[BOT] in the forklift without a run: taking it over");
+    goal_ = nullptr;
+    target_ = nullptr;
+    forklift_.Start();
+  }
   if (forklift_.active()) {
     if (forklift_.Frame(dt)) return;
     idle_ = 0;

@@ -1,5 +1,8 @@
 #include "app/AutoplayForklift.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "app/AutoplayGoods.h"
 #include "app/PlayerSteering.h"
 #include "core/Lazy.h"
@@ -28,6 +31,14 @@ constexpr float kStationStocked = 0.7f;
 // A way point passed on the way to a zone counts as reached this near (m): a vehicle circles a point it
 // misses by a little.
 constexpr float kWayPointReach = 4;
+// Driven and moved less than kStuckDistance in kStuckSeconds: stuck against something; it backs out for
+// kReverseSeconds and drives kDetourSeconds at an angle to the way before heading for its target again.
+constexpr float kStuckSeconds = 1.5f;
+constexpr float kStuckDistance = 0.5f;
+constexpr float kReverseSeconds = 2.0f;
+constexpr float kDetourSeconds = 2.5f;
+// An approach point not reached this long after setting off, with the forklift near it, counts as reached.
+constexpr float kCircleSeconds = 20;
 
 bool Near(const Vec3& at, GameObject* point) {
   if (!point) return false;
@@ -121,6 +132,8 @@ void AutoplayForklift::Next(Leg leg, GameObject* target) {
   leg_ = leg;
   target_ = target;
   legTime_ = still_ = 0;
+  stuckFor_ = 0;
+  stuckAt_ = Vec3{1e9f, 0, 1e9f};
   walker_.Reset();
   lastLoad_ = ForksLoad();
   static const char* kNames[] = {"none", "board", "approach", "load", "deliver", "unload", "leave", "drop approach", "retreat"};
@@ -188,6 +201,12 @@ bool AutoplayForklift::Frame(float dt) {
     return false;
   }
   if ((legTime_ += dt) > kLegSeconds) {
+    // On the way to the forklift the player is the one that did not get there.
+    bool walking = leg_ == Leg::Board;
+    Vec3 at = (walking ? p->transform() : f->transform())->position();
+    Vec3 to = target_ ? target_->transform()->position() : at;
+    Log::Info("[BOT] forklift stuck: the {0} at ({1:.1f}, {2:.1f}), {3:.1f} from {4}", walking ? "player" : "forklift",
+              at.x, at.z, std::hypot(to.x - at.x, to.z - at.z), target_ ? target_->path() : std::string("its target"));
     Finish("a leg took too long");
     return false;
   }
@@ -235,7 +254,11 @@ bool AutoplayForklift::Frame(float dt) {
       }
       break;
     case Leg::Approach:
-      if (target_ && PlayerSteering::Arrived(f->transform()->position(), target_.get())) Next(Leg::Load, stack_.get());
+      // Lined up on the point: the forks then meet the stack head on. A forklift that has overshot it by a little
+      // circles it for good, so after a while near is enough.
+      if (target_ && (PlayerSteering::Arrived(f->transform()->position(), target_.get()) ||
+                      (legTime_ > kCircleSeconds && Near(f->transform()->position(), target_.get()))))
+        Next(Leg::Load, stack_.get());
       break;
     case Leg::Load:
     case Leg::Unload: {
@@ -293,11 +316,57 @@ bool AutoplayForklift::Frame(float dt) {
     case Leg::None: return false;
   }
   if (GameObject* t = target_.get()) {
-    // On foot round what is in the way; driving, straight (the forklift pushes small things aside).
+    // On foot round what is in the way; driving, straight (the forklift pushes small things aside) until it
+    // sticks fast, then backing out and round.
     if (leg_ == Leg::Board)
       Input::SetJoystick(walker_.Towards(p, p->transform()->position(), t->transform()->position(), dt));
     else
-      Input::SetJoystick(PlayerSteering::Towards(p, f->transform()->position(), t->transform()->position()));
+      Input::SetJoystick(Drive(p, t->transform()->position(), dt));
   }
   return true;
+}
+
+void AutoplayForklift::ClickGear() {
+  if (Scene* scene = Scene::current())
+    if (GameObject* gear = scene->Find("GearButton"))
+      if (auto* b = gear->GetComponent<Button>()) b->Click();
+}
+
+Vec2 AutoplayForklift::Drive(Player* p, const Vec3& to, float dt) {
+  Forklift* f = forklift_.get();
+  Vec3 at = f->transform()->position();
+  if (reverse_ > 0) {
+    // In reverse the stick says where the back goes: straight back, a little to this side.
+    if ((reverse_ -= dt) <= 0) {
+      if (!f->forward) ClickGear();
+      detour_ = kDetourSeconds;
+      Vec3 way = to - at;
+      float d = std::hypot(way.x, way.z);
+      way = d > 0 ? Vec3{way.x / d, 0, way.z / d} : Vec3{0, 0, 1};
+      float a = side_ * 70 * std::numbers::pi_v<float> / 180, c = std::cos(a), s = std::sin(a);
+      detourWay_ = Vec3{way.x * c + way.z * s, 0, -way.x * s + way.z * c};
+    }
+    Vec3 back = f->transform()->forward() * -1.0f;
+    Vec3 aside{back.x - side_ * 0.5f * back.z, 0, back.z + side_ * 0.5f * back.x};
+    return PlayerSteering::Towards(p, at, at + aside * 3.0f);
+  }
+  if (detour_ > 0) {
+    detour_ -= dt;
+    stuckFor_ = 0;
+    stuckAt_ = at;
+    return PlayerSteering::Towards(p, at, at + detourWay_ * 3.0f);
+  }
+  // Pushing against something (a pump island, a car in the lane) without moving: a player would back out.
+  if ((stuckFor_ += dt) >= kStuckSeconds) {
+    bool stuck = std::hypot(at.x - stuckAt_.x, at.z - stuckAt_.z) < kStuckDistance;
+    stuckFor_ = 0;
+    stuckAt_ = at;
+    if (stuck) {
+      Log::Info("[BOT] the forklift is stuck at ({0:.1f}, {1:.1f}); backing out", at.x, at.z);
+      side_ = -side_;
+      reverse_ = kReverseSeconds;
+      if (f->forward) ClickGear();
+    }
+  }
+  return PlayerSteering::Towards(p, at, to);
 }

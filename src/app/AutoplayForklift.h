@@ -5,10 +5,14 @@
 // rest), and gets out with the on-screen exit button. With no machine's pallet waiting it fetches a factory's
 // full pallet of rolls or tires for its goods drop (AutoplayGoods). It steers with the joystick only, like a player.
 #include "app/PlayerSteering.h"
+#include "platform/math/Math.h"
 #include "platform/object/Object.h"
 
 class GameObject;
 class Forklift;
+namespace Velmor::Engines::Dravik::Base {
+class Player;
+}
 
 class AutoplayForklift {
  public:
@@ -34,6 +38,9 @@ class AutoplayForklift {
   GameObject* DeliveryZone() const;
   // Towards `zone`, by its "Approach" point first where it has one (a zone reached round what stands in the way).
   void DeliverTo(GameObject* zone);
+  // The stick towards `to` while driving, backing out with the gear button when the forklift sticks fast.
+  Vec2 Drive(Velmor::Engines::Dravik::Base::Player* p, const Vec3& to, float dt);
+  static void ClickGear();
 
   Leg leg_ = Leg::None;
   Ref<Forklift> forklift_;
@@ -42,5 +49,11 @@ class AutoplayForklift {
   float legTime_ = 0;
   float still_ = 0;
   int lastLoad_ = 0;
+  float stuckFor_ = 0;  // seconds since stuckAt_ was taken
+  Vec3 stuckAt_{};
+  float reverse_ = 0;   // seconds of backing out left
+  float detour_ = 0;    // seconds of driving along detourWay_ left
+  float side_ = 1;      // the side it backs out to, changed each time
+  Vec3 detourWay_{};
   PlayerSteering::Walker walker_;  // the walk to the forklift
 };

@@ -38,7 +38,7 @@ Options:
   --reset                 erase the save before starting
   --seed N                seed of the game's random numbers
   --remote-config FILE    remote configuration values (JSON)
-  --services FILE         settings of the simulated ad network, review dialog and analytics start-up
+  --services FILE         settings of the simulated ad network, review dialog and crash SDK start-up
                           (JSON, merged over content/settings/services.json)
   --scenario FILE         run a scenario script headless; exit 1 on the first failed check
   --autoplay              let the bot play: it pays into build zones, empties money piles and carries

@@ -1,5 +1,8 @@
 #include "camera/CameraFocusManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "camera/ShotCopy.h"
 #include "core/GameSounds.h"
 #include "framework/base/buildings/StorableBehaviour.h"
@@ -9,7 +12,11 @@
 
 void CameraFocusManager::Awake() {
   Instance = this;
-  UnlockRequests::Serve(&CameraFocusManager::AddUnlockedArea);
+  UnlockRequests::Serve(&CameraFocusManager::AddUnlockedArea, &CameraFocusManager::SetWaitDuration);
+}
+
+void CameraFocusManager::SetWaitDuration(float seconds) {
+  if (CameraFocusManager* m = Instance.get(); m && std::isfinite(seconds)) m->waitDuration = std::max(0.0f, seconds);
 }
 
 void CameraFocusManager::OnDestroy() {
@@ -28,11 +35,17 @@ void CameraFocusManager::AddUnlockedArea(GameObject* area) {
 void CameraFocusManager::AddUnlockedAreaClass(GameObject* area) {
   if (!area) return;
   // The constructor stores itself too, but the place to show is its build zone below it. The request comes
-  // while the constructor is still hidden (it is about to show), so hidden children count.
+  // while the constructor is still hidden (it is about to show), so children hidden with it count; not those
+  // switched off below it (the tank's upgrade zones before its first hose), which the view would show empty.
   using Velmor::Engines::Dravik::Base::StorableBehaviour;
+  auto shownWith = [area](GameObject* g) {
+    for (; g && g != area; g = g->parent())
+      if (!g->activeSelf()) return false;
+    return g == area;
+  };
   GameObject* target = area;
   for (StorableBehaviour* s : area->GetComponentsInChildren<StorableBehaviour>(true))
-    if (s->gameObject() != area) {
+    if (s->gameObject() != area && shownWith(s->gameObject())) {
       target = s->gameObject();
       break;
     }

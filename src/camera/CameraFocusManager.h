@@ -35,6 +35,8 @@ class CameraFocusManager : public Behaviour {
 
   // Queues a focus on `area` with the scene's manager; nothing without one.
   static void AddUnlockedArea(GameObject* area);
+  // Sets the scene's manager's waitDuration (UnlockRequests::SetHold).
+  static void SetWaitDuration(float seconds);
   // The target is the first stored component's object below `area` (for a constructor: its build zone,
   // where the player goes), else `area` itself.
   void AddUnlockedAreaClass(GameObject* area);

@@ -5,6 +5,7 @@
 
 namespace {
 UnlockRequests::Server gServer = nullptr;
+UnlockRequests::HoldServer gHold = nullptr;
 }  // namespace
 
 void UnlockRequests::Request(GameObject* area) {
@@ -12,7 +13,14 @@ void UnlockRequests::Request(GameObject* area) {
   if (area && gServer && !CatchUp::running()) gServer(area);
 }
 
-void UnlockRequests::Serve(Server server) { gServer = server; }
+void UnlockRequests::SetHold(float seconds) {
+  if (gServer && gHold) gHold(seconds);
+}
+
+void UnlockRequests::Serve(Server server, HoldServer hold) {
+  gServer = server;
+  gHold = server ? hold : nullptr;
+}
 
 UnlockRequests::Server UnlockRequests::server() { return gServer; }
 
@@ -28,6 +36,7 @@ void UnlockRequests::FlightFinished() {
 
 void UnlockRequests::Reset() {
   gServer = nullptr;
+  gHold = nullptr;
   flying_ = false;
   OnTransitionStarted.Clear();
   OnTransitionFinished.Clear();

@@ -12,9 +12,13 @@ class GameObject;
 class UnlockRequests {
  public:
   using Server = void (*)(GameObject* area);
+  using HoldServer = void (*)(float seconds);
   static void Request(GameObject* area);
+  // How long each flight from now on holds its view of the area (seconds; the server's own default until
+  // asked); nothing while no server is up.
+  static void SetHold(float seconds);
   // The server takes each request at once, in the order made; null stops serving.
-  static void Serve(Server server);
+  static void Serve(Server server, HoldServer hold = nullptr);
   static Server server();
 
   static inline Event<> OnTransitionStarted;

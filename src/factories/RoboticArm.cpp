@@ -27,6 +27,8 @@ OilTank* RoboticArm::Tank() {
 }
 
 void RoboticArm::IntroduceArea() {
+  // A quick tour: each stop of the first chain is held only a moment.
+  UnlockRequests::SetHold(kIntroHoldSeconds);
   if (OilTank* t = Tank()) UnlockRequests::Request(t->gameObject());
   if (InholeProductContainer* hole = inholeProductContainer.get()) UnlockRequests::Request(hole->gameObject());
   Scene* s = gameObject()->scene();

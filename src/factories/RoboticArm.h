@@ -19,6 +19,8 @@ class RoboticArm : public Behaviour {
   REFLECT(RoboticArm, Behaviour)
  public:
   static constexpr const char* kIntroKey = "CameraZoomForCraneArea";
+  // How long each camera visit of the first introduction holds (and every flight after it in that run).
+  static constexpr float kIntroHoldSeconds = 0.1f;
   static const StoredKey kIntroForm;
   // Oil a machine needs free in the tank before the arm takes a barrel.
   static constexpr int kOilToStart = 10;

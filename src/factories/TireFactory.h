@@ -124,7 +124,8 @@ class TireFactory : public Velmor::Engines::Dravik::Base::StorableBehaviour,
   StoredInt _volume{kVolumeKey, storedOwner(), 0,
                     Stored::Between(0, std::function<int()>([this] { return LargestTank(); }), "the largest tank")};
   StoredInt _levelValue{kLevelKey, storedOwner(), 0, Stored::Between(0, kMaxLevel, "the factory's levels")};
+  // Out of range reads as none (not a full stack): a damaged count must not hand out tires nobody made.
   StoredInt _tires{kTireCountKey, storedOwner(), 0,
-                   Stored::Between(0, std::function<int()>([this] { return MaxTires(); }),
-                                   "the output stack's pallet places x 6")};
+                   Stored::OrDefault(Stored::Between(0, std::function<int()>([this] { return MaxTires(); }),
+                                                     "the output stack's pallet places x 6"))};
 };

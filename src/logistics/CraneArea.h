@@ -114,8 +114,11 @@ class CraneArea : public Behaviour {
   void SendShipAway();
   void PlaceTreasureChest();
 
-  StoredInt _arrived{kArrivedShipCountForm, Stored::Global(this), 0, Stored::AtLeast(0, "ships are counted from 0")};
-  StoredInt _vip{kVipShipCountForm, Stored::Global(this), 0, Stored::AtLeast(0, "ships are counted from 0")};
+  // Far above the ships of any game: a damaged count is brought down to it, so counting on never overflows.
+  static constexpr int kMaxShips = 1000000;
+  StoredInt _arrived{kArrivedShipCountForm, Stored::Global(this), 0,
+                     Stored::Between(0, kMaxShips, "ships are counted from 0 to 1000000")};
+  StoredInt _vip{kVipShipCountForm, Stored::Global(this), 0, Stored::Between(0, kMaxShips, "ships are counted from 0 to 1000000")};
   int loadedProducts_ = 0;
   int shipsSentAway_ = 0;
   int moneyPaid_ = 0;

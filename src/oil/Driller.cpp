@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/GameSounds.h"
 #include "core/Lazy.h"
+#include "core/PlayArea.h"
 #include "core/SceneUtility.h"
 #include "core/UnlockRequests.h"
 #include "core/GameServices.h"
@@ -153,8 +154,16 @@ DrillerState::DrillerState(std::string _storageKey) : storageKey(std::move(_stor
     fix("connectedSlotId", saved.connectedSlotId, -1);
     saved.connectedSlotId = -1;
   }
+  // A rig off the level's ground comes back at the record's default position (its hole binds it again by name).
+  if (!PlayArea::Holds(saved.position)) {
+    Vec3 fresh = DrillerState{}.position;
+    fix("position", fmt::format("({0}, {1}, {2})", saved.position.x, saved.position.y, saved.position.z),
+        fmt::format("({0}, {1}, {2})", fresh.x, fresh.y, fresh.z));
+    saved.position = fresh;
+  }
   if (!was.empty())
-    record.WarnOnce(was, now, "out of range: oil 0 to the rig's full amount, a tank slot or -1");
+    record.WarnOnce(was, now,
+                    "out of range: oil 0 to the rig's full amount, a tank slot or -1, a position on " + PlayArea::Source());
   *this = saved;
 }
 

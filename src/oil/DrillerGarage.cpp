@@ -30,6 +30,7 @@ REGISTER_TYPE(DrillerGarage) {
   t.Field("activeDrillerCount", &DrillerGarage::activeDrillerCount);
   t.Field("unlockWhenBuilt", &DrillerGarage::unlockWhenBuilt);
   t.Field("startingDrillers", &DrillerGarage::startingDrillers);
+  t.Field("makesDrillers", &DrillerGarage::makesDrillers);
   t.Method("SetOilAmount", &DrillerGarage::SetOilAmount);
   t.Method("SetDrillerProductionTime", &DrillerGarage::SetDrillerProductionTime);
   t.Method("BuildDriller", &DrillerGarage::BuildDriller);
@@ -126,7 +127,8 @@ std::vector<int> DrillerGarage::SavedDrillerNumbers() const {
   std::sort(numbers.begin(), numbers.end());
   long alive = static_cast<long>(std::max(maxDrillerAmount, 0)) + 1;
   std::vector<int> all = numbers;
-  for (long n = std::max(0L, static_cast<long>(count) - alive); n < count; ++n) all.push_back(static_cast<int>(n));
+  if (makesDrillers)
+    for (long n = std::max(0L, static_cast<long>(count) - alive); n < count; ++n) all.push_back(static_cast<int>(n));
   // The pre-placed ones always come back.
   for (int n = 0; n < std::min(startingDrillers, count); ++n) all.push_back(n);
   std::sort(all.begin(), all.end());

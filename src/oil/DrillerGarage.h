@@ -34,12 +34,17 @@ class DrillerGarage : public Behaviour {
   Ref<GameObject> adImageGameobject;
   int activeDrillerCount = 0;
   RoutineHandle interactCoroutine;
-  // The level's stand-in for the pallet gate, which is not built yet: building the garage's constructor
-  // unlocks the garage.
+  // Building the garage's constructor unlocks the garage at once, for a level without a pallet gate
+  // (`PaletteCheck`); the oil level has the gate, which unlocks it once the second pallet is put down, and
+  // leaves this off.
   bool unlockWhenBuilt = false;
   // Drillers the garage owns from the very first start (the pre-placed rig's yard): numbers below this count
   // as handed out and are restored like saved ones.
   int startingDrillers = 0;
+  // Whether the garage makes drillers (a pad hands them out). One that does not (the pre-placed rig's yard)
+  // owns its starting drillers alone: a number beyond them without a saved state is a damaged counter, not a
+  // driller on its way out, and never comes back as a fresh rig full of oil.
+  bool makesDrillers = true;
 
   // Stored under the garage's object name.
   static const StoredKey kUnlockedKey, kTimerKey, kCounterKey;

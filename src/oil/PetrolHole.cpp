@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PlayArea.h"
 #include "core/SceneUtility.h"
 #include "oil/Driller.h"
 #include "platform/json/FieldJson.h"
@@ -125,6 +126,12 @@ void PetrolHolesArea::Load() {
   for (size_t i = 0; i < n; ++i) {
     if (petrolAreaHolder.names[i].empty()) {
       Log::Warning("[PETROL] {0}: hole {1} has no name; skipped", kAreaKey, i);
+      continue;
+    }
+    const Vec3& at = petrolAreaHolder.positions[i];
+    if (!PlayArea::Holds(transform()->TransformPoint(at))) {
+      Log::Warning("[PETROL] {0}: hole {1} at ({2}, {3}, {4}) is not on {5}; skipped", kAreaKey,
+                   petrolAreaHolder.names[i], at.x, at.y, at.z, PlayArea::Source());
       continue;
     }
     CreatePetrolHole(petrolAreaHolder.positions[i], petrolAreaHolder.names[i]);

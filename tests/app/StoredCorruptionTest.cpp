@@ -115,8 +115,21 @@ class Corruption : public ::testing::Test {
 }  // namespace
 
 TEST_F(Corruption, EveryFormDamagedEveryWayCostsThatValueAloneWithAWarning) {
+  // A late save: every construction but the hangar paid and the first hose plugged in, then five minutes of the
+  // bot on it, so the save holds the keys the second half of the game adds (the garage's drillers, the
+  // factories, the truck, the tank's upgrades) besides those of the first chain.
   Values save;
   {
+    Values late{{"IsConnectionMade", 1}, {"Garage_unlocked", 1}, {"CameraZoomForCraneArea", 1}};
+    for (const char* c : {"BarrelStorage", "DropShelf", "RoboticArm", "OutputMachine_1", "ForkliftPad", "Pump_2",
+                          "CarWash", "CoffeeShop", "DrillerGarage", "Pump_3", "Pump_4", "OutputMachine_2",
+                          "ProspectionConstructor", "PlasticLine", "TireFactory", "Harbour", "TruckArea"}) {
+      late[std::string("OilShop_") + c + "_interactor_money"] = 0;
+      late[std::string("OilShop_") + c + "_focused"] = 1;
+    }
+    Store::Set(std::make_unique<SqliteStore>(SavePath(options.dataDir)));
+    Restore(late);
+    Store::Set(nullptr);
     GameSession session(options);
     ASSERT_TRUE(session.Start());
     AutoplayBot bot;
@@ -132,7 +145,7 @@ TEST_F(Corruption, EveryFormDamagedEveryWayCostsThatValueAloneWithAWarning) {
   for (auto& [key, value] : save)
     for (const StoredKey* f : StoredKey::All())
       if (f->Matches(key) && !keys.count(f)) keys[f] = key;
-  ASSERT_GE(keys.size(), 20u) << "the bot's save holds most forms";
+  ASSERT_GE(keys.size(), 30u) << "the late save holds most forms";
   std::printf("damaging %zu of the %zu forms, %zu ways each\n", keys.size(), StoredKey::All().size(), std::size(kDamages));
 
   warnings.clear();

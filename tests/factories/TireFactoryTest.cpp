@@ -60,14 +60,14 @@ TEST_F(TireFactoryTest, StoredTiresComeBackOnPalletsOfSixWithinTheStack) {
     int stored;  // -1: a first play
     std::vector<int> pallets;
     int count;     // the count read back
-    bool warned;   // a stored count outside 0..places x 6
+    bool warned;   // a stored count outside 0..places x 6 (read as 0)
   } cases[] = {
       {-1, {0}, 0, false},
       {0, {0}, 0, false},
       {12, {6, 6}, 12, false},
       {13, {6, 6, 1}, 13, false},
       {24, {6, 6, 6, 6}, 24, false},
-      {1000000, {6, 6, 6, 6}, 24, true},
+      {1000000, {0}, 0, true},  // read as none: a damaged count hands out no tires nobody made
       {-3, {0}, 0, true},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Lazy.h"
+#include "core/PlayArea.h"
 #include "core/UnlockRequests.h"
 #include "oil/OilWorld.h"
 #include "platform/camera/CameraBrain.h"
@@ -289,36 +290,59 @@ TEST_F(DrillerTest, AGarageRestoresItsSavedDrillersInOrderAndDropsEmptyOnes) {
 }
 
 // A damaged counter (2147483647, as a flipped save may hold) costs the start nothing: the garage brings back the
-// drillers that have a saved state, not one driller per number handed out.
+// drillers that have a saved state, not one driller per number handed out. A yard that makes no drillers (the
+// pre-placed rig's) brings back no number without a state at all: it would be a fresh rig full of oil.
 TEST_F(DrillerTest, AHugeDrillerCounterRestoresOnlyTheSavedDrillers) {
-  DrillerState s("Garage2_4");
-  s.isConstructed = true;
-  s.connectedSlotId = -1;
-  s.oilAmount = 60;
-  s.position = {10, 0, 0};
-  s.SetData();
-  w.world.store().SetInt("Garage2_drillerCounter", std::numeric_limits<int>::max());
-  DrillerGarage* g = w.MakeGarage("Garage2", {-40, 0, 0});
-  g->maxDrillerAmount = 0;  // the last number handed out may come back without a state: one, here
-  w.world.step(3);
-  std::vector<std::string> keys;
-  for (Driller* d : g->GetComponentsInChildren<Driller>(true)) keys.push_back(d->storageKey);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Garage2_4", "Garage2_2147483646"}));
+  struct Case {
+    const char* name;
+    bool makesDrillers;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"Garage2", true, {"Garage2_4", "Garage2_2147483646"}},
+      {"Yard2", false, {"Yard2_4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrillerState s(std::string(c.name) + "_4");
+    s.isConstructed = true;
+    s.connectedSlotId = -1;
+    s.oilAmount = 60;
+    s.position = {10, 0, 0};
+    s.SetData();
+    w.world.store().SetInt(std::string(c.name) + "_drillerCounter", std::numeric_limits<int>::max());
+    DrillerGarage* g = w.MakeGarage(c.name, {-40, 0, 0});
+    g->maxDrillerAmount = 0;  // the last number handed out may come back without a state: one, here
+    g->makesDrillers = c.makesDrillers;
+    w.world.step(3);
+    std::vector<std::string> keys;
+    for (Driller* d : g->GetComponentsInChildren<Driller>(true)) keys.push_back(d->storageKey);
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
-// A damaged driller record: fields out of range come back in range, named in one warning; the rest as saved.
+// A damaged driller record: fields out of range come back in range, named in one warning; the rest as saved. A
+// rig's position is bounded by the level's ground (x -60..60, z -140..60 here, and 5 m).
 TEST_F(DrillerTest, ADamagedDrillerRecordComesBackInRangeWithOneWarning) {
+  GameObject* ground = w.world.Create("Ground");
+  ground->transform()->setPosition({0, 0, -40});
+  ground->AddComponent<PlayArea>()->size = {120, 0, 200};
   struct Case {
     const char* record;
     float oil, initial;
     int slot;
+    Vec3 position;
     bool warned;
   } cases[] = {
-      {R"({"oilAmount": 120, "initialAmount": 300, "connectedSlotId": 1})", 120, 300, 1, false},
-      {R"({"oilAmount": -0.5, "initialAmount": 300, "connectedSlotId": 1})", -0.5f, 300, 1, false},  // finished
-      {R"({"oilAmount": 3e38, "initialAmount": 300, "connectedSlotId": 1})", 300, 300, 1, true},
-      {R"({"oilAmount": 120, "initialAmount": 1e30, "connectedSlotId": -5})", 120, DrillerState::kMaxRigOil, -1, true},
-      {R"({"oilAmount": -1e30, "initialAmount": -4, "connectedSlotId": 0})", 0, 0, 0, true},
+      {R"({"oilAmount": 120, "initialAmount": 300, "connectedSlotId": 1})", 120, 300, 1, {}, false},
+      {R"({"oilAmount": -0.5, "initialAmount": 300, "connectedSlotId": 1})", -0.5f, 300, 1, {}, false},  // finished
+      {R"({"oilAmount": 3e38, "initialAmount": 300, "connectedSlotId": 1})", 300, 300, 1, {}, true},
+      {R"({"oilAmount": 120, "initialAmount": 1e30, "connectedSlotId": -5})", 120, DrillerState::kMaxRigOil, -1, {}, true},
+      {R"({"oilAmount": -1e30, "initialAmount": -4, "connectedSlotId": 0})", 0, 0, 0, {}, true},
+      {R"({"oilAmount": 50, "position": {"x": 63, "y": 0, "z": -143}})", 50, 100, -1, {63, 0, -143}, false},
+      {R"({"oilAmount": 50, "position": {"x": 66, "y": 0, "z": -100}})", 50, 100, -1, {}, true},
+      {R"({"oilAmount": 50, "position": {"x": 4, "y": 0, "z": -146}})", 50, 100, -1, {}, true},
+      {R"({"oilAmount": 50, "position": {"x": 4, "y": -3e38, "z": -100}})", 50, 100, -1, {}, true},
+      {R"({"oilAmount": 500, "position": {"x": 1e30, "y": 0, "z": 0}, "connectedSlotId": 2})", 100, 100, 2, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
@@ -328,6 +352,7 @@ TEST_F(DrillerTest, ADamagedDrillerRecordComesBackInRangeWithOneWarning) {
     EXPECT_FLOAT_EQ(s.oilAmount, c.oil);
     EXPECT_FLOAT_EQ(s.initialAmount, c.initial);
     EXPECT_EQ(s.connectedSlotId, c.slot);
+    EXPECT_TRUE(Near(s.position, c.position, 1e-6f));
     EXPECT_EQ(log.CountText("[STORE] \"Yard_9_driller\" holds"), c.warned ? 1 : 0);
     EXPECT_EQ(w.world.store().GetString("Yard_9_driller"), c.record) << "reading never rewrites the record";
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlayArea.h"
 #include "oil/OilWorld.h"
 #include "platform/random/Random.h"
 #include "platform/store/KeyValueStore.h"
@@ -95,6 +96,23 @@ TEST(PetrolHoles, AnUnreadableSavedFieldStartsEmptyWithAWarning) {
   PetrolHolesArea* field = w.MakeField(3);
   EXPECT_EQ(field->transform()->childCount(), 0);
   EXPECT_GE(log.CountText("\"PetrolHolesArea\" holds {not json; a field without holes is used"), 1);
+}
+
+// On a level with its ground (x -60..60, z -140..60 here), a saved hole off it is left out of the field with a
+// warning naming it; the others come back as saved.
+TEST(PetrolHoles, ASavedHoleOffTheLevelsGroundIsLeftOutWithAWarning) {
+  OilWorld w;
+  GameObject* ground = w.world.Create("Ground");
+  ground->transform()->setPosition({0, 0, -40});
+  ground->AddComponent<PlayArea>()->size = {120, 0, 200};
+  LogCapture log;
+  w.world.store().SetString(PetrolHolesArea::kAreaKey,
+                            R"({"positions":[{"x":5,"y":-0.5,"z":-10},{"x":4000,"y":-0.5,"z":0},{"x":0,"y":-0.5,"z":-60}],)"
+                            R"("names":["PetrolHole_1","PetrolHole_2","PetrolHole_3"]})");
+  PetrolHolesArea* field = w.MakeField(3, {0, 0, -115});
+  EXPECT_EQ(HoleNames(field), (std::vector<std::string>{"PetrolHole_1"}));
+  EXPECT_EQ(log.CountText("hole PetrolHole_2 at (4000, -0.5, 0) is not on the level's ground"), 1);
+  EXPECT_EQ(log.CountText("hole PetrolHole_3 at (0, -0.5, -60) is not on the level's ground"), 1);
 }
 
 }  // namespace

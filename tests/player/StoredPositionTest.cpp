@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/PlayArea.h"
 #include "platform/json/Json.h"
 #include "support/Expect.h"
 #include "support/GameWorld.h"
@@ -85,4 +86,36 @@ TEST(StoredPosition, AnUnreadableValueFallsBackToTheDefaultWithAWarning) {
   world.step();
   EXPECT_TRUE(Near(rig.position(), {-18.278223f, -0.01999998f, -87.06369f}, 1e-5f));
   EXPECT_TRUE(log.Has("PlayerPosition"));
+}
+
+// On a level with its ground (x -60..60, z -140..60 here), a stored position off it by more than 5 m, or more
+// than 50 m up or down, reads as the start point with a warning naming the key; one on it, or just over its
+// edge, is kept.
+TEST(StoredPosition, APositionOffTheLevelsGroundReadsAsTheStartPoint) {
+  const Vec3 start{-18.278223f, -0.01999998f, -87.06369f};
+  struct Case {
+    const char* text;
+    bool kept;
+  } cases[] = {
+      {R"({"x":12,"y":0,"z":-20})", true},     {R"({"x":-64.5,"y":0,"z":64.5})", true},
+      {R"({"x":65.5,"y":0,"z":0})", false},    {R"({"x":0,"y":0,"z":-145.5})", false},
+      {R"({"x":0,"y":0,"z":65.5})", false},    {R"({"x":0,"y":51,"z":0})", false},
+      {R"({"x":300,"y":0,"z":-40})", false},   {R"({"x":0,"y":0,"z":999})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LogCapture log;
+    GameWorld world;
+    GameObject* ground = world.Create("Ground");
+    ground->transform()->setPosition({0, 0, -40});
+    ground->AddComponent<PlayArea>()->size = {120, 0, 200};
+    OilPlayer& rig = world.MakeOilPlayer({.permanentPosition = true});
+    world.store().SetString("PlayerPosition", c.text);
+    world.step();
+    auto json = ParseJson(c.text);
+    Vec3 saved{(*json)["x"].get<float>(), (*json)["y"].get<float>(), (*json)["z"].get<float>()};
+    EXPECT_TRUE(Near(rig.position(), c.kept ? saved : start, 1e-4f));
+    EXPECT_EQ(log.CountText("[STORE] \"PlayerPosition\" holds"), c.kept ? 0 : 1);
+    EXPECT_EQ(world.store().GetString("PlayerPosition"), c.text) << "reading never rewrites the value";
+  }
 }

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "core/Lazy.h"
+#include "core/PlayArea.h"
 #include "framework/base/products/ProductContainerBase.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/input/Input.h"
@@ -25,12 +26,11 @@ Vec3 Player::ReadStoredPosition(const Vec3& fallback) {
   std::string err;
   auto json = ParseJson(text, &err);
   Vec3 p = fallback;
-  // Every axis within kMaxStoredCoordinate (NaN fails the test too): the level is a few hundred metres across,
-  // so anything beyond is a damaged value that would leave the player falling or lost.
-  auto inWorld = [](float v) { return std::fabs(v) <= kMaxStoredCoordinate; };
-  if (!json || !json->is_object() || !ReadVec3(*json, p) || !inWorld(p.x) || !inWorld(p.y) || !inWorld(p.z)) {
+  // On the level's ground (NaN fails the test too): anything beyond is a damaged value that would leave the
+  // player outside the edge's wall, falling or lost.
+  if (!json || !json->is_object() || !ReadVec3(*json, p) || !PlayArea::Holds(p)) {
     _position.WarnOnce(text, fmt::format("({0}, {1}, {2})", fallback.x, fallback.y, fallback.z),
-                       fmt::format("it is not a position within {0} m of the level's centre", kMaxStoredCoordinate));
+                       "it is not a position on " + PlayArea::Source());
     return fallback;
   }
   return p;

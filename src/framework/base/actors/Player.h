@@ -17,8 +17,6 @@ class Player : public Behaviour, public IStacker {
  public:
   static constexpr const char* kPositionKey = "PlayerPosition";
   static const StoredKey kPositionForm;
-  // A stored position with an axis beyond this many metres from the origin (far outside the level) is damaged.
-  static constexpr float kMaxStoredCoordinate = 1000;
 
   Ref<Animator> animator;
   Ref<Rigidbody> rbody;
@@ -31,7 +29,7 @@ class Player : public Behaviour, public IStacker {
   float angle = 0;
 
   // The stored world position ("PlayerPosition", a {"x","y","z"} record); the default when it is missing,
-  // unreadable or far outside the level.
+  // unreadable or off the level's ground (PlayArea).
   virtual Vec3 permanetPosition();
   virtual void setPermanetPosition(const Vec3& position);
 
