@@ -6,7 +6,6 @@
 #include "core/GameServices.h"
 #include "crews/BarrelEmplyeeManager.h"
 #include "crews/PumperManager.h"
-#include "framework/main/actors/ActorQueue.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -21,9 +20,9 @@ int HelperUpgradesPopup::RowCount(Upgrader* _upgrader) const {
   auto* shop = _upgrader->ownerShop.get();
   if (!shop) return 0;
   if (managerType == ManagerType::PumperManager) {
+    // Hired attendants only: the candidate waiting to be hired stands in the same queue.
     auto* pumpers = shop->GetComponentInChildren<PumperManager>(true);
-    auto* queue = pumpers ? pumpers->actorQueue.get() : nullptr;
-    return queue ? queue->transform()->childCount() : 0;
+    return pumpers ? pumpers->HiredCount() : 0;
   }
   auto* crew = shop->GetComponentInChildren<BarrelEmplyeeManager>(true);
   return crew ? static_cast<int>(crew->actors.size()) : 0;

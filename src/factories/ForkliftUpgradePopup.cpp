@@ -34,6 +34,7 @@ void ForkliftUpgradePopup::Show() {
   if (!popup) return;
   instance = popup;
   popup->ShowClass();
+  Log::Info("[UPGRADE] popup {0} open at forklift level {1}", kResource, Forklift::level());
 }
 
 void ForkliftUpgradePopup::hide() {
@@ -126,6 +127,7 @@ void ForkliftUpgradePopup::Buy(int at, int price) {
   if (ok) {
     if (price > 0) CurrentGame::addMoney(-price);
     f->SetLevel(at + 1);
+    Log::Info("[UPGRADE] {0}: forklift to level {1} for {2}", kResource, at + 1, price);
     Haptics::Success();
     GameSounds::Play("upgrade");
   } else {

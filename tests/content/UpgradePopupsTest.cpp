@@ -221,6 +221,19 @@ TEST_F(UpgradePads, TheCrewsPopupHasARowPerHiredWorkerAndItsGreenButtonWaitsForA
   EXPECT_FALSE(helperRow->stars[1]->gameObject()->activeSelf());
 }
 
+// One attendant hired and the next candidate waiting at the hiring zone: both stand in the attendants' queue,
+// but only the hired one has a row.
+TEST_F(UpgradePads, TheAttendantsPopupCountsHiredAttendantsNotTheWaitingCandidate) {
+  world.store().SetInt("OilShop_PumperHireZone_currentDefIndex", 1);
+  Load({"BarrelStorage", "DropShelf", "RoboticArm", "OutputMachine_1", "ForkliftPad", "Pump_2"});
+  world.advance(1);
+  ASSERT_TRUE(Find("OilShop/PumperUpgrades/Pad")->activeInHierarchy()) << "the pad opens with pump 2";
+  StandOn("OilShop/PumperUpgrades/Pad");
+  ASSERT_TRUE(UpgradesPopup::instance);
+  ASSERT_EQ(UpgradesPopup::instance->items.size(), 1u);
+  EXPECT_EQ(Row(0)->titleText->text, "Attendant 1");
+}
+
 TEST_F(UpgradePads, MoreWorkersThanItemsShowTheRowsThatHaveItemsWithAWarning) {
   Load();
   auto* upgrader = Find("OilShop/BarrelCrewUpgrades")->GetComponent<Upgrader>();

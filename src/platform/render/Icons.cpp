@@ -256,7 +256,7 @@ void Plane(Pen& p) {
 }
 
 // The forklift's three models: a body in the model's colour, a mast as high as the model is strong (a second
-// stage from the second model on), forks with a pallet.
+// stage from the second model on), forks with a pallet that grows with the model.
 void Forklift(Pen& p, int model) {
   const Color body[3] = {{0.98f, 0.78f, 0.12f, 1}, {0.95f, 0.52f, 0.12f, 1}, {0.85f, 0.2f, 0.18f, 1}};
   Color dark{0.18f, 0.18f, 0.2f, 1};
@@ -270,7 +270,6 @@ void Forklift(Pen& p, int model) {
   p.Rect(0.24f, 0.5f, 0.46f, 0.62f, {0.7f, 0.85f, 0.95f, 1});
   p.Circle(0.2f, 0.18f, 0.1f, dark);
   p.Circle(0.48f, 0.18f, 0.1f, dark);
-  for (int i = 0; i < model; ++i) p.Glyph("+", 0.2f + 0.14f * static_cast<float>(i), 0.84f, 0.22f, body[model]);
 }
 
 void Ring(Pen& p) { p.Arc(0.5f, 0.5f, 0.36f, 0.5f, 0, 360, kWhite); }

@@ -29,6 +29,7 @@ void UpgradesPopup::Show(Upgrader* _upgrader, const std::string& _resource) {
   UpgradesPopup* popup = create(_resource);
   if (!popup) return;
   instance = popup->ShowClass(_upgrader);
+  Log::Info("[UPGRADE] popup {0} open with {1} rows", _resource, popup->items.size());
 }
 
 void UpgradesPopup::hide() {
@@ -178,7 +179,7 @@ bool UpgradesPopupItem::Buy(int level, int price) {
     item->setCurrentLevel(level + 1);
     Haptics::Success();
     GameSounds::Play("upgrade");
-    Log::Debug("[UPGRADE] {0}: {1} to level {2} for {3}", gameObject()->path(), item->id, level + 1, price);
+    Log::Info("[UPGRADE] {0}: {1} to level {2} for {3}", owner ? owner->gameObject()->name : gameObject()->name, item->id, level + 1, price);
   } else {
     Refusal::Signal(nullptr, this);
   }
