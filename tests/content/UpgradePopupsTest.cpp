@@ -147,9 +147,11 @@ TEST_F(UpgradePads, RowsShowMaxFreeAndNoGreenButtonByTheStepOnOffer) {
   EXPECT_FALSE(Part(capacity, "GreenButton")->activeSelf());
   EXPECT_EQ(capacity->infoTitleText->text, "");
 
-  // The garage's items have no rewarded option (-1): no green button on any row.
+  // The garage's items have no rewarded option (-1): no green button on any row. (Its pad opens with the garage.)
   WalkOff();
   world.advance(0.5);
+  EXPECT_FALSE(Find("OilShop/DrillerUpgrades/Pad")->activeSelf());
+  Find("OilShop/DrillerUpgrades/Pad")->SetActive(true);
   StandOn("OilShop/DrillerUpgrades/Pad");
   ASSERT_NE(UpgradesPopup::instance.get(), nullptr);
   EXPECT_EQ(UpgradesPopup::instance->gameObject()->name, "Popups/GarageUpgrades");

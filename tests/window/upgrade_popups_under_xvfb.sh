@@ -108,7 +108,7 @@ play() {
 # button is 385 units right of the centre.
 prepare player '"PlayerPosition": "{\"x\":0,\"y\":0,\"z\":-8}"' 0 -8
 play player "[UPGRADE] popup Popups/PlayerUpgrades open with 2 rows" keys "Popups/PlayerUpgrades: speed to level 1 for 200"
-prepare garage "$built" -22 -72
+prepare garage "$built, \"OilShop_DrillerGarage_interactor_money\": 0" -22 -72
 play garage "[UPGRADE] popup Popups/GarageUpgrades open with 2 rows" "mouse 385 68" "Popups/GarageUpgrades: oil to level 1 for 500"
 prepare barrel-crew "$built, \"OilShop_BarrelHireZone_currentDefIndex\": 1" -18 -97
 play barrel-crew "[UPGRADE] popup Popups/BarrelCrewUpgrades open with 1 rows" keys \
