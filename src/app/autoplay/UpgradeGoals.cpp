@@ -41,9 +41,10 @@ int CheapestConstructionDue(Scene& scene) {
 }
 
 GameObject* UpgradePadGoals::Propose(const GoalContext& ctx) {
-  // What is left after the upgrade still pays for the cheapest open construction: the progression first.
-  int money = CurrentGame::money() - CheapestConstructionDue(ctx.scene);
-  if (money <= 0) return nullptr;
+  // A construction the balance covers comes first: the progression before the upgrades.
+  int money = CurrentGame::money();
+  int next = CheapestConstructionDue(ctx.scene);
+  if (money <= 0 || (next > 0 && money >= next)) return nullptr;
   Cheapest pick(ctx.at);
   for (MoneyInteractor* z : ctx.scene.system<TrackedComponents<MoneyInteractor>>().items()) {
     GameObject* g = z->gameObject();
@@ -69,8 +70,8 @@ bool UpgradePadGoals::Finished(GameObject& target, Player& player) const {
 namespace autoplay {
 
 namespace {
-// A step is worth buying while it costs at most this share of the balance, and what is left still pays for
-// the cheapest construction open now: the progression comes first.
+// A step is worth buying while it costs at most this share of the balance and what is left still pays for the
+// cheapest construction open now: the progression keeps its money, and the step raises the income on the way.
 constexpr int kBalanceShare = 4;
 
 bool Worth(Scene& scene, int price) {

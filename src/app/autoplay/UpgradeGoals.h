@@ -10,8 +10,9 @@ bool IsUpgradePad(GameObject& zone);
 // The smallest amount still due at an open construction pay zone (upgrade pads left out); 0 when none is open.
 int CheapestConstructionDue(Scene& scene);
 
-// The open upgrade pad with the smallest amount due that the balance covers while still covering the cheapest
-// open construction, the nearest of equal ones. Finished when it is bought or the money is spent.
+// The open upgrade pad with the smallest amount due that the balance covers, while the balance does not cover
+// the cheapest open construction (that one comes first), the nearest of equal ones. Finished when it is bought
+// or the money is spent.
 class UpgradePadGoals : public GoalProvider {
  public:
   const char* name() const override { return "upgrade"; }
