@@ -72,7 +72,7 @@ namespace autoplay {
 namespace {
 // A step is worth buying while it costs at most this share of the balance and what is left still pays for the
 // cheapest construction open now: the progression keeps its money, and the step raises the income on the way.
-constexpr int kBalanceShare = 4;
+constexpr int kBalanceShare = 8;
 
 bool Worth(Scene& scene, int price) {
   int money = CurrentGame::money();

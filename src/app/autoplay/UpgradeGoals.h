@@ -23,7 +23,7 @@ class UpgradePadGoals : public GoalProvider {
 };
 
 // Buying stat upgrades through the pads' popups, as a player does: the bot walks onto the pad of an item (the
-// player's, the garage's, a hired worker's, the forklift's) whose next step costs at most a quarter of the
+// player's, the garage's, a hired worker's, the forklift's) whose next step costs at most an eighth of the
 // balance and leaves enough for the cheapest open construction, so that the progression keeps its money;
 // standing on the pad it presses the row's orange button in the open popup. Rewarded options are left alone.
 // Finished when nothing on the pad is worth buying now.
