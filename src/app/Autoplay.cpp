@@ -34,8 +34,10 @@ constexpr float kGiveUpSeconds = 10.0f; // how long a given-up target is skipped
 constexpr float kIdleRecheck = 0.5f;    // idle: look again this often
 constexpr int kForkliftPriority = 250;  // between collecting money (300) and dropping off (200)
 // With the station's tank below this share of its capacity, a waiting pallet comes before serving (350): the
-// cars would soon stand dry.
+// cars would soon stand dry. Never above kRestockOil (twenty cars, 40 % of the first tank): an upgraded tank of
+// 5000 below 40 % still serves a hundred cars, and a bot restocking it before everything never collected a pile.
 constexpr float kRestockShare = 0.4f;
+constexpr float kRestockOil = 400;
 constexpr int kRestockPriority = 360;
 
 // A factory idle for want of barrels that wait at a machine: a run comes before collecting money (300).
@@ -45,10 +47,7 @@ constexpr int kFactoryPriority = 310;
 // not: then collecting comes first even while a factory waits for barrels (feeding a big tank can take runs for
 // minutes on end, and the next construction waited all that time).
 bool PilesPayTheNextBuild(Scene& scene) {
-  int due = 0;
-  for (auto* z : scene.system<TrackedComponents<Velmor::Engines::Dravik::Main::MoneyInteractor>>().items())
-    if (z->gameObject()->activeInHierarchy() && !autoplay::IsUpgradePad(*z->gameObject()) && z->requiredMoney() > 0)
-      due = due == 0 ? z->requiredMoney() : std::min(due, z->requiredMoney());
+  int due = autoplay::CheapestConstructionDue(scene);
   const long long money = CurrentGame::money();
   if (due == 0 || money >= due) return false;
   long long piles = 0;
@@ -59,7 +58,8 @@ bool PilesPayTheNextBuild(Scene& scene) {
 
 int ForkliftPriority(Scene& scene) {
   GasStation* station = scene.FindObjectOfType<GasStation>();
-  if (station && station->oilAmount() < kRestockShare * station->capacity()) return kRestockPriority;
+  if (station && station->oilAmount() < std::min(kRestockShare * station->capacity(), kRestockOil))
+    return kRestockPriority;
   return AutoplayGoods::FactoryStarving(&scene) && !PilesPayTheNextBuild(scene) ? kFactoryPriority
                                                                                  : kForkliftPriority;
 }
@@ -241,6 +241,7 @@ void AutoplayBot::Frame(float dt) {
     // Standing still is what makes zones work (a plain pay zone waits while the player steers); a walk-through
     // target works as the player leaves it, so the stick stays as it was.
     if (!goal_->WalkThrough()) Input::SetJoystick({0, 0});
+    goal_->AtTarget(*t, *p);
     int progress = Progress();
     if (progress != lastProgress_) {
       lastProgress_ = progress;

@@ -111,7 +111,8 @@ int HireEmployeeZone::requiredMoney() { return _money.get(); }
 
 void HireEmployeeZone::setRequiredMoney(int money) {
   _money.set(money);
-  if (priceText) priceText->SetText(std::to_string(money));
+  // A candidate offered for a video (-1) shows the video icon alone, not a price.
+  if (priceText) priceText->SetText(money < 0 ? "" : std::to_string(money));
 }
 
 // --- loading and the candidate ------------------------------------------------------------------------

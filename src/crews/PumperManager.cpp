@@ -45,6 +45,15 @@ void PumperManager::SetEmployee_3_Level(int level) {
   if (level != 0) StartCoroutine(EmployeeLevelCR(2, level));
 }
 
+int PumperManager::HiredCount() const {
+  const auto* queue = actorQueue.get();
+  if (!queue) return 0;
+  int n = 0;
+  for (int i = 0; i < queue->transform()->childCount(); ++i)
+    if (queue->transform()->GetChild(i)->gameObject()->name.rfind("Employee_", 0) == 0) ++n;
+  return n;
+}
+
 bool PumperManager::InJobsPool(const Pump* pump) const {
   return std::any_of(jobsPool.begin(), jobsPool.end(), [pump](const Ref<Pump>& p) { return p.get() == pump; });
 }

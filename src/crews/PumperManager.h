@@ -31,6 +31,9 @@ class PumperManager : public Behaviour {
   std::vector<Ref<Pump>> jobsPool;  // pumps an attendant is serving
 
   void Start() override;
+  // Attendants hired so far: the queue's children named as hired workers are ("Employee_<n>"). The candidate
+  // waiting at the hiring zone stands under the queue too, but is nobody's to upgrade yet.
+  int HiredCount() const;
   virtual void SetEmployee_1_Level(int level);
   virtual void SetEmployee_2_Level(int level);
   virtual void SetEmployee_3_Level(int level);

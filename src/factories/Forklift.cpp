@@ -1,5 +1,6 @@
 #include "factories/Forklift.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GameManager.h"
@@ -36,7 +37,7 @@ const StoredKey Forklift::kLevelForm{"Forklift", "", kLevelKey, ""};
 
 namespace {
 StoredInt& Level() {
-  static StoredInt level{Forklift::kLevelForm, Stored::Global(), 0, Stored::Between(0, 2, "the forklift's level table")};
+  static StoredInt level{Forklift::kLevelForm, Stored::Global(), 0, Stored::Between(0, Forklift::kMaxLevel, "the forklift's level table")};
   return level;
 }
 }  // namespace
@@ -62,6 +63,13 @@ void Forklift::Awake() {
 void Forklift::OnDestroy() { Vehicles::Forget(this); }
 
 void Forklift::SetLevel(int _level) {
+  // Only the models that exist: a level past the last would show no body and fork more pallets than any
+  // model holds (the stored level reads back clamped the same way).
+  int top = upgradeBodies.empty() ? kMaxLevel : std::min(kMaxLevel, static_cast<int>(upgradeBodies.size()) - 1);
+  if (_level < 0 || _level > top) {
+    Log::Warning("forklift: level {0} is not a model; level {1} instead", _level, Mathf::Clamp(_level, 0, top));
+    _level = Mathf::Clamp(_level, 0, top);
+  }
   setLevel(_level);
   if (auto* layout = GetComponentInChildren<CarryProductSequencer>(true)) layout->SetCapacity(_level + 1);
   Log::Debug("forklift Level {0}", _level);

@@ -26,6 +26,8 @@ class Forklift : public Behaviour, public IVehicle {
   REFLECT(Forklift, Behaviour)
  public:
   static constexpr const char* kLevelKey = "Forklift_level";
+  // The last model (three: levels 0, 1, 2).
+  static constexpr int kMaxLevel = 2;
   static const StoredKey kLevelForm;
 
   // The driver while driving, null after leaving.
@@ -71,7 +73,8 @@ class Forklift : public Behaviour, public IVehicle {
   void OnCollisionEnter(Collision& collision) override;
   void OnTriggerEnter(Collider& other) override;
 
-  // Stores the level, sets the forks' capacity to level + 1 and shows that level's body.
+  // Stores the level, sets the forks' capacity to level + 1 and shows that level's body; a level outside the
+  // models (0..kMaxLevel, and no further than the last of upgradeBodies) is clamped to them, with a warning.
   virtual void SetLevel(int _level);
   void OnGearChangeButtonClicked() override;
   void UpdateGearIcons() {}

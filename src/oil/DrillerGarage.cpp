@@ -62,11 +62,12 @@ void DrillerGarage::SetOilAmount(int _level) {
   }
 }
 
+// Every step is quicker than the base of 20 s the first hour is paced on: an upgrade never makes drillers slower.
 void DrillerGarage::SetDrillerProductionTime(int _level) {
   switch (_level) {
-    case 1: drillerProductionTime = 50; break;
-    case 2: drillerProductionTime = 40; break;
-    case 3: drillerProductionTime = 30; break;
+    case 1: drillerProductionTime = 16; break;
+    case 2: drillerProductionTime = 12; break;
+    case 3: drillerProductionTime = 8; break;
     default: break;
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/Haptics.h"
+#include "platform/ui/Text.h"
 #include "support/CommitLog.h"
 #include "support/TestWorld.h"
 
@@ -146,6 +147,17 @@ TEST_F(Hiring, LoadingRebuildsTheHiredCrew) {
   world.step(2);
   EXPECT_FALSE(second);
   EXPECT_EQ(crew->actors.size(), 5u);
+}
+
+// The badge reads the price still due; a candidate offered for a video (-1) shows its video icon, no "-1".
+TEST_F(Hiring, TheBadgeShowsThePriceOrNoneForAVideoCandidate) {
+  MakeZone({-1, 30});
+  zone->priceText = world.Create("Price", zone->gameObject())->AddComponent<Text>();
+  world.step(2);
+  for (auto [due, shown] : {std::pair{-1, ""}, std::pair{30, "30"}, std::pair{0, "0"}}) {
+    zone->setRequiredMoney(due);
+    EXPECT_EQ(zone->priceText->text, shown) << due;
+  }
 }
 
 TEST_F(Hiring, DamagedIndexIsClamped) {

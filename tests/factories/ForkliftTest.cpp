@@ -111,6 +111,17 @@ TEST_F(ForkliftTest, TheLevelSetsForksBodyAndStoredLevel) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bodies[i]->activeSelf(), i == level) << level;
   }
   EXPECT_EQ(log.Count("^forklift Level 2$"), 1);
+
+  // Past the last model (or below the first) the level is clamped to the models there are: a body shows and
+  // the forks hold no more than the last model's.
+  for (auto [asked, kept] : {std::pair{3, 2}, std::pair{7, 2}, std::pair{-1, 0}}) {
+    SCOPED_TRACE(asked);
+    forklift->SetLevel(asked);
+    EXPECT_EQ(world.store().GetInt("Forklift_level", -1), kept);
+    EXPECT_EQ(layout->GetCapacity(), kept + 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bodies[i]->activeSelf(), i == kept);
+  }
+  EXPECT_EQ(log.Count("^forklift: level 3 is not a model; level 2 instead$"), 1);
 }
 
 TEST_F(ForkliftTest, ThePlayerGetsInDrivesSwitchesGearAndGetsOutThroughTheButtons) {

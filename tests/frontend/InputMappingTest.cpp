@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFocus.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -25,6 +26,12 @@ SDL_Event Key(SDL_Keycode k, bool down, bool repeat = false) {
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.keysym.sym = k;
   e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+SDL_Event Pad(Uint8 button) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = button;
   return e;
 }
 SDL_Event Mouse(Uint32 type, int x, int y) {
@@ -286,28 +293,62 @@ TEST(InputRouter, ForkliftKeysAndPadButtonsClickTheirShownButtons) {
   gearObj->AddComponent<Button>()->AddListener([&] { ++gears; });
   InputRouter r;
   Scene* s = w.scene.get();
-  auto pad = [](Uint8 button) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERBUTTONDOWN;
-    e.cbutton.button = button;
-    return e;
-  };
 
   EXPECT_TRUE(r.Handle(Key(SDLK_g, true), s, win, false));
   r.Handle(Key(SDLK_g, true, true), s, win, false);  // auto-repeat is no second click
   r.Handle(Key(SDLK_g, false), s, win, false);
-  EXPECT_TRUE(r.Handle(pad(SDL_CONTROLLER_BUTTON_Y), s, win, false));
+  EXPECT_TRUE(r.Handle(Pad(SDL_CONTROLLER_BUTTON_Y), s, win, false));
   EXPECT_EQ(gears, 2);
   r.Handle(Key(SDLK_e, true), s, win, false);
-  r.Handle(pad(SDL_CONTROLLER_BUTTON_B), s, win, false);
+  r.Handle(Pad(SDL_CONTROLLER_BUTTON_B), s, win, false);
   EXPECT_EQ(exits, 2);
-  EXPECT_FALSE(r.Handle(pad(SDL_CONTROLLER_BUTTON_A), s, win, false));
+  EXPECT_FALSE(r.Handle(Pad(SDL_CONTROLLER_BUTTON_A), s, win, false));
 
   // Hidden (the forklift is parked): the keys click nothing.
   exitObj->SetActive(false);
   r.Handle(Key(SDLK_e, true), s, win, false);
   r.Handle(Key(SDLK_g, true), s, win, false);
-  r.Handle(pad(SDL_CONTROLLER_BUTTON_Y), s, win, false);
+  r.Handle(Pad(SDL_CONTROLLER_BUTTON_Y), s, win, false);
   EXPECT_EQ(exits, 2);
   EXPECT_EQ(gears, 2);
+}
+
+// Over an open focus group (an upgrade popup), Tab / Shift+Tab and the d-pad move the focus between its buttons
+// and Return / A press the focused one; the movement keys still walk, and with nothing focused Return and A
+// press nothing.
+TEST(InputRouter, FocusKeysAndPadButtonsMoveBetweenAPopupsButtonsAndPressThem) {
+  TestWorld w;
+  Vec2 win{1280, 720};
+  GameObject* popup = w.Create("Popup");
+  popup->AddComponent<FocusGroup>();
+  int first = 0, second = 0;
+  w.Create("First", popup)->AddComponent<Button>()->AddListener([&] { ++first; });
+  w.Create("Second", popup)->AddComponent<Button>()->AddListener([&] { ++second; });
+  InputRouter r;
+  Scene* s = w.scene.get();
+  auto shiftTab = [] {
+    SDL_Event e = Key(SDLK_TAB, true);
+    e.key.keysym.mod = KMOD_LSHIFT;
+    return e;
+  };
+
+  EXPECT_FALSE(r.Handle(Pad(SDL_CONTROLLER_BUTTON_A), s, win, false)) << "nothing focused yet";
+  r.Handle(Key(SDLK_RETURN, true), s, win, false);
+  EXPECT_EQ(first + second, 0);
+  EXPECT_TRUE(r.Handle(Key(SDLK_TAB, true), s, win, false));
+  r.Handle(Key(SDLK_RETURN, true), s, win, false);
+  r.Handle(Key(SDLK_RETURN, true, true), s, win, false);  // a held Return presses once
+  EXPECT_EQ(first, 1);
+  EXPECT_TRUE(r.Handle(Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), s, win, false));
+  EXPECT_TRUE(r.Handle(Pad(SDL_CONTROLLER_BUTTON_A), s, win, false));
+  EXPECT_EQ(second, 1);
+  r.Handle(shiftTab(), s, win, false);
+  r.Handle(Key(SDLK_KP_ENTER, true), s, win, false);
+  EXPECT_EQ(first, 2);
+  // W still walks while the popup is open.
+  r.Handle(Key(SDLK_w, true), s, win, false);
+  r.Update();
+  w.step();
+  EXPECT_GT(Input::joystick().y, 0.9f);
+  EXPECT_EQ(first + second, 3);
 }

@@ -22,6 +22,7 @@ TEST(GarageText, CountdownAsMinutesAndSecondsAndTheBuildPromptAtZero) {
   }
 }
 
+// Each time step is below the 20 s base: buying one never makes drillers come slower.
 TEST(GarageUpgrades, LevelsOneToThreeSetOilAndProductionTimeOthersChangeNothing) {
   OilWorld w;
   DrillerGarage* g = w.MakeGarage();
@@ -30,7 +31,7 @@ TEST(GarageUpgrades, LevelsOneToThreeSetOilAndProductionTimeOthersChangeNothing)
     float oil;
     int time;
   };
-  for (Case c : {Case{0, 100, 20}, Case{1, 200, 50}, Case{2, 300, 40}, Case{3, 400, 30}, Case{4, 400, 30}}) {
+  for (Case c : {Case{0, 100, 20}, Case{1, 200, 16}, Case{2, 300, 12}, Case{3, 400, 8}, Case{4, 400, 8}}) {
     SCOPED_TRACE(c.level);
     g->SetOilAmount(c.level);
     g->SetDrillerProductionTime(c.level);

@@ -12,7 +12,6 @@
 set -euo pipefail
 game=$(realpath "$1")
 out=$(mkdir -p "$2" && realpath "$2")
-display=${XVFB_DISPLAY:-:118}
 data=$out/data
 rm -rf "$data"
 cat > "$out/services.json" <<'EOF'
@@ -21,18 +20,8 @@ cat > "$out/services.json" <<'EOF'
 EOF
 echo '{ "interstitial-interval": 10 }' > "$out/remote-config.json"
 
-fail() { echo "window check FAILED: $*"; exit 1; }
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-xvfb=$!
-gamepid=
-cleanup() {
-  [ -n "$gamepid" ] && kill "$gamepid" 2> /dev/null || true
-  kill "$xvfb" 2> /dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-sleep 1
-kill -0 "$xvfb" 2> /dev/null || fail "Xvfb could not start on $display (set XVFB_DISPLAY to a free one)"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
 "$game" --verbose --data-dir "$data" --reset --services "$out/services.json" --remote-config "$out/remote-config.json" \
   > "$out/game.log" 2>&1 &
 gamepid=$!

@@ -23,6 +23,7 @@ std::vector<std::unique_ptr<GoalProvider>> MakeProviders(bool videos) {
   out.push_back(std::make_unique<AwaitPaymentGoals>());
   out.push_back(std::make_unique<HireZoneGoals>());
   out.push_back(std::make_unique<UpgradePadGoals>());
+  out.push_back(std::make_unique<UpgradePopupGoals>());
   out.push_back(std::make_unique<PayZoneGoals>());
   out.push_back(std::make_unique<TreasureChestGoals>());
   out.push_back(std::make_unique<MoneyPileGoals>());

@@ -40,6 +40,9 @@ class GoalProvider {
   // two seconds without a change give the goal up.
   virtual int Progress(GameObject& target, Player& player) const = 0;
   virtual bool Finished(GameObject& target, Player& player) const = 0;
+  // Each frame the bot stands at the target, before its progress is read: what a player does there besides
+  // standing (pressing a popup's button).
+  virtual void AtTarget(GameObject&, Player&) {}
   // A target that works as the player walks out of it (a trash bin): arrived, the bot keeps walking instead of
   // standing still.
   virtual bool WalkThrough() const { return false; }

@@ -8,6 +8,7 @@
 #include "core/GameSounds.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiQueries.h"
 
 Vec2 KeyboardStick(bool up, bool down, bool left, bool right) {
@@ -116,6 +117,41 @@ bool ClickNamed(Scene* scene, const char* name) {
 }
 }  // namespace
 
+int FocusStepOfKey(SDL_Keycode key, Uint16 mod) {
+  if (key != SDLK_TAB) return 0;
+  return (mod & KMOD_SHIFT) ? -1 : 1;
+}
+
+int FocusStepOfPad(Uint8 padButton) {
+  switch (padButton) {
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 1;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return -1;
+    default: return 0;
+  }
+}
+
+namespace {
+bool ConfirmFocus(Scene& scene) {
+  if (!UiFocus::Confirm(scene)) return false;
+  GameSounds::Play("click");
+  return true;
+}
+}  // namespace
+
+bool InputRouter::FocusKey(SDL_Keycode key, Uint16 mod, Scene& scene) {
+  if (int step = FocusStepOfKey(key, mod)) return UiFocus::Move(scene, step);
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return ConfirmFocus(scene);
+  return false;
+}
+
+bool InputRouter::FocusPadButton(Uint8 padButton, Scene& scene) {
+  if (int step = FocusStepOfPad(padButton)) return UiFocus::Move(scene, step);
+  if (padButton == SDL_CONTROLLER_BUTTON_A) return ConfirmFocus(scene);
+  return false;
+}
+
 bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiWantsMouse) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -130,6 +166,8 @@ bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiW
         if (down && !e.key.repeat) ClickNamed(scene, button);
         return true;
       }
+      // A held Tab walks on through the buttons; a held Return buys once.
+      if (down && scene && (!e.key.repeat || k == SDLK_TAB) && FocusKey(k, e.key.keysym.mod, *scene)) return true;
       KeyCode gk = GameKeyOf(k);
       if (gk == KeyCode::None || e.key.repeat) return gk != KeyCode::None;
       if (down)
@@ -175,6 +213,7 @@ bool InputRouter::Handle(const SDL_Event& e, Scene* scene, Vec2 window, bool uiW
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
+      if (scene && FocusPadButton(e.cbutton.button, *scene)) return true;
       if (const char* button = ButtonObjectOfPad(e.cbutton.button)) {
         ClickNamed(scene, button);
         return true;

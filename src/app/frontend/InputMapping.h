@@ -25,6 +25,12 @@ KeyCode GameKeyOf(SDL_Keycode key);
 const char* ButtonObjectOfKey(SDL_Keycode key);
 const char* ButtonObjectOfPad(Uint8 padButton);
 
+// Keyboard and gamepad focus of popups (platform/ui/UiFocus.h): Tab moves it on, Shift+Tab back; the d-pad
+// down or right on, up or left back (the left stick walks, so the d-pad is free); Return / A clicks the focused
+// button. 0 for a key that moves no focus.
+int FocusStepOfKey(SDL_Keycode key, Uint16 mod);
+int FocusStepOfPad(Uint8 padButton);
+
 // The floating on-screen stick of a mouse drag, in window points (origin top left, y down).
 class DragStick {
  public:
@@ -65,6 +71,9 @@ class InputRouter {
 
  private:
   void OpenGamepads();
+  // A focus key or confirm over an open popup; true when it was used.
+  bool FocusKey(SDL_Keycode key, Uint16 mod, Scene& scene);
+  bool FocusPadButton(Uint8 padButton, Scene& scene);
   DragStick drag_;
   bool pressedButton_ = false;
   Vec2 pressPoint_{};

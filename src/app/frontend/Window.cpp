@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -33,7 +34,10 @@
 #include "platform/store/DataDir.h"
 #include "platform/settings/Settings.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFocus.h"
 
 namespace {
 // The window's fullscreen state is a player setting (F11 and the pause menu's settings page).
@@ -274,6 +278,7 @@ class WindowGame {
     ImGui_ImplSDL2_NewFrame();
     renderer_.BeginUi(screen, dt, false);
     renderer_.PaintUi(*session_.scene(), screen);
+    if (!menu_.isOpen()) DrawFocus(screen);
     input_.drag().Draw(ImGui::GetBackgroundDrawList());
     AdOverlay::Draw(screen, menu_.isOpen());
     if (welcomeOpen_ && !menu_.isOpen()) {
@@ -292,6 +297,23 @@ class WindowGame {
     if (pictureWanted_) SavePicture(fw, fh);
     pictureWanted_ = false;
     SDL_GL_SwapWindow(window_);
+  }
+
+  // A ring round the button the focus keys chose (over the UI, under the menu and overlays).
+  void DrawFocus(Vec2 screen) {
+    Scene* scene = session_.scene();
+    Button* b = scene ? UiFocus::Focused(*scene) : nullptr;
+    auto* rt = b ? dynamic_cast<RectTransform*>(b->transform()) : nullptr;
+    if (!rt) return;
+    auto c = rt->GetWorldCorners(screen);
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    if (!std::isfinite(x0 + x1 + y0 + y1)) return;
+    float pad = std::max(3.0f, screen.y * 0.006f);
+    ImVec2 a{x0 - pad, screen.y - y1 - pad}, z{x1 + pad, screen.y - y0 + pad};
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    dl->AddRect(a, z, IM_COL32(20, 20, 24, 220), pad * 1.5f, 0, pad * 1.6f);
+    dl->AddRect(a, z, IM_COL32(255, 255, 255, 255), pad * 1.5f, 0, pad * 0.8f);
   }
 
   // F12: the frame just drawn, as the player sees it, to <data dir>/pictures/picture-N.png (the next free N).

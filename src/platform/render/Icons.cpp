@@ -255,6 +255,23 @@ void Plane(Pen& p) {
   p.Poly({{0.3f, 0.06f}, {0.3f, 0.12f}, {0.7f, 0.12f}, {0.7f, 0.06f}}, {0.3f, 0.55f, 0.9f, 1});
 }
 
+// The forklift's three models: a body in the model's colour, a mast as high as the model is strong (a second
+// stage from the second model on), forks with a pallet that grows with the model.
+void Forklift(Pen& p, int model) {
+  const Color body[3] = {{0.98f, 0.78f, 0.12f, 1}, {0.95f, 0.52f, 0.12f, 1}, {0.85f, 0.2f, 0.18f, 1}};
+  Color dark{0.18f, 0.18f, 0.2f, 1};
+  float mast = 0.62f + 0.12f * static_cast<float>(model);
+  p.Rect(0.6f, 0.12f, 0.66f, mast, dark);
+  if (model >= 1) p.Rect(0.67f, 0.12f, 0.71f, mast - 0.06f, {0.35f, 0.35f, 0.38f, 1});
+  p.Rect(0.66f, 0.12f, 0.96f, 0.17f, dark);
+  p.Rect(0.72f, 0.17f, 0.94f, 0.25f + 0.04f * static_cast<float>(model), {0.72f, 0.52f, 0.3f, 1});
+  p.Poly({{0.08f, 0.2f}, {0.08f, 0.5f}, {0.2f, 0.5f}, {0.26f, 0.66f}, {0.5f, 0.66f}, {0.58f, 0.5f}, {0.58f, 0.2f}},
+         body[model]);
+  p.Rect(0.24f, 0.5f, 0.46f, 0.62f, {0.7f, 0.85f, 0.95f, 1});
+  p.Circle(0.2f, 0.18f, 0.1f, dark);
+  p.Circle(0.48f, 0.18f, 0.1f, dark);
+}
+
 void Ring(Pen& p) { p.Arc(0.5f, 0.5f, 0.36f, 0.5f, 0, 360, kWhite); }
 void Disc(Pen& p) { p.Circle(0.5f, 0.5f, 0.5f, kWhite); }
 
@@ -319,6 +336,9 @@ const std::map<std::string, Painter>& Painters() {
       {"pallet", Pallet},
       {"hand", Hand},
       {"truck", Truck},
+      {"forklift", [](Pen& p) { Forklift(p, 0); }},
+      {"forklift2", [](Pen& p) { Forklift(p, 1); }},
+      {"forklift3", [](Pen& p) { Forklift(p, 2); }},
       {"plane", Plane},
       {"ring", Ring},
       {"circle", Disc},
