@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/GameSounds.h"
 #include "core/Lazy.h"
 #include "core/UnlockRequests.h"
 #include "economy/MoneyStackerGeneric.h"
@@ -92,9 +93,14 @@ void CraneArea::Start() {
 }
 
 void CraneArea::LateUpdate() {
-  Transform* cable = hookCable.get();
   Transform* hook = CraneHook.get();
-  if (!cable || !hook) return;
+  if (!hook) return;
+  // The winch whirrs while the hook moves (up, down, or carried round by the jib).
+  const Vec3 at = hook->position(), moved = at - lastHookAt_;
+  if (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z > 1e-8f) GameSounds::Hold(this, "crane_whirr");
+  lastHookAt_ = at;
+  Transform* cable = hookCable.get();
+  if (!cable) return;
   const float depth = std::max(0.01f, cable->localPosition().y - hook->localPosition().y);
   const Vec3 s = cable->localScale();
   if (s.y != depth) cable->setLocalScale({s.x, depth, s.z});

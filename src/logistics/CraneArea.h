@@ -120,6 +120,7 @@ class CraneArea : public Behaviour {
                      Stored::Between(0, kMaxShips, "ships are counted from 0 to 1000000")};
   StoredInt _vip{kVipShipCountForm, Stored::Global(this), 0, Stored::Between(0, kMaxShips, "ships are counted from 0 to 1000000")};
   int loadedProducts_ = 0;
+  Vec3 lastHookAt_{};  // where the hook was last frame: the winch sounds while it moves
   int shipsSentAway_ = 0;
   int moneyPaid_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "core/GameSounds.h"
 #include "core/MainHud.h"
 #include "core/UnlockRequests.h"
 #include "economy/MoneyStackerGeneric.h"
@@ -233,6 +234,31 @@ TEST_F(Harbour, AShipWithFourteenKeepsLoadingAtFifteenItLeavesAndTheNextIsCreate
   world.advance(8.1);
   EXPECT_FALSE(first);
   EXPECT_EQ(area->craneAreaState, CraneAreaState::ShipParked);
+}
+
+// The winch is heard while a lift moves the hook, and not while the parked ship waits for a product.
+TEST_F(Harbour, TheWinchWhirrsWhileTheHookMovesAndIsQuietWhileTheCraneWaits) {
+  struct Winch : ISoundPlayer {
+    int held = 0;
+    Winch() { GameSounds::Install(this); }
+    ~Winch() override { GameSounds::Install(nullptr); }
+    void Play(const std::string&) override {}
+    void Hold(const void*, const std::string& name, bool on) override { held += name == "crane_whirr" && on; }
+  } winch;
+  Build();
+  ASSERT_TRUE(RunUntil([&] { return area->craneAreaState == CraneAreaState::ShipParked; }, 9));
+  world.advance(1);
+  winch.held = 0;
+  world.advance(2);
+  EXPECT_EQ(winch.held, 0) << "no product to lift";
+  GameWorld::Fill(dropZone, green, 1);
+  world.advance(1);
+  EXPECT_GT(winch.held, 0) << "the hook swings to the drop zone";
+  ASSERT_TRUE(RunUntil([&] { return inHold() == 1; }, 5));
+  world.advance(1);
+  winch.held = 0;
+  world.advance(2);
+  EXPECT_EQ(winch.held, 0) << "the lift is over";
 }
 
 // What a product pays: its whole price goes into the pile's stored amount in the frame it leaves the drop zone,
