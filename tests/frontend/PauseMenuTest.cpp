@@ -8,6 +8,7 @@
 
 #include "OverlayTestSupport.h"
 #include "app/GameAudio.h"
+#include "app/TimeAway.h"
 #include "app/frontend/AdOverlay.h"
 #include "app/frontend/PauseMenu.h"
 #include "camera/CameraZoom.h"
@@ -164,6 +165,36 @@ TEST_F(PauseMenuTest, TheVolumeSlidersSetTheMixersVolumes) {
   }
   // The zoom above them kept its value.
   EXPECT_FALSE(Settings::Has(CameraZoom::kZoomSetting.key));
+}
+
+// Below the volumes, the time away: its switch, its cap (the slider's left end is none) and the offer to double it.
+TEST_F(PauseMenuTest, TheTimeAwayControlsSetTheirSettings) {
+  menu.Open();
+  Settle();
+  ClickRow(1);  // Settings
+  ASSERT_EQ(menu.page(), PauseMenu::Page::Settings);
+  ImGuiWindow* w = ImGui::FindWindowByName("###menu");
+  ASSERT_NE(w, nullptr);
+  float h = ImGui::GetFrameHeight(), gap = ImGui::GetStyle().ItemSpacing.y, text = ImGui::GetTextLineHeight();
+  float slider = text + gap + h + gap, top = w->DC.CursorStartPos.y;
+  float left = w->Pos.x + ImGui::GetStyle().WindowPadding.x + 2;
+  auto click = [&](ImVec2 at) {
+    Frame(at);
+    Frame(at, true);
+    Frame(at, false);
+    Settle();
+  };
+  // Fullscreen and three sliders (zoom, music, effects) come first.
+  float away = top + (h + gap) + 3 * slider + h / 2;
+  ASSERT_TRUE(Settings::Get(TimeAway::kEnabledSetting));
+  click({left + 4, away});
+  EXPECT_FALSE(Settings::Get(TimeAway::kEnabledSetting));
+  click({left, top + 2 * (h + gap) + 3 * slider + text + gap + h / 2});
+  EXPECT_FLOAT_EQ(Settings::Get(TimeAway::kMaxMinutesSetting), 0.0f);
+  ASSERT_FALSE(Settings::Get(TimeAway::kDoubleOfferSetting));
+  click({left + 4, top + 2 * (h + gap) + 4 * slider + h / 2});
+  EXPECT_TRUE(Settings::Get(TimeAway::kDoubleOfferSetting));
+  EXPECT_FALSE(Settings::Get(TimeAway::kEnabledSetting)) << "the other controls leave the switch alone";
 }
 
 TEST_F(PauseMenuTest, EscapeAndReturnCloseWhatLiesOnTop) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/GameAudio.h"
+#include "app/TimeAway.h"
 #include "camera/CameraZoom.h"
 #include "platform/scene/Scene.h"
 #include "platform/settings/Settings.h"
@@ -86,6 +87,18 @@ PauseMenu::Choice PauseMenu::Draw(Vec2 screen, Scene* scene, bool fullscreen) {
           if (ImGui::SliderInt(music ? "##music" : "##effects", &percent, 0, 100, "%d %%"))
             Settings::Set(*volume, static_cast<float>(percent) / 100.0f);
         }
+        // Time away: whether the world goes on while the game is closed, for how long at most, and the
+        // rewarded "double it" on the welcome-back panel. Read at the next start.
+        bool away = Settings::Get(TimeAway::kEnabledSetting);
+        if (ImGui::Checkbox("Time away: the world goes on while closed", &away)) Settings::Set(TimeAway::kEnabledSetting, away);
+        int minutes = static_cast<int>(std::lround(Settings::Get(TimeAway::kMaxMinutesSetting)));
+        ImGui::TextUnformatted("Time away: at most (minutes)");
+        ImGui::SetNextItemWidth(w);
+        if (ImGui::SliderInt("##awaymax", &minutes, 0, 120, "%d min"))
+          Settings::Set(TimeAway::kMaxMinutesSetting, static_cast<float>(minutes));
+        bool twice = Settings::Get(TimeAway::kDoubleOfferSetting);
+        if (ImGui::Checkbox("Time away: offer to double it for a video", &twice))
+          Settings::Set(TimeAway::kDoubleOfferSetting, twice);
         ImGui::Separator();
         if (ImGui::Button("Reset progress", {w, 0})) page_ = Page::ConfirmReset;
         if (ImGui::Button("Back", {w, 0})) page_ = Page::Main;
