@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/CurrentGame.h"
+#include "economy/MoneyStackerGeneric.h"
 #include "factories/InholeProductContainer.h"
 #include "factories/OutputMachine.h"
 #include "factories/RoboticArm.h"
@@ -93,7 +94,31 @@ std::vector<RunStats::Built> RunStats::Frame(double t) {
     tally(c, c->shipsSentAway(), shipsSent_);
     tallyIn(paid_, c, c->moneyPaid(), harbourMoney_);
   }
+  for (MoneyStackerGeneric* m : scene->system<TrackedComponents<MoneyStackerGeneric>>().items()) {
+    int money = m->totalMoney();
+    PileSeen& seen = piles_[m];
+    if (seen.pile.get() != m) {
+      // A pile new at this address: what it holds already was paid before the report watched it.
+      seen = PileSeen{m, money, SourceOf(m->gameObject()->path())};
+      continue;
+    }
+    if (money > seen.money && seen.source) income_[static_cast<int>(*seen.source)] += money - seen.money;
+    seen.money = money;
+  }
   return now;
+}
+
+std::optional<RunStats::Source> RunStats::SourceOf(const std::string& pilePath) {
+  // "OilShop/<construction>/...": the construction under the root building.
+  const std::string root = "OilShop/";
+  if (pilePath.rfind(root, 0) != 0) return Source::Other;
+  std::string construction = pilePath.substr(root.size(), pilePath.find('/', root.size()) - root.size());
+  if (construction.rfind("Pump", 0) == 0 || construction == "GasStation") return Source::Station;
+  if (construction == "CarWash") return Source::CarWash;
+  if (construction == "TruckArea") return Source::Truck;
+  if (construction == "CoffeeShop") return Source::CoffeeShop;
+  if (construction == "Harbour") return std::nullopt;
+  return Source::Other;
 }
 
 float RunStats::tankOil() const {
@@ -151,7 +176,9 @@ ProgressReport::ProgressReport(std::string dir, double every) : dir_(std::move(d
     return;
   }
   std::fprintf(csv_, "time_s,balance,earned_total,constructions,built,tank_oil,station_oil,cars_served,pallet_barrels,"
-                     "arm_barrels,rolls_made,tires_made,ships_sent,harbour_money\n");
+                     "arm_barrels,rolls_made,tires_made,ships_sent,harbour_money");
+  for (const char* column : RunStats::kSourceColumns) std::fprintf(csv_, ",%s", column);
+  std::fprintf(csv_, "\n");
   std::fflush(csv_);
 }
 
@@ -161,10 +188,13 @@ ProgressReport::~ProgressReport() {
 
 void ProgressReport::Row(double t, const RunStats& stats, const std::string& built) {
   if (!csv_) return;
-  std::fprintf(csv_, "%.2f,%d,%ld,%d,%s,%.0f,%.0f,%d,%d,%d,%d,%d,%d,%ld\n", t, stats.balance(), stats.earned(),
+  std::fprintf(csv_, "%.2f,%d,%ld,%d,%s,%.0f,%.0f,%d,%d,%d,%d,%d,%d,%ld", t, stats.balance(), stats.earned(),
                stats.constructions(), built.c_str(), stats.tankOil(), stats.stationOil(), stats.carsServed(),
                stats.palletBarrels(), stats.armBarrels(), stats.rollsMade(), stats.tiresMade(), stats.shipsSent(),
                stats.harbourMoney());
+  for (int s = 0; s < static_cast<int>(RunStats::Source::Count); ++s)
+    std::fprintf(csv_, ",%ld", stats.income(static_cast<RunStats::Source>(s)));
+  std::fprintf(csv_, "\n");
   // A run killed at any moment leaves every row so far.
   std::fflush(csv_);
   lastRow_ = t;

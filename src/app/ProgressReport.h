@@ -5,6 +5,7 @@
 // DIR/progression.csv and renders DIR/progression.png with gnuplot.
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,15 @@ class RunStats {
   // first frame watched (across scene loads).
   int shipsSent() const { return shipsSent_; }
   long harbourMoney() const { return harbourMoney_; }
+  // Money paid into the piles since the first frame watched (across scene loads), by what paid it: the pumps'
+  // cars, the car wash, the truck, the coffee shop's tables and the rest (the kiosk). The harbour's is above.
+  enum class Source { Station, CarWash, Truck, CoffeeShop, Other, Count };
+  static constexpr const char* kSourceColumns[] = {"income_station", "income_car_wash", "income_truck",
+                                                   "income_coffee_shop", "income_other"};
+  // Which source a pile at this path belongs to (the construction under the root building names it); none for
+  // the harbour's, which the crane's tally counts.
+  static std::optional<Source> SourceOf(const std::string& pilePath);
+  long income(Source s) const { return income_[static_cast<int>(s)]; }
 
  private:
   bool started_ = false;
@@ -79,6 +89,14 @@ class RunStats {
   std::map<const void*, std::pair<Ref<Behaviour>, int>> paid_;
   int shipsSent_ = 0;
   long harbourMoney_ = 0;
+  // Each pile's money when last seen and its source (worked out once); a rise is income.
+  struct PileSeen {
+    Ref<Behaviour> pile;
+    int money = 0;
+    std::optional<Source> source;
+  };
+  std::unordered_map<const void*, PileSeen> piles_;
+  long income_[static_cast<int>(Source::Count)] = {};
 };
 
 class ProgressReport {

@@ -21,7 +21,8 @@ import subprocess
 import sys
 
 COLUMNS = ["time_s", "balance", "earned_total", "constructions", "built", "tank_oil", "station_oil", "cars_served",
-           "pallet_barrels", "arm_barrels", "rolls_made", "tires_made", "ships_sent", "harbour_money"]
+           "pallet_barrels", "arm_barrels", "rolls_made", "tires_made", "ships_sent", "harbour_money",
+           "income_station", "income_car_wash", "income_truck", "income_coffee_shop", "income_other"]
 FORKLIFT_LOAD = 6  # full barrels on a pallet that make a forklift run worth it
 
 
@@ -75,6 +76,11 @@ def main():
         fail("%s cars served, fewer than %d" % (last["cars_served"], a.min_cars))
     if int(last["earned_total"]) < a.min_earned:
         fail("%s earned, less than %d" % (last["earned_total"], a.min_earned))
+    sources = ["station", "car_wash", "truck", "coffee_shop", "other"]
+    print("income by source: " + ", ".join("%s %s" % (s, last["income_" + s]) for s in sources))
+    # Cars pay into the pumps' piles: a run that served cars earned at the station.
+    if int(last["cars_served"]) > 0 and int(last["income_station"]) <= 0:
+        fail("%s cars served, but nothing was paid into the pumps' piles" % last["cars_served"])
     print("harbour: %s ships sent, %s money from its sales" % (last["ships_sent"], last["harbour_money"]))
     if int(last["ships_sent"]) < a.min_ships:
         fail("%s ships sent, fewer than %d" % (last["ships_sent"], a.min_ships))
