@@ -11,6 +11,7 @@
 #include "framework/main/buildings/ConstructorRewardInteractor.h"
 #include "framework/main/buildings/ConstructorUI.h"
 #include "support/GameWorld.h"
+#include "support/HandAds.h"
 #include "support/LogCapture.h"
 
 using Velmor::Engines::Dravik::Main::Constructor;
@@ -22,37 +23,11 @@ using Velmor::Engines::Dravik::Main::Shop;
 
 namespace {
 
-// Rewarded videos answered by the test: a request waits until the test says how it ended.
-class TestAds : public IAdService {
- public:
-  Event<>& Initialized() override { return initialized_; }
-  void Initialize() override {}
-  void ToggleBanner(bool) override {}
-  bool showInterstitial(InterstitialPlacement, std::function<void()> callback) override {
-    if (callback) callback();
-    return false;
-  }
-  bool isRewardedReady() override { return true; }
-  void showRewarded(std::function<void(bool)> callback) override {
-    ++requests;
-    pending = std::move(callback);
-  }
-  void Answer(bool watched) {
-    auto cb = std::move(pending);
-    pending = nullptr;
-    if (cb) cb(watched);
-  }
-  int requests = 0;
-  std::function<void(bool)> pending;
-
- private:
-  Event<> initialized_;
-};
-
 class BuildZoneKinds : public ::testing::Test {
  protected:
   BuildZoneKinds() {
     GameServices::InstallAds(&ads);
+    ads.ready = true;
     barrel = world.Kind("EmptyBarrel", 0);
     barrel->icon = Sprite{"barrel"};
     tire = world.Kind("Tire", 0);
@@ -154,7 +129,7 @@ class BuildZoneKinds : public ::testing::Test {
   }
 
   GameWorld world;
-  TestAds ads;
+  HandAds ads;
   GameWorld::ProductDefinition* barrel = nullptr;
   GameWorld::ProductDefinition* tire = nullptr;
 };
@@ -326,7 +301,7 @@ TEST_F(BuildZoneKinds, LeavingARewardedZoneWhileTheRingFillsDrainsItAndAsksForNo
   world.advance(0.25);
   EXPECT_FLOAT_EQ(z->fillImage->fillAmount, 0) << "empty within 0.2 s";
   world.advance(2);
-  EXPECT_EQ(ads.requests, 0);
+  EXPECT_EQ(ads.shown, 0);
   EXPECT_FALSE(s.a->isBuilt());
 }
 
@@ -336,7 +311,7 @@ TEST_F(BuildZoneKinds, AWatchedVideoBuildsAtOnceAndAtTheNextStartAtLoadWithoutRe
   ConstructorRewardInteractor* z = RewardZone(s);
   Enter(s, z->isInteracting);
   world.advance(1.3);
-  ASSERT_EQ(ads.requests, 1) << "the full ring asks for the video";
+  ASSERT_EQ(ads.shown, 1) << "the full ring asks for the video";
   EXPECT_FLOAT_EQ(z->fillImage->fillAmount, 1);
   ads.Answer(true);
   EXPECT_TRUE(s.a->isBuilt()) << "at once";
@@ -359,7 +334,7 @@ TEST_F(BuildZoneKinds, AFailedVideoLeavesTheZoneUnbuiltAndALateAnswerChangesNoth
   ConstructorRewardInteractor* z = RewardZone(s);
   Enter(s, z->isInteracting);
   world.advance(1.3);
-  ASSERT_EQ(ads.requests, 1);
+  ASSERT_EQ(ads.shown, 1);
   world.Teleport(s.player, {10, 0, 10});
   world.step(5);
   EXPECT_TRUE(z->waitingForVideo()) << "leaving under the video changes nothing: the video decides";
@@ -372,7 +347,7 @@ TEST_F(BuildZoneKinds, AFailedVideoLeavesTheZoneUnbuiltAndALateAnswerChangesNoth
   // Asked again, and the scene is gone before the answer comes.
   Enter(s, z->isInteracting);
   world.advance(1.3);
-  ASSERT_EQ(ads.requests, 2);
+  ASSERT_EQ(ads.shown, 2);
   world.Restart();
   ads.Answer(true);
   EXPECT_FALSE(world.store().HasKey("Shop_A_interactor_unlock"));

@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFocus.h"
 #include "player/PlayerOil.h"
+#include "support/HandAds.h"
 #include "support/LogCapture.h"
 #include "support/TestWorld.h"
 
@@ -28,32 +29,15 @@ using Velmor::Engines::Dravik::Main::Upgrader;
 
 namespace {
 
-// Rewarded videos as a test sets them: ready or not, watched or not.
-class ScriptedAds : public IAdService {
- public:
-  bool ready = false, watched = true;
-  int shown = 0;
-  Event<> initialized;
-  Event<>& Initialized() override { return initialized; }
-  void Initialize() override {}
-  void ToggleBanner(bool) override {}
-  bool showInterstitial(InterstitialPlacement, std::function<void()> callback) override {
-    if (callback) callback();
-    return false;
-  }
-  bool isRewardedReady() override { return ready; }
-  void showRewarded(std::function<void(bool)> callback) override {
-    ++shown;
-    if (callback) callback(watched);
-  }
-};
-
 class UpgradePads : public ::testing::Test {
  protected:
   TestWorld world;
-  ScriptedAds ads;
+  HandAds ads;
 
-  void SetUp() override { GameServices::InstallAds(&ads); }
+  void SetUp() override {
+    ads.answer = true;  // videos end at once, watched unless a test says otherwise
+    GameServices::InstallAds(&ads);
+  }
   void TearDown() override { GameServices::InstallAds(nullptr); }
 
   // The real level with these constructions paid, half a second after its load.
@@ -208,11 +192,11 @@ TEST_F(UpgradePads, TheCrewsPopupHasARowPerHiredWorkerAndItsGreenButtonWaitsForA
   ASSERT_TRUE(worker->rewardedBuyButton->IsInteractable());
 
   // A skipped video changes nothing; a watched one buys the step for its rewarded price.
-  ads.watched = false;
+  ads.answer = false;
   EXPECT_TRUE(worker->rewardedBuyButton->Click());
   EXPECT_EQ(CurrentGame::money(), 1000);
   EXPECT_EQ(world.store().GetInt("OilShop_BarrelCrewUpgrades_employee_1_upgrade_level", 0), 0);
-  ads.watched = true;
+  ads.answer = true;
   EXPECT_TRUE(worker->rewardedBuyButton->Click());
   EXPECT_EQ(ads.shown, 2);
   EXPECT_EQ(CurrentGame::money(), 850);

@@ -11,35 +11,9 @@
 #include "services/RewardVideoButton.h"
 #include "services/TreasureChest.h"
 #include "support/GameWorld.h"
+#include "support/HandAds.h"
 
 namespace {
-
-// An ad network whose rewarded video the test readies and answers by hand.
-class HandAds : public IAdService {
- public:
-  Event<>& Initialized() override { return initialized_; }
-  void Initialize() override {}
-  void ToggleBanner(bool) override {}
-  bool showInterstitial(InterstitialPlacement, std::function<void()> callback) override {
-    if (callback) callback();
-    return false;
-  }
-  bool isRewardedReady() override { return ready; }
-  void showRewarded(std::function<void(bool)> callback) override {
-    ++shown;
-    pending = std::move(callback);
-  }
-  void Answer(bool watched) {
-    if (pending) pending(watched);
-  }
-
-  bool ready = false;
-  int shown = 0;
-  std::function<void(bool)> pending;
-
- private:
-  Event<> initialized_;
-};
 
 // The oil player, a chest on the quay and the real pop-up template of the level.
 class Chest : public ::testing::Test {
