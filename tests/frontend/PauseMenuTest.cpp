@@ -50,7 +50,10 @@ class PauseMenuTest : public OverlayTest {
     EXPECT_NE(w, nullptr);
     if (!w) return PauseMenu::Choice::None;
     float h = ImGui::GetFrameHeight(), gap = ImGui::GetStyle().ItemSpacing.y;
-    ImVec2 at{w->DC.CursorStartPos.x + 4, w->DC.CursorStartPos.y + row * (h + gap) + h / 2};
+    return ClickAt({w->DC.CursorStartPos.x + 4, w->DC.CursorStartPos.y + row * (h + gap) + h / 2});
+  }
+  // A click at a point of the screen (the mouse moved there, pressed, released); the release frame's choice.
+  PauseMenu::Choice ClickAt(ImVec2 at) {
     Frame(at);
     Frame(at, true);
     PauseMenu::Choice c = Frame(at, false);
@@ -106,26 +109,19 @@ TEST_F(PauseMenuTest, TheSettingsPageSetsTheZoomAndAsksBeforeErasingTheSave) {
   ASSERT_NE(page, nullptr);
   // "Reset progress", then "Back", fill the bottom of the page.
   float bottom = page->Pos.y + page->Size.y - ImGui::GetStyle().WindowPadding.y;
-  auto clickAt = [&](ImVec2 at) {
-    Frame(at);
-    Frame(at, true);
-    PauseMenu::Choice c = Frame(at, false);
-    Settle();
-    return c;
-  };
   ImVec2 reset{page->Pos.x + page->Size.x / 2, bottom - h - gap - h / 2};
-  EXPECT_EQ(clickAt(reset), PauseMenu::Choice::None);
+  EXPECT_EQ(ClickAt(reset), PauseMenu::Choice::None);
   ASSERT_EQ(menu.page(), PauseMenu::Page::ConfirmReset);
   // Return takes "No".
   menu.OnKey();
   Settle();
   EXPECT_EQ(menu.page(), PauseMenu::Page::Settings);
-  EXPECT_EQ(clickAt(reset), PauseMenu::Choice::None);
+  EXPECT_EQ(ClickAt(reset), PauseMenu::Choice::None);
   ASSERT_EQ(menu.page(), PauseMenu::Page::ConfirmReset);
   ImGuiWindow* confirm = ImGui::FindWindowByName("###menu");
   ASSERT_NE(confirm, nullptr);
   float yes = confirm->Pos.y + confirm->Size.y - ImGui::GetStyle().WindowPadding.y - h / 2;
-  EXPECT_EQ(clickAt({confirm->Pos.x + confirm->Size.x * 0.25f, yes}), PauseMenu::Choice::ResetProgress);
+  EXPECT_EQ(ClickAt({confirm->Pos.x + confirm->Size.x * 0.25f, yes}), PauseMenu::Choice::ResetProgress);
 }
 
 // The two volumes: each slider's ends give 0 and 100 % in the settings file, and a mixer made or refreshed
@@ -142,22 +138,16 @@ TEST_F(PauseMenuTest, TheVolumeSlidersSetTheMixersVolumes) {
   auto sliderY = [&](int k) { return w->DC.CursorStartPos.y + (h + gap) + k * (text + gap + h + gap) + text + gap + h / 2; };
   float left = w->Pos.x + ImGui::GetStyle().WindowPadding.x + 2;
   float right = w->Pos.x + w->Size.x - ImGui::GetStyle().WindowPadding.x - 2;
-  auto drag = [&](ImVec2 at) {
-    Frame(at);
-    Frame(at, true);
-    Frame(at, false);
-    Settle();
-  };
-  drag({left, sliderY(1)});
+  ClickAt({left, sliderY(1)});
   EXPECT_FLOAT_EQ(Settings::Get(GameAudio::kMusicVolumeSetting), 0.0f);
   EXPECT_FLOAT_EQ(Settings::Get(GameAudio::kEffectsVolumeSetting), 1.0f);  // untouched: its default
-  drag({left, sliderY(2)});
+  ClickAt({left, sliderY(2)});
   EXPECT_FLOAT_EQ(Settings::Get(GameAudio::kEffectsVolumeSetting), 0.0f);
   {
     GameAudio audio;
     EXPECT_FLOAT_EQ(audio.mixer().musicVolume(), 0.0f);
     EXPECT_FLOAT_EQ(audio.mixer().effectsVolume(), 0.0f);
-    drag({right, sliderY(1)});
+    ClickAt({right, sliderY(1)});
     EXPECT_FLOAT_EQ(Settings::Get(GameAudio::kMusicVolumeSetting), 1.0f);
     EXPECT_FLOAT_EQ(audio.mixer().musicVolume(), 0.0f);  // until the window hands it over
     audio.ApplyVolumes();
@@ -178,21 +168,15 @@ TEST_F(PauseMenuTest, TheTimeAwayControlsSetTheirSettings) {
   float h = ImGui::GetFrameHeight(), gap = ImGui::GetStyle().ItemSpacing.y, text = ImGui::GetTextLineHeight();
   float slider = text + gap + h + gap, top = w->DC.CursorStartPos.y;
   float left = w->Pos.x + ImGui::GetStyle().WindowPadding.x + 2;
-  auto click = [&](ImVec2 at) {
-    Frame(at);
-    Frame(at, true);
-    Frame(at, false);
-    Settle();
-  };
   // Fullscreen and three sliders (zoom, music, effects) come first.
   float away = top + (h + gap) + 3 * slider + h / 2;
   ASSERT_TRUE(Settings::Get(TimeAway::kEnabledSetting));
-  click({left + 4, away});
+  ClickAt({left + 4, away});
   EXPECT_FALSE(Settings::Get(TimeAway::kEnabledSetting));
-  click({left, top + 2 * (h + gap) + 3 * slider + text + gap + h / 2});
+  ClickAt({left, top + 2 * (h + gap) + 3 * slider + text + gap + h / 2});
   EXPECT_FLOAT_EQ(Settings::Get(TimeAway::kMaxMinutesSetting), 0.0f);
   ASSERT_FALSE(Settings::Get(TimeAway::kDoubleOfferSetting));
-  click({left + 4, top + 2 * (h + gap) + 4 * slider + h / 2});
+  ClickAt({left + 4, top + 2 * (h + gap) + 4 * slider + h / 2});
   EXPECT_TRUE(Settings::Get(TimeAway::kDoubleOfferSetting));
   EXPECT_FALSE(Settings::Get(TimeAway::kEnabledSetting)) << "the other controls leave the switch alone";
 }
